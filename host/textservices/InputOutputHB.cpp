@@ -22,6 +22,8 @@ InputOutputHB::InputOutputHB() = default;
 
 InputOutputHB::~InputOutputHB() { ClientArray::Free(&fClientEncoding); }
 
+void InputOutputHB::Changed() { fResolved.reset(); }
+
 void InputOutputHB::SetGlyphClusters(uint32_t inputLength, const uint32_t* clusters, uint32_t glyphCount) {
     fInputLength = inputLength;
     fClusters.assign(clusters, clusters + (clusters ? glyphCount : 0));

@@ -62,7 +62,7 @@ public:
 
 private:
     const host::textservices::ResolvedMap& Resolved() const;
-    void Changed() { fResolved.reset(); }
+    void Changed();
 
     uint32_t fInputLength = 0;
     std::vector<uint32_t> fClusters;  // per glyph, the first input of its cluster
