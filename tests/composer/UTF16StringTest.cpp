@@ -1,6 +1,6 @@
 #include "TEUTF16String.h"
 
-#include "core/HostAssert.h"
+#include "support/AssertionCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -45,17 +45,9 @@ void ExpectConsistent(const UTF16String& s) {
     for (size_t i = 0; i < cps.size(); ++i) EXPECT_EQ(s[static_cast<int64_t>(i)], cps[i]) << "index " << i;
 }
 
-class UTF16StringTest : public ::testing::Test {
+class UTF16StringTest : public AssertionCapture {
 protected:
-    void SetUp() override {
-        host::SetAssertionsPrinted(false);
-        host::TakeAssertions();
-    }
-    void TearDown() override {
-        host::TakeAssertions();
-        host::SetAssertionsPrinted(true);
-    }
-    static size_t Assertions() { return host::TakeAssertions().size(); }
+    static size_t Assertions() { return TakeAssertions().size(); }
 };
 
 }  // namespace
@@ -100,7 +92,7 @@ TEST_F(UTF16StringTest, EmptyStringPopBackAndLastCodePointAreSafe) {
     EXPECT_TRUE(s.IsEmpty());
     EXPECT_EQ(s.CodePointCount(), 0);
     EXPECT_EQ(s.LastCodePoint(), 0u);
-    auto records = host::TakeAssertions();
+    auto records = TakeAssertions();
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].message, "UTF16String: PopBack of an empty string");
     EXPECT_EQ(records[1].message, "UTF16String: LastCodePoint of an empty string");

@@ -3,7 +3,7 @@
 #include "VXReal.h"
 #include "WideString.h"
 #include "ZNThreading.h"
-#include "core/HostAssert.h"
+#include "support/AssertionCapture.h"
 #include "core/HostThreading.h"
 
 #include <gtest/gtest.h>
@@ -22,17 +22,7 @@
 
 namespace {
 
-class HostValues : public ::testing::Test {
-protected:
-    void SetUp() override {
-        host::SetAssertionsPrinted(false);
-        host::TakeAssertions();
-    }
-    void TearDown() override {
-        host::TakeAssertions();
-        host::SetAssertionsPrinted(true);
-    }
-};
+using HostValues = AssertionCapture;
 
 void ExpectNear(const VXMatrix& m, const VXMatrix& n) {
     for (int i = 0; i < 6; ++i) EXPECT_NEAR(m[i].Value(), n[i].Value(), 1e-9) << "element " << i;
@@ -46,7 +36,7 @@ TEST_F(HostValues, RealArithmeticChecksTheControlWord) {
     volatile double one = 1.0, three = 3.0;
     VXReal third = VXReal(one) / VXReal(three);  // raises the inexact flag: flags are no mode
     EXPECT_NEAR(third.Value(), 1.0 / 3.0, 1e-15);
-    EXPECT_TRUE(host::TakeAssertions().empty());
+    EXPECT_TRUE(TakeAssertions().empty());
 
 #if defined(__x86_64__) || defined(__i386__)
     const unsigned saved = _mm_getcsr();
@@ -68,13 +58,13 @@ TEST_F(HostValues, RealArithmeticChecksTheControlWord) {
                   static_cast<unsigned>(FE_DOWNWARD), static_cast<unsigned>(FE_TONEAREST));
 #endif
     EXPECT_EQ(sum.Value(), 4.0);  // the check reports and lets arithmetic go on
-    auto records = host::TakeAssertions();
+    auto records = TakeAssertions();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].message, expected);
 
     VXReal after = VXReal(one) * VXReal(three);
     EXPECT_EQ(after.Value(), 3.0);
-    EXPECT_TRUE(host::TakeAssertions().empty());
+    EXPECT_TRUE(TakeAssertions().empty());
 }
 
 // --- VXMatrix -------------------------------------------------------------------------------
@@ -115,7 +105,7 @@ TEST_F(HostValues, InverseOfRotateTranslateScaleRoundTrips) {
         EXPECT_NEAR(x.Value(), 3.0, 1e-9);
         EXPECT_NEAR(y.Value(), -7.0, 1e-9);
     }
-    EXPECT_TRUE(host::TakeAssertions().empty());
+    EXPECT_TRUE(TakeAssertions().empty());
 }
 
 TEST_F(HostValues, SingularInverseAndBadIndexAreReported) {
@@ -124,7 +114,7 @@ TEST_F(HostValues, SingularInverseAndBadIndexAreReported) {
     EXPECT_FALSE(flat.IsInvertible());
     EXPECT_EQ(flat.Inverse(), VXMatrix());
     EXPECT_EQ(flat[6].Value(), 0.0);
-    auto records = host::TakeAssertions();
+    auto records = TakeAssertions();
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].message, "VXMatrix::Inverse - the matrix is singular");
     EXPECT_EQ(records[1].message, "VXMatrix: element index out of range");
@@ -245,7 +235,7 @@ TEST_F(HostValues, ThreadLocalSmartPointersArePerThread) {
     EXPECT_FALSE(ZNThreading::PublicThreadLocalSmartPointerGet(key));
     EXPECT_FALSE(ZNThreading::PublicThreadLocalSmartPointerSet(key, make(5)));
     EXPECT_EQ(freed, 5);  // refused, so never kept
-    auto records = host::TakeAssertions();
+    auto records = TakeAssertions();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].message, "ZNThreading: thread-local key is not allocated");
     ZNThreading::PublicThreadLocalSmartPointerRealeaseKey(key);  // a second release does nothing

@@ -12,6 +12,7 @@
 // before a lone low one) adjust the count, so the invariant count == code points always holds,
 // except after InsertUnits and EraseUnits, which leave the count to their caller.
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
