@@ -166,8 +166,17 @@ TEST(ZNTEConvert, OwnedItemsAndPairs) {
     EXPECT_EQ(out[0].kind, OwnedItemRecord::kInlineGraphic);
     EXPECT_EQ(out[1].kind, 591u);
 
-    std::vector<ZNTE_Pair> pairs = {{1, 2}, {0, 5}};
+    std::vector<ZNTE_Pair> pairs = {{1, 2}, {0, 0xFFFFFFFF}};
     EXPECT_EQ(ZNTEConvert_Pair(pairs), pairs);
+    struct StyleLines {  // an engine record of the nested-line-style shape
+        uint32_t style;
+        int32_t lines;
+    };
+    auto styles = ZNTEConvert_Pair<StyleLines>(pairs);
+    ASSERT_EQ(styles.size(), 2u);
+    EXPECT_EQ(styles[0].style, 1u);
+    EXPECT_EQ(styles[0].lines, 2);
+    EXPECT_EQ(styles[1].lines, -1);
 }
 
 TEST(ZNTEConvert, StyleRuns) {

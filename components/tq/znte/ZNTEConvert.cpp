@@ -85,8 +85,6 @@ std::vector<OwnedItemRecord> ZNTEConvert_OwnedItem(const std::vector<OwnedItemIn
     return ConvertAll<OwnedItemRecord>(items, [](const OwnedItemInfo& i) { return ZNTEConvert_OwnedItem(i); });
 }
 
-std::vector<ZNTE_Pair> ZNTEConvert_Pair(const std::vector<ZNTE_Pair>& pairs) { return pairs; }
-
 LineStyleRun ZNTEConvert_StyleRunsToEngine(const LineStyleRunData& run) {
     LineStyleRun out;
     out.styles = StylesUpToZero(run.fStyles);

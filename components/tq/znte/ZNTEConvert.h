@@ -13,6 +13,7 @@
 #include "WideString.h"
 
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -104,9 +105,24 @@ void ZNTEConvert_String(const WideString& s, TE::UTF16String& out);
 OwnedItemRecord ZNTEConvert_OwnedItem(const OwnedItemInfo& item);
 std::vector<OwnedItemRecord> ZNTEConvert_OwnedItem(const std::vector<OwnedItemInfo>& items);
 
+// A host pair {u32, u32} (a nested line style {style, lines}, a language feature {tag, value})
+// into the engine's two-field record To, field by field.
 using ZNTE_Pair = std::pair<uint32_t, uint32_t>;
-constexpr ZNTE_Pair ZNTEConvert_Pair(const ZNTE_Pair& p) { return p; }
-std::vector<ZNTE_Pair> ZNTEConvert_Pair(const std::vector<ZNTE_Pair>& pairs);
+template <class To = ZNTE_Pair>
+To ZNTEConvert_Pair(const ZNTE_Pair& p) {
+    To out{};
+    auto& [first, second] = out;
+    first = static_cast<std::remove_cvref_t<decltype(first)>>(p.first);
+    second = static_cast<std::remove_cvref_t<decltype(second)>>(p.second);
+    return out;
+}
+template <class To = ZNTE_Pair>
+std::vector<To> ZNTEConvert_Pair(const std::vector<ZNTE_Pair>& pairs) {
+    std::vector<To> out;
+    out.reserve(pairs.size());
+    for (const ZNTE_Pair& p : pairs) out.push_back(ZNTEConvert_Pair<To>(p));
+    return out;
+}
 
 // Style lists are copied up to their first 0 (not copied); the two 16-bit host values are
 // widened (to the engine) or narrowed (to the host) in order.
