@@ -26,6 +26,7 @@ void CosSin(double degrees, double& c, double& s) {
 }  // namespace
 
 VXMatrix VXMatrix::Then(const VXMatrix& next) const {
+    VXCheckFPControlWord();
     const double a = fE[0].Value(), b = fE[1].Value(), c = fE[2].Value(), d = fE[3].Value();
     const double e = fE[4].Value(), f = fE[5].Value();
     const double na = next.fE[0].Value(), nb = next.fE[1].Value(), nc = next.fE[2].Value();
@@ -50,6 +51,7 @@ bool VXMatrix::IsInvertible() const {
 }
 
 VXMatrix VXMatrix::Inverse() const {
+    VXCheckFPControlWord();
     if (!VX_ASSERT(IsInvertible(), "VXMatrix::Inverse - the matrix is singular")) return VXMatrix();
     const double a = fE[0].Value(), b = fE[1].Value(), c = fE[2].Value(), d = fE[3].Value();
     const double e = fE[4].Value(), f = fE[5].Value();
@@ -58,6 +60,7 @@ VXMatrix VXMatrix::Inverse() const {
 }
 
 void VXMatrix::Transform(VXReal& x, VXReal& y) const {
+    VXCheckFPControlWord();
     const double px = x.Value(), py = y.Value();
     x = fE[0].Value() * px + fE[2].Value() * py + fE[4].Value();
     y = fE[1].Value() * px + fE[3].Value() * py + fE[5].Value();

@@ -29,7 +29,8 @@ private:
 // An affine matrix of six elements [a b c d tx ty] (elements 0 to 5) that maps (x, y) to
 // (a*x + c*y + tx, b*x + d*y + ty). Rotate, Translate and Scale append their transformation:
 // the point is mapped by the matrix as it was, then by the new step. Angles are in degrees;
-// a positive angle turns the x axis towards the y axis.
+// a positive angle turns the x axis towards the y axis. Like VXReal, the matrix checks the
+// floating-point control word before it computes.
 class VX_EXPORT VXMatrix {
 public:
     constexpr VXMatrix() = default;
