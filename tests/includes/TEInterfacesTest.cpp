@@ -3,6 +3,7 @@
 // implemented in full (the fakes of tests/support instantiate every interface).
 
 #include "TEInterfaces.h"
+#include "support/TEFakeWaxLine.h"
 #include "support/TEFakes.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -143,6 +146,26 @@ TEST(TEInterfaces, FakesImplementEveryInterface) {
     (void)outline;
     (void)word;
     (void)edge;
+}
+
+// The memory wax line answers back what was written, per segment, and logs the calls in order.
+TEST(TEInterfaces, MemoryWaxLineKeepsWhatIsWritten) {
+    tqfake::MemoryWaxLine memory;
+    TE::IWaxLine& line = memory;
+    line.SetSegmentCount(2);
+    line.SetSegmentLeft(10.0, 1);
+    line.SetSegmentWidth(90.0, 1);
+    line.SetGridOffset(3, 1.5);
+    EXPECT_EQ(line.GetSegmentCount(), 2);
+    EXPECT_EQ(line.GetSegmentLeft(1), 10.0);
+    EXPECT_EQ(line.GetSegmentWidth(0), 0.0);
+    EXPECT_EQ(line.GetGridOffsetMode(), 3u);
+    EXPECT_EQ(line.GetGridOffset(), 1.5);
+    const std::vector<std::string> expected = {
+        "SetSegmentCount", "SetSegmentLeft", "SetSegmentWidth", "SetGridOffset",
+        "GetSegmentCount", "GetSegmentLeft", "GetSegmentWidth", "GetGridOffsetMode",
+        "GetGridOffset"};
+    EXPECT_EQ(memory.calls, expected);
 }
 
 }  // namespace

@@ -73,7 +73,9 @@ class IKentenRubyStyle {
 public:
     virtual bool EqualsRuby(IKentenRubyStyle* other) = 0;
     virtual bool HasRuby() = 0;
+    // A ruby switch of the host's; with ruby mode 0 it marks the run's text runs.
     virtual bool GetRubySwitch() = 0;
+    // Two reals of the ruby settings whose meaning is the host's.
     virtual double GetRubyRealA() = 0;
     virtual double GetRubyRealB() = 0;
     // Negative means the style's scale.
@@ -91,9 +93,11 @@ public:
     virtual std::int16_t GetMaxUprightChars() = 0;
     // Non-digits may be set upright too.
     virtual bool IsUprightNonDigits() = 0;
+    // Width features for upright ruby.
     virtual bool UsesUprightWidthFeatures() = 0;
     // The facet has its own drawing value; else the drawing style's is used.
     virtual bool HasRubyDrawingValue() = 0;
+    // The facet's own drawing value.
     virtual double GetRubyDrawingValue() = 0;
     // A ruby option (host value not 0); the engine reads it as the ruby mode (1 when set).
     virtual bool IsRubyOptionSet() = 0;
@@ -137,6 +141,7 @@ public:
     virtual double GetGlyphTransformValue() = 0;
     // Tsume amount; above 0 enables ComputeTsume.
     virtual double GetTsume() = 0;
+    // A real and a switch of the mojikumi settings (the host's).
     virtual double GetMojikumiReal() = 0;
     virtual bool GetMojikumiFlag() = 0;
     // Second condition of ComputeTsume.

@@ -70,7 +70,9 @@ public:
     virtual bool GetParcelFlag(std::uint32_t parcelKey) = 0;
     // Used when the style gives none.
     virtual double GetParcelMeasure(std::uint32_t parcelKey) = 0;
+    // A paragraph flag of the parcel, read once per paragraph.
     virtual bool GetParagraphFlag(std::uint32_t parcelKey) = 0;
+    // Id of the parcel of the key, kept in each line record.
     virtual std::uint32_t GetParcelId(std::uint32_t parcelKey) = 0;
     // The parcel's bounds.
     virtual Rect& GetLineInfo(Rect& out, std::uint32_t parcelKey) = 0;
@@ -95,6 +97,7 @@ public:
     virtual std::int32_t GetLineStart() = 0;
     // The host's line at the compose start, or null.
     virtual IWaxLine* GetCurrentWaxLine() = 0;
+    // Start of the line before the compose start.
     virtual std::int32_t GetPreviousLineStart() = 0;
     // Hyphen history of the line that ends at the compose start (bit 0: ends with a hyphen).
     virtual std::uint8_t GetStartLineState() = 0;
@@ -104,6 +107,7 @@ public:
     virtual bool AdjustComposeStart() = 0;
     // True lets a single-line recompose leave the host's lines as they are.
     virtual bool CanSkipRecompose() = 0;
+    // The host's cancel query, asked at a paragraph start.
     virtual bool QueryCancel() = 0;
     // True cancels the recompose before anything is composed.
     virtual bool QueryCancelAfterItems(bool singleLineMode) = 0;
@@ -129,6 +133,7 @@ public:
     virtual std::int32_t GetRebuildStart() = 0;
     // The rebuilt line's parcel bounds.
     virtual Rect& GetLineInfo(Rect& out) = 0;
+    // The rebuilt line's parcel: adornment flag, measure and id.
     virtual bool GetParcelFlag() = 0;
     virtual double GetParcelMeasure() = 0;
     virtual std::uint32_t GetParcelId() = 0;

@@ -36,6 +36,7 @@ public:
     // That term times a factor, at most the segment width (the segment's justified width).
     virtual double GetSegmentEndLimit(std::int32_t segment) = 0;
     virtual void SetSegmentEndLimit(double width, std::int32_t segment) = 0;
+    // A real of the host line; the engine does not read it.
     virtual double GetLineRealA() = 0;
     // The line's y (the engine's extent end).
     virtual double GetLineY() = 0;
@@ -58,11 +59,13 @@ public:
     // The line's height (the engine's extent start).
     virtual double GetLineHeightA() = 0;
     virtual void SetLineHeightA(double height) = 0;
+    // The line's alignment mode.
     virtual std::uint32_t GetGridAlignment() = 0;
     // The line record's alignment mode.
     virtual void SetGridAlignment(std::uint32_t mode) = 0;
     // Japanese composer: the record's first real minus its fourth (the engine's extent gap).
     virtual void SetLineHeightB(double gap) = 0;
+    // The character-alignment offset of the line.
     virtual double GetBaselineShift() = 0;
     // The Japanese composer's character-alignment offset.
     virtual void SetBaselineShift(double shift) = 0;
@@ -91,6 +94,7 @@ public:
     virtual bool GetLineFlagE() = 0;
     // The record's end mark (the engine's hyphen across parcels).
     virtual void SetLineFlagF(bool value) = 0;
+    // The end mark.
     virtual bool GetLineFlagF() = 0;
     // An inline graphic lies inside the line (the engine's needs-rebuild mark).
     virtual void SetHasInlineGraphic(bool value) = 0;
@@ -100,11 +104,13 @@ public:
     virtual void SetLineRealG(double height, std::uint32_t kind) = 0;
     // First-baseline mark.
     virtual void SetLineFlagH(bool value) = 0;
+    // A mode of the host line (1 to 5); the engine does not write it.
     virtual void SetLineModeB(std::uint32_t mode) = 0;
     // The line record's indent-to-here position (read into both of its positions).
     virtual double GetLineBaseline() = 0;
     virtual void SetLineBaseline(double position) = 0;
-    // Set on the last line of the paragraph.
+    // The host reads this flag as the paragraph's last line; the line emission writes its
+    // grid-aligned mark here (true only when the layout grid is on).
     virtual void SetLastLine(bool value) = 0;
     // The line record's start-line state.
     virtual void SetLineFlagI(bool value) = 0;
