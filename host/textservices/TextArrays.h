@@ -2,7 +2,7 @@
 // Growth of the {count, capacity, data} arrays that the text services exchange with clients:
 // storage grows to the needed count plus 128 entries, counts beyond 0x7FFFFF7E are refused.
 
-#include "NQMemoryPending.h"
+#include "NQMemory.h"
 #include "NQSubstitutionLog.h"
 
 #include <cstring>
