@@ -1,0 +1,7 @@
+#include "plugin/TQThreadAttributeCacheHook.h"
+
+void TQAllocThreadAttributeCacheKey() {}
+
+void TQReleaseThreadAttributeCacheKey() {}
+
+void TQClearThreadAttributeCache() {}

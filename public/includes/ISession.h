@@ -1,0 +1,14 @@
+#pragma once
+// The session: one per process, shared by every thread. It answers QueryInterface for its
+// services (the factory registry, the purge service, the module's master cache, ...).
+
+#include "IVXUnknown.h"
+#include "VXInterfaceIDs.h"
+
+class ISession : public IVXUnknown {
+public:
+    static constexpr VXInterfaceID kDefaultIID = IID_ISESSION;
+
+protected:
+    ~ISession() = default;
+};
