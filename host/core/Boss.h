@@ -2,7 +2,8 @@
 // A boss: one host object made of implementations, each answering one interface id. The boss
 // counts the references of all its interfaces; an implementation is made from its registered
 // factory the first time its interface is asked for, and every implementation ends with the
-// boss, the last made first.
+// boss, the last finished first: one that took another while it was made still finds it when it
+// ends.
 
 #include "IDataBase.h"
 #include "core/ObjectModel.h"
@@ -49,7 +50,7 @@ private:
     std::atomic<bool> fDying{false};
     std::recursive_mutex fLock;
     std::vector<Slot> fSlots;
-    std::vector<std::size_t> fMadeOrder;  // slot indices in the order their objects were made
+    std::vector<std::size_t> fMadeOrder;  // slot indices in the order their objects were finished
     IDataBase* fDataBase = nullptr;
     VXUID fUID = kInvalidUID;
 };

@@ -1,0 +1,145 @@
+#include "CVXUnknown.h"
+#include "IDataBase.h"
+#include "IDocument.h"
+#include "IFactoryRegistry.h"
+#include "IPurgeService.h"
+#include "InterfacePtr.h"
+#include "UtilsBoss.h"
+#include "VXClassIDs.h"
+#include "VXObjectModel.h"
+#include "VXPreferences.h"
+#include "core/DataBase.h"
+#include "core/HostImplementation.h"
+#include "core/Session.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+TEST(Session, OnePerProcessSharedByAllThreads) {
+    EXPECT_EQ(GetExecutionContextSession(), nullptr);
+    {
+        host::SessionScope scope;
+        ISession* session = GetExecutionContextSession();
+        ASSERT_NE(session, nullptr);
+        EXPECT_EQ(host::StartSession(), session);
+        ISession* seen = nullptr;
+        std::thread([&] { seen = GetExecutionContextSession(); }).join();
+        EXPECT_EQ(seen, session);
+
+        InterfacePtr<ISession> itself(session, IID_ISESSION);
+        EXPECT_EQ(itself.get(), session);
+        EXPECT_TRUE(InterfacePtr<IFactoryRegistry>(session, IID_IFACTORYREGISTRY));
+        EXPECT_TRUE(InterfacePtr<IPurgeService>(session, IID_IPURGESERVICE));
+        {
+            host::ScopedExecutionContext none(nullptr);
+            EXPECT_EQ(GetExecutionContextSession(), nullptr);
+        }
+        EXPECT_EQ(GetExecutionContextSession(), session);
+    }
+    EXPECT_EQ(GetExecutionContextSession(), nullptr);
+}
+
+std::vector<std::string> gCalls;
+
+void Callback(std::int32_t level, void* context) {
+    gCalls.push_back(*static_cast<std::string*>(context) + ":" + std::to_string(level));
+}
+
+void SelfRemovingCallback(std::int32_t, void* context) {
+    gCalls.push_back("self");
+    InterfacePtr<IPurgeService> service(GetExecutionContextSession(), IID_IPURGESERVICE);
+    service->UnregisterPurgeCallback(&SelfRemovingCallback, context);
+}
+
+TEST(PurgeService, CallsEachRegistrationByPriorityUntilItIsRemoved) {
+    host::SessionScope scope;
+    InterfacePtr<IPurgeService> service(GetExecutionContextSession(), IID_IPURGESERVICE);
+    ASSERT_TRUE(service);
+    std::string low = "low", high = "high";
+    service->RegisterPurgeCallback(&Callback, &low, 1);
+    service->RegisterPurgeCallback(&Callback, &high, 5);
+    service->RegisterPurgeCallback(&SelfRemovingCallback, nullptr, 3);
+    service->RegisterPurgeCallback(nullptr, &low, 9);  // ignored
+
+    gCalls.clear();
+    host::PurgeMemory(2);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"high:2", "self", "low:2"}));
+
+    service->UnregisterPurgeCallback(&Callback, &high);
+    service->UnregisterPurgeCallback(&Callback, &high);  // not there any more: nothing
+    gCalls.clear();
+    host::PurgeMemory(0);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"low:0"}));
+}
+
+TEST(Preferences, DocumentFirstThenSession) {
+    host::SessionScope scope;
+    host::DataBase db;
+    InterfacePtr<IDocument> document(db.Instantiate(db.GetRootUID(), IID_IDOCUMENT));
+    ASSERT_TRUE(document);
+    EXPECT_EQ(GetDataBase(document), &db);
+
+    InterfacePtr<IComposePreference> fromDocument(QueryPreferences(IID_ICOMPOSEPREFERENCE, document));
+    InterfacePtr<IComposePreference> fromSession(QuerySessionPreferences(IID_ICOMPOSEPREFERENCE));
+    ASSERT_TRUE(fromDocument);
+    ASSERT_TRUE(fromSession);
+    EXPECT_NE(fromDocument.get(), fromSession.get());
+    EXPECT_EQ(fromDocument->GetValue(), 0);
+    fromDocument->SetValue(1);
+    InterfacePtr<IComposePreference> again(QueryPreferences(IID_ICOMPOSEPREFERENCE, document));
+    EXPECT_EQ(again->GetValue(), 1);
+    EXPECT_EQ(fromSession->GetValue(), 0);
+
+    // An object of no document, or none at all, reads the session's.
+    InterfacePtr<ISession> transient(GetExecutionContextSession(), IID_ISESSION);
+    EXPECT_EQ(GetDataBase(transient), nullptr);
+    InterfacePtr<IVXUnknown> forTransient(QueryPreferences(IID_ICOMPOSEPREFERENCE, transient));
+    EXPECT_EQ(forTransient.get(), fromSession.get());
+    InterfacePtr<IVXUnknown> forNull(QueryPreferences(IID_ICOMPOSEPREFERENCE, nullptr));
+    EXPECT_EQ(forNull.get(), fromSession.get());
+    EXPECT_EQ(QueryPreferences(0x7FFFFF, document), nullptr);
+}
+
+TEST(Preferences, WithoutASessionOnlyTheDocumentAnswers) {
+    host::DataBase db;
+    InterfacePtr<IDocument> document(db.Instantiate(db.GetRootUID(), IID_IDOCUMENT));
+    EXPECT_EQ(QuerySessionPreferences(IID_ICOMPOSEPREFERENCE), nullptr);
+    EXPECT_TRUE(InterfacePtr<IVXUnknown>(QueryPreferences(IID_ICOMPOSEPREFERENCE, document)));
+    EXPECT_EQ(UtilsBoss::QueryUtils(IID_ICOMPOSEPREFERENCE), nullptr);
+}
+
+constexpr VXInterfaceID IID_ITESTUTILS = 0x7FF101;
+host::HostImplementation<CVXUnknown<IVXUnknown>> kTestUtilsImpl{0x7DF101, "TestUtils"};
+host::InterfaceAddition kTestUtils{kUtilsBoss, IID_ITESTUTILS, 0x7DF101};
+
+TEST(UtilsBoss, AnswersTheInterfacesAddedToTheUtilitiesClass) {
+    host::SessionScope scope;
+    InterfacePtr<IVXUnknown> utils(UtilsBoss::QueryUtils(IID_ITESTUTILS));
+    EXPECT_TRUE(utils);
+    InterfacePtr<IVXUnknown> same(UtilsBoss::QueryUtils(IID_ITESTUTILS));
+    EXPECT_EQ(utils.get(), same.get());
+    EXPECT_EQ(UtilsBoss::QueryUtils(0x7FFFFF), nullptr);
+}
+
+TEST(DataBase, CreatesPersistentObjectsWithTheirOwnUids) {
+    host::DataBase db;
+    InterfacePtr<IPersistent> a(CreateObject(&db, kDocumentBoss, IID_IPERSISTENT));
+    InterfacePtr<IPersistent> b(CreateObject(&db, kDocumentBoss, IID_IPERSISTENT));
+    ASSERT_TRUE(a);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(a->GetDataBase(), &db);
+    EXPECT_NE(a->GetUID(), b->GetUID());
+    EXPECT_NE(a->GetUID(), db.GetRootUID());
+    InterfacePtr<IPersistent> found(db.Instantiate(b->GetUID(), IID_IPERSISTENT));
+    EXPECT_EQ(found.get(), b.get());
+    EXPECT_EQ(db.Instantiate(0x7FFF, IID_IPERSISTENT), nullptr);
+    EXPECT_EQ(CreateObject(nullptr, kDocumentBoss, IID_IPERSISTENT), nullptr);
+    EXPECT_EQ(CreateObject(&db, 0x7EFFFF, IID_IPERSISTENT), nullptr);
+}
+
+}  // namespace
