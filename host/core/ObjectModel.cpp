@@ -101,6 +101,17 @@ bool ObjectModel::FindClass(VXClassID classID, ClassInfo* out) const {
     return true;
 }
 
+void ObjectModel::AddServiceProvider(VXServiceID service, VXClassID provider) {
+    std::lock_guard lock(fLock);
+    fProviders[service].push_back(provider);
+}
+
+std::vector<VXClassID> ObjectModel::ServiceProviders(VXServiceID service) const {
+    std::lock_guard lock(fLock);
+    auto found = fProviders.find(service);
+    return found == fProviders.end() ? std::vector<VXClassID>() : found->second;
+}
+
 IVXUnknown* ObjectModel::CreateBoss(VXClassID classID) {
     ClassInfo info;
     if (!FindClass(classID, &info)) return nullptr;
@@ -123,6 +134,10 @@ ClassDefinition::ClassDefinition(VXClassID id, std::string name,
 InterfaceAddition::InterfaceAddition(VXClassID classID, VXInterfaceID iid,
                                      VXImplementationID implementation) {
     ObjectModel::Instance().AddInterface(classID, {iid, implementation});
+}
+
+ServiceProvision::ServiceProvision(VXServiceID service, VXClassID provider) {
+    ObjectModel::Instance().AddServiceProvider(service, provider);
 }
 
 }  // namespace host

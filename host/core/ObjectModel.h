@@ -6,6 +6,7 @@
 //   host::ClassDefinition kMine{kMyBoss, "kMyBoss", {{IID_IFOO, kFooImpl}}};   // a new class
 //   host::InterfaceAddition kMore{kSessionBoss, IID_IBAR, kBarImpl};          // one more interface
 //   host::HostImplementation<Foo> kFoo{kFooImpl, "Foo"};                        // a host implementation
+//   host::ServiceProvision kOffers{kMyService, kMyBoss};                        // a service provider
 
 #include "IFactoryRegistry.h"
 #include "VXObjectModel.h"
@@ -70,6 +71,10 @@ public:
     void AddInterface(VXClassID classID, InterfaceBinding binding);
     bool FindClass(VXClassID classID, ClassInfo* out) const;
 
+    // Service providers: the classes that provide a service, in the order they were added.
+    void AddServiceProvider(VXServiceID service, VXClassID provider);
+    std::vector<VXClassID> ServiceProviders(VXServiceID service) const;
+
     // A new boss of the class, holding one reference; null for an unknown class.
     IVXUnknown* CreateBoss(VXClassID classID);
     IVXUnknown* CreateInstance(VXClassID classID, VXInterfaceID iid) override;
@@ -82,6 +87,7 @@ private:
     std::unordered_map<VXImplementationID, ImplementationRef> fByID;
     std::unordered_map<VXImplementationID, std::string> fNames;
     std::unordered_map<VXClassID, ClassInfo> fClasses;
+    std::unordered_map<VXServiceID, std::vector<VXClassID>> fProviders;
 };
 
 // Static registrations for host areas (see the top of this file).
@@ -90,6 +96,9 @@ struct ClassDefinition {
 };
 struct InterfaceAddition {
     InterfaceAddition(VXClassID classID, VXInterfaceID iid, VXImplementationID implementation);
+};
+struct ServiceProvision {
+    ServiceProvision(VXServiceID service, VXClassID provider);
 };
 
 }  // namespace host

@@ -2,6 +2,7 @@
 
 #include "CVXUnknown.h"
 #include "IFactoryRegistry.h"
+#include "IServiceRegistry.h"
 #include "InterfacePtr.h"
 #include "VXClassIDs.h"
 #include "VXImplementationIDs.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <tuple>
 #include <vector>
@@ -96,16 +98,57 @@ private:
     std::vector<Entry> fCallbacks;
 };
 
+// Provider bosses are made on first use and kept until the session ends.
+class HostServiceRegistry final : public CVXUnknown<IServiceRegistry> {
+public:
+    using CVXUnknown::CVXUnknown;
+    ~HostServiceRegistry() override {
+        for (auto& [classID, boss] : fProviders) boss->Release();
+    }
+
+    std::int32_t GetServiceProviderCount(VXServiceID service) override {
+        return static_cast<std::int32_t>(ObjectModel::Instance().ServiceProviders(service).size());
+    }
+
+    VXClassID GetNthServiceProviderClassID(VXServiceID service, std::int32_t n) override {
+        auto providers = ObjectModel::Instance().ServiceProviders(service);
+        if (n < 0 || static_cast<std::size_t>(n) >= providers.size()) return 0;
+        return providers[static_cast<std::size_t>(n)];
+    }
+
+    IVXUnknown* QueryNthServiceProvider(VXServiceID service, std::int32_t n,
+                                        VXInterfaceID iid) override {
+        VXClassID classID = GetNthServiceProviderClassID(service, n);
+        if (classID == 0) return nullptr;
+        IVXUnknown* boss = nullptr;
+        {
+            std::lock_guard lock(fLock);
+            IVXUnknown*& provider = fProviders[classID];
+            if (!provider) provider = ObjectModel::Instance().CreateBoss(classID);
+            boss = provider;
+            if (!boss) fProviders.erase(classID);
+        }
+        return boss ? boss->QueryInterface(iid) : nullptr;
+    }
+
+private:
+    std::mutex fLock;
+    std::map<VXClassID, IVXUnknown*> fProviders;
+};
+
 HostImplementation<HostSession> kSessionImpl{kHostSessionImpl, "HostSession"};
 HostImplementation<HostFactoryRegistry> kRegistryImpl{kHostFactoryRegistryImpl,
                                                        "HostFactoryRegistry"};
 HostImplementation<HostPurgeService> kPurgeImpl{kHostPurgeServiceImpl, "HostPurgeService"};
+HostImplementation<HostServiceRegistry> kServiceRegistryImpl{kHostServiceRegistryImpl,
+                                                             "HostServiceRegistry"};
 
 ClassDefinition kSessionClass{kSessionBoss,
                               "kSessionBoss",
                               {{IID_ISESSION, kHostSessionImpl},
                                {IID_IFACTORYREGISTRY, kHostFactoryRegistryImpl},
                                {IID_IPURGESERVICE, kHostPurgeServiceImpl},
+                               {IID_ISERVICEREGISTRY, kHostServiceRegistryImpl},
                                {IID_ITQTABLEMASTERCACHE, kTQTableMasterCacheImpl}}};
 
 std::mutex gSessionLock;  // serialises starting and ending

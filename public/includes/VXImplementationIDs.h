@@ -36,3 +36,4 @@ inline constexpr VXImplementationID kHostPurgeServiceImpl = 0x7D0003;
 inline constexpr VXImplementationID kHostPersistentImpl = 0x7D0004;
 inline constexpr VXImplementationID kHostDocumentImpl = 0x7D0005;
 inline constexpr VXImplementationID kHostComposePreferenceImpl = 0x7D0006;
+inline constexpr VXImplementationID kHostServiceRegistryImpl = 0x7D0007;

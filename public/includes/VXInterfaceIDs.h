@@ -9,6 +9,7 @@
 inline constexpr VXInterfaceID IID_ISESSION = 258;            // the session itself
 inline constexpr VXInterfaceID IID_IFACTORYREGISTRY = 260;    // session: implementation factories
 inline constexpr VXInterfaceID IID_IBOSS = 306;               // the boss object itself
+inline constexpr VXInterfaceID IID_ISERVICEREGISTRY = 0x120;  // session: service providers
 inline constexpr VXInterfaceID IID_IPURGESERVICE = 0x136;     // session: purge callbacks
 inline constexpr VXInterfaceID IID_ITQTABLEMASTERCACHE = 0x2007;  // session: cached break tables
 

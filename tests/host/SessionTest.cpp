@@ -3,6 +3,7 @@
 #include "IDocument.h"
 #include "IFactoryRegistry.h"
 #include "IPurgeService.h"
+#include "IServiceRegistry.h"
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
 #include "VXClassIDs.h"
@@ -124,6 +125,33 @@ TEST(UtilsBoss, AnswersTheInterfacesAddedToTheUtilitiesClass) {
     InterfacePtr<IVXUnknown> same(UtilsBoss::QueryUtils(IID_ITESTUTILS));
     EXPECT_EQ(utils.get(), same.get());
     EXPECT_EQ(UtilsBoss::QueryUtils(0x7FFFFF), nullptr);
+}
+
+constexpr VXServiceID kTestService = 0x7FF201;
+constexpr VXClassID kFirstProvider = 0x7EF201;
+constexpr VXClassID kSecondProvider = 0x7EF202;
+host::ClassDefinition kFirstProviderClass{kFirstProvider, "kFirstProvider", {{IID_ITESTUTILS, 0x7DF101}}};
+host::ClassDefinition kSecondProviderClass{kSecondProvider, "kSecondProvider", {}};
+host::ServiceProvision kFirstProvides{kTestService, kFirstProvider};
+host::ServiceProvision kSecondProvides{kTestService, kSecondProvider};
+
+TEST(ServiceRegistry, ListsTheProvidersOfAServiceInOrderAndKeepsOneBossEach) {
+    host::SessionScope scope;
+    InterfacePtr<IServiceRegistry> registry(GetExecutionContextSession(), IID_ISERVICEREGISTRY);
+    ASSERT_TRUE(registry);
+    EXPECT_EQ(registry->GetServiceProviderCount(kTestService), 2);
+    EXPECT_EQ(registry->GetNthServiceProviderClassID(kTestService, 0), kFirstProvider);
+    EXPECT_EQ(registry->GetNthServiceProviderClassID(kTestService, 1), kSecondProvider);
+    EXPECT_EQ(registry->GetNthServiceProviderClassID(kTestService, 2), 0u);
+    EXPECT_EQ(registry->GetNthServiceProviderClassID(kTestService, -1), 0u);
+    EXPECT_EQ(registry->GetServiceProviderCount(0x7FFFFF), 0);
+
+    InterfacePtr<IVXUnknown> first(registry->QueryNthServiceProvider(kTestService, 0, IID_ITESTUTILS));
+    InterfacePtr<IVXUnknown> again(registry->QueryNthServiceProvider(kTestService, 0, IID_ITESTUTILS));
+    EXPECT_TRUE(first);
+    EXPECT_EQ(first.get(), again.get());
+    EXPECT_EQ(registry->QueryNthServiceProvider(kTestService, 1, IID_ITESTUTILS), nullptr);
+    EXPECT_EQ(registry->QueryNthServiceProvider(kTestService, 2, IID_IBOSS), nullptr);
 }
 
 TEST(DataBase, CreatesPersistentObjectsWithTheirOwnUids) {
