@@ -1,6 +1,12 @@
 #pragma once
 // The registration record of each implementation the module offers the host. Each class's own
-// source defines its function; a class that is not built yet defines it in pending/.
+// source defines its function; a class that is not built yet defines it in pending/. Building a
+// class replaces its pending file with, in the class's source,
+//   FactoryRecord TQTableMasterCache_Registration() {
+//       return TQFactory<TQTableMasterCache>::Record(kTQTableMasterCacheImpl);
+//   }
+// (TQFactory.h; the strands pass their stream functions as well). The order of registration is
+// kept in TQPlugInEntry.cpp.
 
 #include "publiclib/plugins/PlugIn.h"
 
