@@ -82,14 +82,6 @@ void Boss::Release() {
     delete this;
 }
 
-Boss* Boss::FromInterface(IVXUnknown* object) {
-    if (!object) return nullptr;
-    IVXUnknown* boss = object->QueryInterface(IID_IBOSS);
-    if (!boss) return nullptr;
-    boss->Release();
-    return dynamic_cast<Boss*>(boss);
-}
-
 void Boss::SetPersistence(IDataBase* database, VXUID uid) {
     fDataBase = database;
     fUID = uid;

@@ -26,8 +26,6 @@ public:
     void Release() override;
 
     VXClassID GetClassID() const { return fClass.id; }
-    // The host boss behind any interface the host made; null for other objects.
-    static Boss* FromInterface(IVXUnknown* object);
 
     // Persistent bosses know their database and uid.
     void SetPersistence(IDataBase* database, VXUID uid);

@@ -24,8 +24,6 @@ protected:
 // Every persistent boss answers this interface.
 class IPersistent : public IVXUnknown {
 public:
-    static constexpr VXInterfaceID kDefaultIID = IID_IPERSISTENT;
-
     virtual IDataBase* GetDataBase() const = 0;
     virtual VXUID GetUID() const = 0;
 

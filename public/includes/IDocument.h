@@ -5,9 +5,6 @@
 #include "VXInterfaceIDs.h"
 
 class IDocument : public IVXUnknown {
-public:
-    static constexpr VXInterfaceID kDefaultIID = IID_IDOCUMENT;
-
 protected:
     ~IDocument() = default;
 };

@@ -33,8 +33,6 @@ struct VXFactoryProcs {
 
 class IFactoryRegistry : public IVXUnknown {
 public:
-    static constexpr VXInterfaceID kDefaultIID = IID_IFACTORYREGISTRY;
-
     // Registers the factory of one implementation of plug-in `plugin`. Returns false when the
     // registry refuses it (no create function, or the implementation id is taken).
     virtual bool RegisterImplementation(VXPluginID plugin, VXImplementationID implementation,

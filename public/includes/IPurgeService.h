@@ -10,8 +10,6 @@ using VXPurgeCallback = void (*)(std::int32_t level, void* context);
 
 class IPurgeService : public IVXUnknown {
 public:
-    static constexpr VXInterfaceID kDefaultIID = IID_IPURGESERVICE;
-
     // Adds a callback; callbacks of higher priority are called first.
     virtual void RegisterPurgeCallback(VXPurgeCallback callback, void* context,
                                        std::int32_t priority) = 0;

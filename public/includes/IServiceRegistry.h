@@ -7,8 +7,6 @@
 
 class IServiceRegistry : public IVXUnknown {
 public:
-    static constexpr VXInterfaceID kDefaultIID = IID_ISERVICEREGISTRY;
-
     virtual std::int32_t GetServiceProviderCount(VXServiceID service) = 0;
     // The class of provider `n` (from 0) of the service; 0 when there is no such provider.
     virtual VXClassID GetNthServiceProviderClassID(VXServiceID service, std::int32_t n) = 0;

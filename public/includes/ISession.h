@@ -6,9 +6,6 @@
 #include "VXInterfaceIDs.h"
 
 class ISession : public IVXUnknown {
-public:
-    static constexpr VXInterfaceID kDefaultIID = IID_ISESSION;
-
 protected:
     ~ISession() = default;
 };

@@ -16,8 +16,6 @@ VX_EXPORT IVXUnknown* QuerySessionPreferences(VXInterfaceID iid);
 // wrap and a bullet's own inset is ignored.
 class IComposePreference : public IVXUnknown {
 public:
-    static constexpr VXInterfaceID kDefaultIID = IID_ICOMPOSEPREFERENCE;
-
     virtual std::uint16_t GetValue() const = 0;
     virtual void SetValue(std::uint16_t value) = 0;
 
