@@ -105,6 +105,11 @@ IDataBase* GetDataBase(IVXUnknown* object) {
     return persistent ? persistent->GetDataBase() : nullptr;
 }
 
+UIDRef GetUIDRef(IVXUnknown* object) {
+    InterfacePtr<IPersistent> persistent(object, IID_IPERSISTENT);
+    return persistent ? UIDRef(persistent->GetDataBase(), persistent->GetUID()) : UIDRef();
+}
+
 IVXUnknown* CreateObject(IDataBase* database, VXClassID classID, VXInterfaceID iid) {
     return database ? database->NewObject(classID, iid) : nullptr;
 }

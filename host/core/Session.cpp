@@ -7,6 +7,7 @@
 #include "VXClassIDs.h"
 #include "VXImplementationIDs.h"
 #include "core/HostImplementation.h"
+#include "core/HostThreading.h"
 
 #include <algorithm>
 #include <atomic>
@@ -162,6 +163,7 @@ thread_local ISession* tContext = nullptr;
 ISession* StartSession() {
     std::lock_guard lock(gSessionLock);
     if (!gSession) {
+        MarkMainThread();  // the thread that starts the session is the host's main thread
         IVXUnknown* made = ObjectModel::Instance().CreateInstance(kSessionBoss, IID_ISESSION);
         gSession = static_cast<ISession*>(made);
     }

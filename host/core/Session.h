@@ -7,7 +7,8 @@
 
 namespace host {
 
-// Starts the process's session (when there is none) and returns it.
+// Starts the process's session (when there is none) and returns it. The calling thread becomes
+// the host's main thread.
 ISession* StartSession();
 // Ends the process's session: every implementation it made ends with it.
 void EndSession();

@@ -2,10 +2,10 @@
 // A document's database of persistent objects, each named by a uid.
 
 #include "IVXUnknown.h"
+#include "UIDRef.h"
 #include "VXAssert.h"
 #include "VXInterfaceIDs.h"
 
-using VXUID = std::uint32_t;
 inline constexpr VXUID kInvalidUID = 0;
 
 class IDataBase {
@@ -34,3 +34,6 @@ protected:
 // The database of a persistent object (any of its interfaces); null for a null or transient
 // object. The pointer is borrowed.
 VX_EXPORT IDataBase* GetDataBase(IVXUnknown* object);
+// The reference {database, uid} of a persistent object; the null reference for a null or transient
+// object.
+VX_EXPORT UIDRef GetUIDRef(IVXUnknown* object);

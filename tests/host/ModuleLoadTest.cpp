@@ -2,9 +2,10 @@
 #include "VXClassIDs.h"
 #include "VXImplementationIDs.h"
 #include "VXObjectModel.h"
-#include "core/HostAssert.h"
 #include "core/Session.h"
 #include "plugins/Module.h"
+
+#include "support/AssertionCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +16,8 @@
 
 namespace {
 
-class ModuleLoad : public ::testing::Test {
+class ModuleLoad : public AssertionCapture {
 protected:
-    void SetUp() override {
-        host::SetAssertionsPrinted(false);
-        host::TakeAssertions();
-    }
-    void TearDown() override { host::SetAssertionsPrinted(true); }
-
     host::SessionScope fSession;
 };
 
@@ -37,7 +32,7 @@ TEST_F(ModuleLoad, TheRegistryHoldsThe23ImplementationsInTheOrderReceived) {
                        0x202C, 0x2025, 0x2003, 0x2001, 0x2004, 0x2002, 0x2048, 0x2049,
                        0x2046, 0x2047, 0x2019, 0x201A, 0x2017, 0x2018, 0x2026}));
     EXPECT_EQ(host::ObjectModel::Instance().ImplementationName(0x2026), "TQTableMasterCache");
-    EXPECT_TRUE(host::TakeAssertions().empty());
+    EXPECT_TRUE(TakeAssertions().empty());
 }
 
 TEST_F(ModuleLoad, TheModulesResourceFileIsItsOwnLibrary) {
@@ -56,7 +51,7 @@ TEST_F(ModuleLoad, ObjectsOfTheModuleOutliveItsUnloading) {
     // The session's master-cache slot is made from the module's factory.
     InterfacePtr<IVXUnknown> cache(session, IID_ITQTABLEMASTERCACHE);
     ASSERT_TRUE(cache);
-    auto asserted = host::TakeAssertions();
+    auto asserted = TakeAssertions();
     ASSERT_EQ(asserted.size(), 1u);
     EXPECT_EQ(asserted[0].message, "TQTableMasterCache: not built yet");
 

@@ -3,8 +3,9 @@
 #include "InterfacePtr.h"
 #include "VXObjectModel.h"
 #include "core/Boss.h"
-#include "core/HostAssert.h"
 #include "core/HostImplementation.h"
+
+#include "support/AssertionCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -130,21 +131,20 @@ TEST(Boss, UnknownClassMakesNothing) {
 
 IVXUnknown* CreateNothing(IVXUnknown*) { return nullptr; }
 
-TEST(FactoryRegistry, RefusesATakenIdAndAMissingCreateFunction) {
-    host::SetAssertionsPrinted(false);
-    host::TakeAssertions();
+using FactoryRegistry = AssertionCapture;
+
+TEST_F(FactoryRegistry, RefusesATakenIdAndAMissingCreateFunction) {
     host::ObjectModel& model = host::ObjectModel::Instance();
     EXPECT_FALSE(model.RegisterImplementation(host::kHostPlugInID, kTestAImpl, {&CreateNothing}));
     EXPECT_FALSE(model.RegisterImplementation(host::kHostPlugInID, 0x7DF0A0, {}));
-    auto records = host::TakeAssertions();
+    auto records = TakeAssertions();
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].message, "FactoryRegistry: implementation 0x7DF001 is registered already");
     EXPECT_EQ(records[1].message, "FactoryRegistry: no create function for implementation 0x7DF0A0");
     EXPECT_EQ(model.FindImplementation(0x7DF0A0), nullptr);
-    host::SetAssertionsPrinted(true);
 }
 
-TEST(FactoryRegistry, ForgetsAPlugInsFactoriesAndCountsItsLiveObjects) {
+TEST_F(FactoryRegistry, ForgetsAPlugInsFactoriesAndCountsItsLiveObjects) {
     host::ObjectModel& model = host::ObjectModel::Instance();
     constexpr VXPluginID kPlugIn = 0x51;
     constexpr VXImplementationID kImpl = 0x7DF0B0;

@@ -9,6 +9,7 @@
 #include "VXClassIDs.h"
 #include "VXObjectModel.h"
 #include "VXPreferences.h"
+#include "ZNThreading.h"
 #include "core/DataBase.h"
 #include "core/HostImplementation.h"
 #include "core/Session.h"
@@ -29,8 +30,14 @@ TEST(Session, OnePerProcessSharedByAllThreads) {
         ASSERT_NE(session, nullptr);
         EXPECT_EQ(host::StartSession(), session);
         ISession* seen = nullptr;
-        std::thread([&] { seen = GetExecutionContextSession(); }).join();
+        bool otherIsMain = true;
+        std::thread([&] {
+            seen = GetExecutionContextSession();
+            otherIsMain = ZNThreading::IsMainThreadDomain();
+        }).join();
         EXPECT_EQ(seen, session);
+        EXPECT_FALSE(otherIsMain);
+        EXPECT_TRUE(ZNThreading::IsMainThreadDomain());
 
         InterfacePtr<ISession> itself(session, IID_ISESSION);
         EXPECT_EQ(itself.get(), session);
@@ -161,6 +168,8 @@ TEST(DataBase, CreatesPersistentObjectsWithTheirOwnUids) {
     ASSERT_TRUE(a);
     ASSERT_TRUE(b);
     EXPECT_EQ(a->GetDataBase(), &db);
+    EXPECT_EQ(GetUIDRef(a), UIDRef(&db, a->GetUID()));
+    EXPECT_TRUE(GetUIDRef(nullptr).IsNull());
     EXPECT_NE(a->GetUID(), b->GetUID());
     EXPECT_NE(a->GetUID(), db.GetRootUID());
     InterfacePtr<IPersistent> found(db.Instantiate(b->GetUID(), IID_IPERSISTENT));

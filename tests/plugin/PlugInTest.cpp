@@ -3,14 +3,19 @@
 #include "InterfacePtr.h"
 #include "VXImplementationIDs.h"
 #include "VXObjectModel.h"
-#include "core/HostAssert.h"
 #include "core/HostImplementation.h"
 #include "core/Session.h"
+#include "ZNThreading.h"
 #include "plugin/TQPlugInYV.h"
+#include "plugin/TQThreadAttributeCacheHook.h"
 #include "publiclib/files/WResourceAccess.h"
 #include "publiclib/plugins/PlugIn.h"
 
+#include "support/AssertionCapture.h"
+
 #include <gtest/gtest.h>
+
+#include <boost/make_shared.hpp>
 
 #include <unistd.h>
 
@@ -56,7 +61,7 @@ host::ClassDefinition kSessionWithoutRegistry{kSessionWithoutRegistryBoss,
                                               {{IID_ISESSION, kHostSessionImpl}}};
 
 // A session of the given class as the calling thread's execution context, for one test.
-class SessionFixture : public ::testing::Test {
+class SessionFixture : public AssertionCapture {
 protected:
     void Use(VXClassID sessionClass) {
         fSession.reset(static_cast<ISession*>(
@@ -65,15 +70,13 @@ protected:
         fContext.emplace(fSession.get());
     }
     void SetUp() override {
+        AssertionCapture::SetUp();
         RecordingRegistry::sRecords.clear();
-        host::SetAssertionsPrinted(false);
-        host::TakeAssertions();
     }
     void TearDown() override {
         fContext.reset();
         fSession.reset();
-        host::TakeAssertions();
-        host::SetAssertionsPrinted(true);
+        AssertionCapture::TearDown();
     }
 
     InterfacePtr<ISession> fSession;
@@ -90,7 +93,7 @@ using PlugInFactories = SessionFixture;
 TEST_F(PlugInFactories, TheRegistryReceivesThe23RecordsLastInitialisedFirst) {
     Use(kRecordingSessionBoss);
     GetPlugIn()->LoadFactories(7, fSession.get());
-    EXPECT_TRUE(host::TakeAssertions().empty());
+    EXPECT_TRUE(TakeAssertions().empty());
 
     const auto& records = RecordingRegistry::sRecords;
     std::vector<VXImplementationID> ids;
@@ -114,7 +117,7 @@ TEST_F(PlugInFactories, ANullSessionIsReportedAndLoadStillSucceeds) {
     EXPECT_TRUE(plugIn->Load(nullptr));
     plugIn->LoadFactories(7, nullptr);
 
-    auto asserted = host::TakeAssertions();
+    auto asserted = TakeAssertions();
     ASSERT_EQ(asserted.size(), 2u);
     EXPECT_EQ(asserted[0].message, "PlugIn::Load - theSession != nil");
     EXPECT_EQ(asserted[0].file, "public/libs/publiclib/plugins/PlugIn");
@@ -126,7 +129,7 @@ TEST_F(PlugInFactories, ANullSessionIsReportedAndLoadStillSucceeds) {
     EXPECT_EQ(RecordingRegistry::sRecords.size(), 23u);
 
     EXPECT_TRUE(plugIn->Load(fSession.get()));
-    EXPECT_TRUE(host::TakeAssertions().empty());
+    EXPECT_TRUE(TakeAssertions().empty());
 }
 
 TEST_F(PlugInFactories, WithoutARegistryNothingIsRegistered) {
@@ -135,7 +138,7 @@ TEST_F(PlugInFactories, WithoutARegistryNothingIsRegistered) {
     host::ScopedExecutionContext noSession(nullptr);
     GetPlugIn()->LoadFactories(7, fSession.get());
     EXPECT_TRUE(RecordingRegistry::sRecords.empty());
-    EXPECT_TRUE(host::TakeAssertions().empty());
+    EXPECT_TRUE(TakeAssertions().empty());
 }
 
 TEST_F(PlugInFactories, EveryFactoryMakesAnObjectOnItsBossAndEndsNullSafely) {
@@ -155,7 +158,7 @@ TEST_F(PlugInFactories, EveryFactoryMakesAnObjectOnItsBossAndEndsNullSafely) {
     }
     boss->Release();
     // Each class not built yet says so when it is made.
-    auto asserted = host::TakeAssertions();
+    auto asserted = TakeAssertions();
     ASSERT_EQ(asserted.size(), 23u);
     EXPECT_EQ(asserted.front().message, "BNTextAdornmentData: not built yet");
     EXPECT_EQ(asserted.back().message, "TQTableMasterCache: not built yet");
@@ -183,14 +186,14 @@ TEST(ResourceFile, IsTheFileTheModuleWasLoadedFrom) {
     std::free(self);
 }
 
-TEST(ResourceFile, ReplacingAnOpenOneIsReportedAndDoneAllTheSame) {
-    host::SetAssertionsPrinted(false);
-    host::TakeAssertions();
+using ResourceFileReplacement = AssertionCapture;
+
+TEST_F(ResourceFileReplacement, AnOpenOneIsReportedAndReplacedAllTheSame) {
     const VXFile original = GetPlugIn()->GetResourceFile();
     WResourceAccess access(GetGlobalResourceFileInfo());
     access.Open();
     WResourceAccess::SetResourceFile(VXFile("/elsewhere/resources"));
-    auto asserted = host::TakeAssertions();
+    auto asserted = TakeAssertions();
     ASSERT_EQ(asserted.size(), 1u);
     EXPECT_EQ(asserted[0].message,
               "SetResourceFile: Cannot set a  global resource file; The current one is in use/open");
@@ -200,8 +203,15 @@ TEST(ResourceFile, ReplacingAnOpenOneIsReportedAndDoneAllTheSame) {
     EXPECT_FALSE(access.IsOpen());
 
     WResourceAccess::SetResourceFile(original);  // closed now: no report
-    EXPECT_TRUE(host::TakeAssertions().empty());
-    host::SetAssertionsPrinted(true);
+    EXPECT_TRUE(TakeAssertions().empty());
+}
+
+TEST(ThreadAttributeCacheKey, IsAllocatedWhenTheModuleLoads) {
+    std::uint32_t key = TQThreadAttributeCacheKey();
+    ASSERT_NE(key, 0u);
+    EXPECT_TRUE(ZNThreading::PublicThreadLocalSmartPointerSet(key, boost::make_shared<int>(5)));
+    EXPECT_TRUE(ZNThreading::PublicThreadLocalSmartPointerGet(key));
+    EXPECT_TRUE(ZNThreading::PublicThreadLocalSmartPointerSet(key, {}));
 }
 
 }  // namespace
