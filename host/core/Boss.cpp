@@ -1,10 +1,10 @@
 #include "core/Boss.h"
 
-#include "InterfacePtr.h"
 #include "VXAssert.h"
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace host {
 
@@ -71,11 +71,11 @@ void Boss::Release() {
         std::lock_guard lock(fLock);
         for (auto index = fMadeOrder.rbegin(); index != fMadeOrder.rend(); ++index) {
             Slot& slot = fSlots[*index];
+            slot.state = State::Empty;  // gone for anyone who asks while it ends
             IVXUnknown* object = std::exchange(slot.object, nullptr);
-            if (slot.factory->procs.destroy) slot.factory->procs.destroy(object);
-            --slot.factory->live;
-            slot.state = State::Empty;
-            slot.factory.reset();
+            ImplementationRef factory = std::move(slot.factory);
+            if (factory->procs.destroy) factory->procs.destroy(object);
+            --factory->live;
         }
         fMadeOrder.clear();
     }

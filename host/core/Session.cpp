@@ -13,7 +13,6 @@
 #include <atomic>
 #include <map>
 #include <mutex>
-#include <tuple>
 #include <vector>
 
 namespace host {
