@@ -3,24 +3,21 @@
 #include "InterfacePtr.h"
 #include "VXImplementationIDs.h"
 #include "VXObjectModel.h"
+#include "ZNThreading.h"
 #include "core/HostImplementation.h"
 #include "core/Session.h"
-#include "ZNThreading.h"
 #include "plugin/TQPlugInYV.h"
 #include "plugin/TQThreadAttributeCacheHook.h"
 #include "publiclib/files/WResourceAccess.h"
 #include "publiclib/plugins/PlugIn.h"
-
 #include "support/AssertionCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
 
-#include <unistd.h>
-
-#include <climits>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
