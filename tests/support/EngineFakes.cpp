@@ -4,6 +4,13 @@
 #include "composer/TQComposer.h"
 #include "composer/TQTable.h"
 #include "composer/TQTableEdit.h"
+#include "composer/TQTableMasterCache.h"
+#include "IFactoryRegistry.h"
+#include "VXImplementationIDs.h"
+#include "core/ObjectModel.h"
+#include "InterfacePtr.h"
+#include "VXObjectModel.h"
+#include "publiclib/plugins/PlugIn.h"
 
 #include <algorithm>
 
@@ -21,17 +28,29 @@ bool ResolveStyledScanner(TE::IComposeScanner* scanner, TE::ICompositionStyle*, 
 
 void InstallStoryResolver() { TQTableEdit::SetStoryResolver(&ResolveStyledScanner); }
 
+void RegisterMasterCacheFactory() {
+    if (host::ObjectModel::Instance().FindImplementation(kTQTableMasterCacheImpl)) return;
+    InterfacePtr<IFactoryRegistry> registry(GetExecutionContextSession(), IID_IFACTORYREGISTRY);
+    if (!registry) return;
+    const FactoryRecord record = TQTableMasterCache::GetRegistration();
+    const VXFactoryProcs& p = record.fProcs;
+    registry->RegisterImplementation(7, record.fImplementationID, p.create, p.destroy, p.size, p.readWrite,
+                                     p.secondStream, p.reserved);
+}
+
 // --- Break source -------------------------------------------------------------------------------
 
 ScriptedBreakSource::ScriptedBreakSource() { Context_Root::SetBreakSource(this); }
 ScriptedBreakSource::~ScriptedBreakSource() { Context_Root::SetBreakSource(nullptr); }
 
 void ScriptedBreakSource::BeginParagraph(Context_Root& root, uint32_t, uint32_t, uint32_t, bool, LineRecord*, bool) {
+    std::lock_guard<std::mutex> guard(fMutex);
     fStates[&root] = State();
 }
 
 bool ScriptedBreakSource::NextBreak(Context_Root& root, BreakNode* node, RunMetrics* metrics, double* runMaximum,
                                     int32_t, CompositionPolicy*) {
+    std::lock_guard<std::mutex> guard(fMutex);
     ++nextBreakCalls;
     State& state = fStates[&root];
     auto it = std::find_if(breaks.begin(), breaks.end(), [&](const ScriptedBreak& b) { return b.offset > state.position; });
@@ -48,6 +67,7 @@ bool ScriptedBreakSource::NextBreak(Context_Root& root, BreakNode* node, RunMetr
 }
 
 bool ScriptedBreakSource::Advance(Context_Root& root, int32_t n) {
+    std::lock_guard<std::mutex> guard(fMutex);
     ++advanceCalls;
     State& state = fStates[&root];
     const int32_t target = state.position + n;
@@ -59,19 +79,30 @@ bool ScriptedBreakSource::Advance(Context_Root& root, int32_t n) {
     return true;
 }
 
-void ScriptedBreakSource::Reset(Context_Root& root) { fStates.erase(&root); }
+void ScriptedBreakSource::Reset(Context_Root& root) {
+    std::lock_guard<std::mutex> guard(fMutex);
+    fStates.erase(&root);
+}
 
 uint32_t ScriptedBreakSource::ChildCount(const Context_Root& root) const {
+    std::lock_guard<std::mutex> guard(fMutex);
     return fStates.count(&root) ? children : 0;
 }
 
 // --- Policy and stages --------------------------------------------------------------------------
 
 bool TakeEveryBreakPolicy::AddBreak(TQ_Composer* composer, int32_t* index) {
-    if (composers.empty() && onFirstBreak) onFirstBreak(composer);
-    composers.push_back(composer);
+    if (!sawBreak) {
+        sawBreak = true;
+        if (composerLog) composerLog->push_back(composer);
+        if (onFirstBreak) onFirstBreak(composer);
+    }
     TQTable* table = composer->CurrentTable();
     if (*index < 0 || *index >= table->NodeCount()) return false;
+    if (*index == stepBackAt) {
+        *index -= 1;
+        return false;
+    }
     BreakNode& node = table->Node(*index);
     node.fLink = static_cast<int16_t>(*index - 1);
     node.fCost = table->Node(*index - 1).fCost + 1.0;
@@ -86,7 +117,7 @@ std::unique_ptr<CompositionPolicy> TestStages::MakePolicy(RecomposeMode mode) {
     auto policy = std::make_unique<TakeEveryBreakPolicy>();
     policy->mode = mode;
     if (configure) configure(*policy);
-    lastPolicy = policy.get();
+    policy->composerLog = &composers;
     return policy;
 }
 

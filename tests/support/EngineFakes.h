@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,9 @@ public:
 
 // Makes the engine see the story of a StyledScanner (TQTableEdit's resolver).
 void InstallStoryResolver();
+// Registers the module's master-cache factory with the session of the calling thread, so that the
+// session offers the cache (once per process; later calls find it registered).
+void RegisterMasterCacheFactory();
 
 // A recompose request over one paragraph that logs the queries the mode choice makes.
 class RecordingRecomposeHelper : public RecomposeHelper {
@@ -254,6 +258,7 @@ private:
         int32_t position = 0;
         double width = 0.0;
     };
+    mutable std::mutex fMutex;  // tables may end on any thread
     std::map<const Context_Root*, State> fStates;
 };
 
@@ -274,9 +279,13 @@ public:
     int begins = 0;
     int ends = 0;
     int32_t finishedAt = -2;
-    std::vector<TQ_Composer*> composers;  // the composer of every AddBreak call
+    // Receives the composer of the first AddBreak call (the policy itself dies with its compose).
+    std::vector<TQ_Composer*>* composerLog = nullptr;
+    bool sawBreak = false;
     // Called at the first AddBreak, e.g. to make a nested request.
     std::function<void(TQ_Composer*)> onFirstBreak;
+    // At this node the policy steps back one node and stops (-1: never).
+    int32_t stepBackAt = -1;
 };
 
 // Stages with the policy above, a final path reversed into forward links, and emission counted.
@@ -293,7 +302,7 @@ public:
     void EmitLines(TQTable& table, TE::IRecomposeHelper* helper) override;
 
     std::vector<RecomposeMode> modes;        // every policy made
-    TakeEveryBreakPolicy* lastPolicy = nullptr;
+    std::vector<TQ_Composer*> composers;     // the composer of each compose, in the order they began
     std::function<void(TakeEveryBreakPolicy&)> configure;
     double segmentWidth = 300.0;             // width of the one segment CreateAt gives a record
     int createdRecords = 0;
