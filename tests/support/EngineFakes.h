@@ -11,6 +11,7 @@
 #include "composer/CompositionStages.h"
 #include "node/ContextRoot.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -97,6 +98,11 @@ public:
         uint32_t GetBNType() override { return type; }
         uint32_t type = 0;
     };
+    struct RightToLeft : DrawingStyleYV {
+        uint32_t GetDigitType() override { return digits; }
+        uint32_t GetCharacterDirection() override { return direction; }
+        uint32_t digits = 1, direction = 0;
+    };
 
     TE::ICompositionStyle* GetCompositionStyle() override { return &compositionFacet; }
     TE::IJustificationStyle* GetJustificationStyle() override { return &justificationFacet; }
@@ -104,6 +110,7 @@ public:
     TE::IGridRelatedStyle* GetGridRelatedStyle() override { return &gridFacet; }
     TE::IMojikumiStyle* GetMojikumiStyle() override { return &mojikumiFacet; }
     TE::IBNDrawingStyle* GetBNDrawingStyle() override { return &bnFacet; }
+    TE::IDrawingStyleYV* GetDrawingStyleYV() override { return &yvFacet; }
 
     Composition compositionFacet;
     Justification justificationFacet;
@@ -111,6 +118,26 @@ public:
     Grid gridFacet;
     Mojikumi mojikumiFacet;
     BN bnFacet;
+    RightToLeft yvFacet;
+};
+
+// An iterator over a stretch of code points.
+class CodePointIterator : public TextIterator {
+public:
+    CodePointIterator(const std::vector<uint32_t>& text, std::size_t at, std::size_t end)
+        : fText(text), fAt(at), fEnd(end) {}
+    bool AtEnd() override { return fAt >= fEnd; }
+    bool IsEmpty() override { return fAt >= fEnd; }
+    uint32_t Current() override { return fAt < fEnd ? fText[fAt] : 0; }
+    TE::ITextIterator& Increment() override {
+        ++fAt;
+        return *this;
+    }
+
+private:
+    const std::vector<uint32_t>& fText;
+    std::size_t fAt;
+    std::size_t fEnd;
 };
 
 // Text options with settable answers.
@@ -135,7 +162,19 @@ public:
 // A scanner that hands out one paragraph style and names the story it reads.
 class StyledScanner : public ComposeScanner {
 public:
-    TE::IDrawingStyle* GetDrawingStyle(int32_t, int32_t, int32_t) override { return &style; }
+    TE::IDrawingStyle* GetDrawingStyle(int32_t position, int32_t, int32_t) override {
+        stylePositions.push_back(position);
+        return &style;
+    }
+    // Chunks of at most chunkSize characters of `text` (from position 0), in the one style.
+    TE::ITextIterator* GetTextChunk(int32_t position, TE::IDrawingStyle** chunkStyle, int32_t* count) override {
+        if (chunkStyle) *chunkStyle = &style;
+        const std::size_t at = static_cast<std::size_t>(std::max(position, 0));
+        const std::size_t end = std::min(text.size(), at + static_cast<std::size_t>(chunkSize));
+        if (count) *count = end > at ? static_cast<int32_t>(end - at) : 0;
+        iterators.push_back(std::make_unique<CodePointIterator>(text, at, end));
+        return iterators.back().get();
+    }
     TE::IDrawingStyle* GetRunDrawingStyle(int32_t, int32_t) override { return &style; }
     void BeginParagraph() override { ++begun; }
     void EndParagraph() override { ++ended; }
@@ -149,6 +188,10 @@ public:
     UIDRef story;                       // the story the resolver reports (null: unknown)
     std::vector<LineStyleRun> styleRuns;
     std::vector<LineStyleRun> applied;
+    std::vector<int32_t> stylePositions;
+    std::vector<uint32_t> text;
+    int32_t chunkSize = 4;
+    std::vector<std::unique_ptr<CodePointIterator>> iterators;
     int begun = 0;
     int ended = 0;
 };
@@ -182,6 +225,10 @@ public:
     TE::IHyphenationService* GetHyphenationService() override {
         Log("GetHyphenationService");
         return &hyphenation;
+    }
+    TE::IEdgeAlignment* GetEdgeAlignment(uint32_t tableId) override {
+        Log("GetEdgeAlignment " + std::to_string(tableId));
+        return edges;
     }
     uint32_t* GetParcelKey(uint32_t* out) override {
         if (out) *out = parcelKey;
@@ -220,6 +267,7 @@ public:
     bool cancel = false;
     bool canSkip = false;
     bool paragraphFlag = false;
+    TE::IEdgeAlignment* edges = nullptr;
     StyledScanner styled;
     SettableTextOptions options;
     std::vector<std::string> log;
