@@ -1,4 +1,5 @@
 #include "composer/RunMetrics.h"
+#include "support/TEFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -130,4 +131,42 @@ TEST(RunMetricsTable, TruncateAndRunEnd) {
     EXPECT_EQ(e.RunEnd(9), 9);
     e.Clear();
     EXPECT_EQ(e.RunEnd(4), 4);
+}
+
+namespace {
+class MetricFont : public tqfake::Font {
+public:
+    double GetMetricAtSizeA(double size) override { return 0.8 * size; }
+    double GetMetricAtSizeB(double size) override { return 0.2 * size; }
+    double GetMetricAtSizeC(double size) override { return 0.7 * size; }
+    double GetMetricAtSizeD(double size) override { return 0.5 * size; }
+    TE::Rect& GetBounds(TE::Rect& out) override {
+        out.top = -0.9;
+        return out;
+    }
+    void GetMetricPairAtSize(double size, bool, double* a, double* b) override {
+        *a = 0.88 * size;
+        *b = 0.12 * size;
+    }
+};
+class MetricStyle : public tqfake::DrawingStyle {
+public:
+    TE::IFont* GetFont() override { return &metricFont; }
+    MetricFont metricFont;
+};
+}  // namespace
+
+TEST(RunMetrics, FromFontFillsTheTenFields) {
+    MetricStyle style;
+    style.pointSize = 10.0;
+    style.leading = 12.0;
+    RunMetrics m;
+    RunMetrics::FromFont(&m, &style, false);
+    const double expected[10] = {12.0, 8.0, 7.0, 9.0, 5.0, 0.0, 0.0, 0.0, 0.0, 2.0};
+    for (int k = 1; k <= 10; ++k) EXPECT_DOUBLE_EQ(m.Field(k), expected[k - 1]) << "field " << k;
+    RunMetrics::FromFont(&m, &style, true);
+    EXPECT_DOUBLE_EQ(m.Field(8), 1.2);
+    EXPECT_DOUBLE_EQ(m.Field(9), 8.8);
+    RunMetrics::FromFont(&m, nullptr, true);
+    EXPECT_TRUE(m == RunMetrics());
 }

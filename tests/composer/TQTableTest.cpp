@@ -2,6 +2,7 @@
 #include "composer/LineRecord.h"
 #include "composer/TQComposer.h"
 #include "composer/TQTable.h"
+#include "composer/TQTableEdit.h"
 
 #include <gtest/gtest.h>
 
@@ -260,4 +261,72 @@ TEST(BreakNode, HyphenHistoryKeepsEightLinesAndFlagsReachTheRecord) {
     BreakNode::FlagsToLineRecord(&node, &r);
     EXPECT_EQ(r.fSegmentMark, 0);
     EXPECT_EQ(r.fEndMark, 1);
+}
+
+TEST(TQTableEdit, BindStoryKeepsNodesOnlyForTheSameStoryAndStart) {
+    tqfake::InstallStoryResolver();
+    tqfake::StyledScanner scanner;
+    scanner.story = UIDRef(nullptr, 4);
+    struct Case {
+        const char* name;
+        UIDRef keyStory;
+        int32_t startIndex;
+        uint32_t kind;
+        bool blocked;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"same story and start", UIDRef(nullptr, 4), 20, 0, false, true},
+        {"another story", UIDRef(nullptr, 5), 20, 0, false, false},
+        {"another start", UIDRef(nullptr, 4), 19, 0, false, false},
+        {"Japanese composer", UIDRef(nullptr, 4), 20, 1, false, false},
+        {"complex-script composer", UIDRef(nullptr, 4), 20, 3, false, false},
+        {"style blocks reuse", UIDRef(nullptr, 4), 20, 0, true, false},
+    };
+    for (const Case& c : cases) {
+        TQ_Composer composer;
+        composer.fComposerKind = c.kind;
+        TQTable table(&composer, false);
+        table.fNodes.resize(3);
+        table.fStartIndex = c.startIndex;
+        table.fKey.fStory = c.keyStory;
+        static int placeholder;
+        table.fWarichuCache.reset(reinterpret_cast<WarichuBreakCache*>(&placeholder), [](WarichuBreakCache*) {});
+        scanner.blocksReuse = c.blocked;
+        TQTableEdit::BindStory(table.fKey, &table, &scanner, 20);
+        EXPECT_EQ(table.fKey.fTable, &table) << c.name;
+        EXPECT_TRUE(table.fKey.fStory == scanner.story) << c.name;
+        EXPECT_EQ(table.NodeCount(), c.kept ? 3 : 0) << c.name;
+        EXPECT_EQ(table.fStartIndex, 20) << c.name;
+        EXPECT_EQ(table.fWarichuCache != nullptr, c.kept) << c.name;
+    }
+    // A story the bridge cannot name is never taken for the one the nodes came from.
+    TQ_Composer composer;
+    TQTable table(&composer, false);
+    table.fNodes.resize(3);
+    table.fStartIndex = 20;
+    tqfake::StyledScanner unknown;
+    TQTableEdit::BindStory(table.fKey, &table, &unknown, 20);
+    EXPECT_EQ(table.NodeCount(), 0);
+    EXPECT_TRUE(table.fKey.fStory.IsNull());
+}
+
+TEST(TQTableEdit, InitGivesNodeZeroItsStartRecord) {
+    tqfake::InstallStoryResolver();
+    tqfake::ScriptedBreakSource source;
+    tqfake::StyledScanner scanner;
+    scanner.story = UIDRef(nullptr, 4);
+    TQ_Composer composer;
+    TQTable table(&composer, true);
+    table.Init(&scanner, 30, 0, 100, false, 9, 15.0, false);
+    ASSERT_EQ(table.NodeCount(), 1);
+    const LineRecord* start = table.Node(0).fLineRecord;
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->fLineNumber, 9);  // inside the paragraph
+    EXPECT_EQ(start->fParcelKey, 9u);
+    EXPECT_EQ(start->fY, 15.0);
+    EXPECT_EQ(start->fLineCounter, 20);
+    EXPECT_EQ(table.fStartIndex, 30);
+    EXPECT_EQ(table.fInitialised, 1);
+    EXPECT_EQ(table.fRoot.Start(), 30u);
 }

@@ -22,6 +22,7 @@ bool ResolveStyledScanner(TE::IComposeScanner* scanner, TE::ICompositionStyle*, 
     if (!styled) return false;
     out->story = styled->story;
     out->strandUID = styled->story.GetUID() + 1;
+    out->reuseBlocked = styled->blocksReuse;
     return true;
 }
 }  // namespace

@@ -186,6 +186,7 @@ public:
 
     SettingsStyle style;
     UIDRef story;                       // the story the resolver reports (null: unknown)
+    bool blocksReuse = false;           // the resolver's answer for the paragraph's style
     std::vector<LineStyleRun> styleRuns;
     std::vector<LineStyleRun> applied;
     std::vector<int32_t> stylePositions;
