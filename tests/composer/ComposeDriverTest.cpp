@@ -255,3 +255,22 @@ TEST_F(ComposeDriver, CopyingBeyondTheCachedTableMeasuresInstead) {
     // The measured rest continues from the copied break: the paragraph still ends at 10.
     EXPECT_EQ(stages.emitted, 3 + 3);
 }
+
+TEST_F(ComposeDriver, TheComplexScriptComposerHandsOnItsMappingKind) {
+    TQ_Globals::Services services;
+    services.makeShapingInstance = [] {
+        return std::shared_ptr<NQQeltoInstanceTE>(reinterpret_cast<NQQeltoInstanceTE*>(new int(7)),
+                                                  [](NQQeltoInstanceTE* p) { delete reinterpret_cast<int*>(p); });
+    };
+    services.mappingKind = [](const NQQeltoInstanceTE& i) {
+        return static_cast<uint32_t>(*reinterpret_cast<const int*>(&i));
+    };
+    TQ_Globals::SetServices(services);
+    ASSERT_TRUE(ParagraphComposer(3, 0).Recompose(&helper));
+    EXPECT_EQ(helper.shaperId, 7u);
+    ASSERT_TRUE(ParagraphComposer(0, 0).Recompose(&helper));
+    EXPECT_EQ(helper.shaperId, 0xFFFFFFFFu);
+    TQ_Globals::SetServices({});
+    ASSERT_TRUE(ParagraphComposer(3, 0).Recompose(&helper));
+    EXPECT_EQ(helper.shaperId, 0u);  // no instance: no substitution log
+}

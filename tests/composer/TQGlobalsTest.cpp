@@ -1,6 +1,7 @@
 #include "support/EngineFakes.h"
 
 #include "composer/TQGlobals.h"
+#include "node/TextRun.h"
 
 #include <gtest/gtest.h>
 
@@ -279,7 +280,10 @@ bool TestResolve(uint8_t, const int16_t*, uint8_t* levels, int16_t*, int32_t n, 
 }  // namespace
 
 TEST_F(Settings, BidiPassOfTheComplexScriptComposer) {
-    TQ_Globals::SetBidiServices({&TestClass, &TestResolve});
+    TQ_Globals::Services services;
+    services.characterClass = &TestClass;
+    services.resolveDirections = &TestResolve;
+    TQ_Globals::SetServices(services);
     helper.styled.text = {'a', '1', 0x09, 'b', 0x0D, '2', 0x07, 0x16, 0x17, 0x08};
     helper.paragraphLength = 10;
     auto& yv = helper.styled.style.yvFacet;
@@ -308,5 +312,32 @@ TEST_F(Settings, BidiPassOfTheComplexScriptComposer) {
     Setup(3);
     EXPECT_EQ(settings.fBidiStart, -1);
     EXPECT_EQ(gResolved, resolved);
-    TQ_Globals::SetBidiServices({});
+    TQ_Globals::SetServices({});
+}
+
+TEST_F(Settings, SplitRunsByFullWidthClass) {
+    TQ_Globals::Services services;
+    services.isFullWidth = [](uint32_t c, int32_t, bool, bool) { return c >= 0x3000; };
+    TQ_Globals::SetServices(services);
+    tqfake::SettingsStyle style;
+    std::vector<TextRun> runs = {TextRun(&style)};
+    runs[0].fFlags = TextRun::kUprightRoman;
+    settings.SplitRunsByClass(runs, TE::UTF16String(u"ab\u3042\u3044c"), true, false, true);
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0].fCharCount, 2);
+    EXPECT_EQ(runs[1].fCharCount, 2);
+    EXPECT_EQ(runs[2].fCharCount, 1);
+    EXPECT_EQ(runs[0].fFlags, 0u);
+    EXPECT_EQ(runs[1].fFlags, TextRun::kUpright);
+    EXPECT_EQ(runs[2].fFlags, 0u);
+
+    // Two runs over one character: the bullet run alone; over no text nothing is read.
+    std::vector<TextRun> two = {TextRun(&style), TextRun(&style)};
+    settings.SplitRunsByClass(two, TE::UTF16String(u"x"), true, false, true);
+    ASSERT_EQ(two.size(), 1u);
+    EXPECT_EQ(two[0].fCharCount, 1);
+    std::vector<TextRun> empty = {TextRun(&style), TextRun(&style)};
+    settings.SplitRunsByClass(empty, TE::UTF16String(), true, false, true);
+    EXPECT_EQ(empty.size(), 1u);
+    TQ_Globals::SetServices({});
 }

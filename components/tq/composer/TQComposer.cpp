@@ -297,9 +297,9 @@ bool TQ_Composer::Compose(CompositionPolicy* policy, TE::IRecomposeHelper* helpe
     }
     policy->Finish(this, index - 1, index);
 
-    // The complex-script composer hands on the mapping kind of its shaping engine (0 while it
-    // has none: the engine then keeps no substitution log); the others have no shaper.
-    if (fRecomposeHelper) fRecomposeHelper->SetShaperId(composerKind == 3 ? 0u : 0xFFFFFFFFu);
+    // The complex-script composer hands on the mapping kind of its shaping engine; the others
+    // shape through no host engine.
+    if (fRecomposeHelper) fRecomposeHelper->SetShaperId(composerKind == 3 ? ShapingMappingKind() : 0xFFFFFFFFu);
 
     if (index > 0) {
         stages->FinalizeBreaks(*table, composeStart, index - 1);

@@ -9,7 +9,7 @@ namespace {
 
 constexpr int32_t kLanguageNameReserve = 160;
 
-TQ_Globals::BidiServices gBidiServices;
+TQ_Globals::Services gServices;
 
 // Alignment pair (lines, last line) of a style alignment 0 to 8.
 void SplitAlignment(uint32_t style, uint32_t* lines, uint32_t* lastLine) {
@@ -34,7 +34,12 @@ TQ_Globals::TQ_Globals() { fHyphenationLanguageName.Reserve(kLanguageNameReserve
 
 TQ_Globals::~TQ_Globals() { Reset(); }
 
-void TQ_Globals::SetBidiServices(const BidiServices& services) { gBidiServices = services; }
+void TQ_Globals::SetServices(const Services& services) { gServices = services; }
+const TQ_Globals::Services& TQ_Globals::GetServices() { return gServices; }
+
+uint32_t TQ_Globals::ShapingMappingKind() const {
+    return fShapingInstance && gServices.mappingKind ? gServices.mappingKind(*fShapingInstance) : 0;
+}
 
 void TQ_Globals::Reset() {
     fHyphenationService = nullptr;
@@ -207,9 +212,18 @@ void TQ_Globals::Setup(TE::IRebuildHelper* rebuildHelper, uint32_t composerKind)
     // 16. The document's compose preference.
     fDocumentPreference = TQTableEdit::ReadDocumentPreference(scanner, fCompositionStyle) ? 1 : 0;
 
-    // 17. The complex-script composer's paragraph levels. Its shaping instance is the shaping
-    // layer's to make (it sets fShapingInstance before its first pass).
-    if (composerKind == 3) ResolveBidiLevels(scanner, fParagraphStart, static_cast<uint32_t>(std::max(paragraphLength, 0)));
+    // 17. The complex-script composer's shaping instance and paragraph levels.
+    if (composerKind == 3) {
+        if (!fShapingInstance) {
+            if (rebuildHelper) rebuildHelper->GetShaperId();
+            if (gServices.makeShapingInstance) fShapingInstance = gServices.makeShapingInstance();
+        } else if (rebuildHelper && gServices.setEngineMode) {
+            // The rebuilt line's carried state (the engine's carried flag).
+            TE::IWaxLine* line = rebuildHelper->GetWaxLine();
+            gServices.setEngineMode(*fShapingInstance, line && line->GetCarriedState() ? 0 : 1);
+        }
+        ResolveBidiLevels(scanner, fParagraphStart, static_cast<uint32_t>(std::max(paragraphLength, 0)));
+    }
 }
 
 void TQ_LinebreakGlobals::SetupForRecompose(TE::IRecomposeHelper* helper, uint32_t composerKind) {
@@ -266,7 +280,7 @@ void TQ_Globals::ResolveBidiLevels(TE::IComposeScanner* scanner, uint32_t paragr
         return;
     }
     if (fBidiRequest == fBidiStart) return;
-    const BidiServices services = gBidiServices;
+    const Services& services = gServices;
     fBidiStart = -1;
     if (!scanner || !services.characterClass || !services.resolveDirections) return;
 

@@ -70,6 +70,10 @@ public:
     bool UseFullWidthForms(TE::IDrawingStyle* style) const;
     // Appends the runs the first line's bullet or number starts with (or one paragraph run).
     void CollectRun(std::vector<TextRun>& runs);
+    // Spreads `text` over the runs and, with `split`, splits them where the full-width class
+    // changes (swapping the scales of runs that are not full width when `swapScales`).
+    void SplitRunsByClass(std::vector<TextRun>& runs, const TE::UTF16String& text, bool split,
+                          bool swapScales, bool useFullWidthForms);
 
     // The helper in use: the recompose helper, else the rebuild helper.
     TE::IComposeHelperBase* ActiveHelper() const;
@@ -154,16 +158,30 @@ public:
 
     static constexpr uint32_t kParagraphFlagUnasked = 0xFFFF;
 
-    // The host text services that the bidi pass asks. The shaping layer installs them; without
-    // them the pass leaves the paragraph in its own direction (fBidiStart -1).
-    struct BidiServices {
-        // The host's bidi class of a code point for a language, false when the lookup fails.
+    // What the settings call of the shaping layer, of the Japanese rules and of the host's text
+    // services. The layers that build them install them once; an entry left null counts as
+    // absent: no shaping instance (mapping kind 0), the paragraph's own direction, and no
+    // character set full width.
+    struct Services {
+        // The host's bidi class of a code point for a language; false when the lookup fails.
         bool (*characterClass)(uint32_t codePoint, TE::ILanguage* language, uint16_t* bidiClass) = nullptr;
         // Resolves n levels from the classes; false when it cannot.
         bool (*resolveDirections)(uint8_t baseRightToLeft, const int16_t* classes, uint8_t* levels,
                                   int16_t* resolverOut, int32_t n, const uint16_t* languages) = nullptr;
+        // A shaping-engine instance over the session's font service (null when there is none).
+        std::shared_ptr<NQQeltoInstanceTE> (*makeShapingInstance)() = nullptr;
+        // The mapping kind its engine reports: 0 when it keeps no substitution log.
+        uint32_t (*mappingKind)(const NQQeltoInstanceTE& instance) = nullptr;
+        // Sets its engine's mode (0, 1 or 2).
+        void (*setEngineMode)(NQQeltoInstanceTE& instance, uint32_t mode) = nullptr;
+        // Whether the character is composed full width (TQ_CharUtils::IsFullWidth).
+        bool (*isFullWidth)(uint32_t codePoint, int32_t fontScript, bool vertical, bool noFullWidthForms) = nullptr;
     };
-    static void SetBidiServices(const BidiServices& services);
+    static void SetServices(const Services& services);
+    static const Services& GetServices();
+
+    // The mapping kind of the shaping instance's engine; 0 without an instance.
+    uint32_t ShapingMappingKind() const;
 
     // The paragraph's bidirectional levels into the bidi buffers (complex-script composer):
     // classes per character, chunk by chunk, then the host's resolver.

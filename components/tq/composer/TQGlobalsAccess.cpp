@@ -126,3 +126,49 @@ void TQ_Globals::CollectRun(std::vector<TextRun>& runs) {
         runs.emplace_back(fParagraphStyle);
     }
 }
+
+void TQ_Globals::SplitRunsByClass(std::vector<TextRun>& runs, const TE::UTF16String& text, bool split,
+                                  bool swapScales, bool useFullWidthForms) {
+    const int64_t c = text.CodePointCount();
+    if (runs.size() >= 2) {
+        runs[0].fCharCount = 1;
+        if (c >= 2) {
+            runs[1].fCharCount = static_cast<int32_t>(c - 1);
+        } else {
+            runs.resize(1);
+        }
+    } else if (runs.size() == 1) {
+        runs[0].fCharCount = static_cast<int32_t>(c);
+    }
+    if (!split || runs.empty()) return;
+
+    TE::IDrawingStyle* first = runs[0].fStyle;
+    const bool scalesDiffer = first && first->GetHorizontalScale() != first->GetVerticalScale();
+    const bool swap = scalesDiffer && swapScales;
+    auto fullWidth = GetServices().isFullWidth;
+    auto classOf = [&](int64_t p, TE::IDrawingStyle* style) {
+        return fullWidth && fullWidth(text[p], style ? style->GetFontScript() : 0, false, !useFullWidthForms);
+    };
+
+    int64_t p = 0;
+    // Runs appended during the walk are walked too; a run reads no character beyond the text.
+    for (std::size_t r = 0; r < runs.size() && p < c; ++r) {
+        const bool cls = classOf(p, runs[r].fStyle);
+        runs[r].fFlags = (cls ? runs[r].fFlags | TextRun::kUpright : runs[r].fFlags & ~TextRun::kUpright) &
+                         ~TextRun::kUprightRoman;
+        if (r == 0 && !cls && swap) runs[r].CloneStyleSwapped();
+        const int32_t count = runs[r].fCharCount;
+        for (int32_t k = 1; k < count && p + k < c; ++k) {
+            const bool other = classOf(p + k, runs[r].fStyle);
+            if (other == cls) continue;
+            TextRun rest(runs[r].fStyle);
+            rest.fCharCount = count - k;
+            rest.fFlags = other ? TextRun::kUpright : 0;
+            if (swap) rest.CloneStyleSwapped();
+            runs[r].fCharCount = k;
+            runs.push_back(rest);
+            break;
+        }
+        p += std::max(runs[r].fCharCount, 0);
+    }
+}
