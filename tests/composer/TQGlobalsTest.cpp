@@ -3,6 +3,11 @@
 #include "composer/TQGlobals.h"
 #include "node/TextRun.h"
 
+#include "InterfacePtr.h"
+#include "VXPreferences.h"
+#include "core/DataBase.h"
+#include "core/Session.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -340,4 +345,22 @@ TEST_F(Settings, SplitRunsByFullWidthClass) {
     settings.SplitRunsByClass(empty, TE::UTF16String(), true, false, true);
     EXPECT_EQ(empty.size(), 1u);
     TQ_Globals::SetServices({});
+}
+
+TEST_F(Settings, TheDocumentsComposePreference) {
+    host::SessionScope session;
+    tqfake::InstallStoryResolver();
+    host::DataBase database;
+    helper.styled.story = UIDRef(&database, 5);
+    Setup(0);
+    EXPECT_EQ(settings.fDocumentPreference, 0);
+    InterfacePtr<IComposePreference> preference(
+        static_cast<IComposePreference*>(database.QueryPreferences(IID_ICOMPOSEPREFERENCE)));
+    ASSERT_TRUE(preference);
+    preference->SetValue(1);
+    Setup(0);
+    EXPECT_EQ(settings.fDocumentPreference, 1);
+    helper.styled.story = UIDRef();  // a story the bridge cannot name has no document
+    Setup(0);
+    EXPECT_EQ(settings.fDocumentPreference, 0);
 }

@@ -3,6 +3,7 @@
 #include "composer/TQComposer.h"
 #include "composer/TQTable.h"
 #include "composer/TQTableEdit.h"
+#include "core/HostAssert.h"
 
 #include <gtest/gtest.h>
 
@@ -329,4 +330,16 @@ TEST(TQTableEdit, InitGivesNodeZeroItsStartRecord) {
     EXPECT_EQ(table.fStartIndex, 30);
     EXPECT_EQ(table.fInitialised, 1);
     EXPECT_EQ(table.fRoot.Start(), 30u);
+}
+
+TEST(TQTableLimits, OffsetsBeyondSixteenBitsStopAtTheLimit) {
+    host::SetAssertionsPrinted(false);
+    TQ_Composer composer;
+    TQTable table(&composer, false);
+    table.fNodes.push_back(BreakNode());
+    table.AppendNode(Node(30000), Leading(1), 1.0, false);
+    table.AppendNode(Node(5000), Leading(1), 1.0, false);
+    EXPECT_EQ(table.Node(2).fOffset, INT16_MAX);
+    EXPECT_EQ(host::TakeAssertions().size(), 1u);
+    host::SetAssertionsPrinted(true);
 }

@@ -4,7 +4,10 @@
 #include "composer/TQComposer.h"
 #include "composer/TQTableEdit.h"
 
+#include "VXAssert.h"
+
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 // --- Break nodes -------------------------------------------------------------------------------
@@ -109,7 +112,14 @@ void TQTable::MakeCumulative(BreakNode& node, int32_t previous) const {
     const BreakNode& before = Node(previous);
     node.fWidth += before.fWidth;
     node.fSpaceWidth += before.fSpaceWidth;
-    node.fOffset = static_cast<int16_t>(node.fOffset + before.fOffset);
+    // Offsets are 16-bit: a paragraph composed as a whole is far shorter, and the greedy policy
+    // stops before the limit. Anything beyond it stays at the limit rather than wrapping round.
+    const int32_t offset = static_cast<int32_t>(node.fOffset) + before.fOffset;
+    if (!VX_ASSERT(offset <= INT16_MAX, "Break offset beyond the range of a break table")) {
+        node.fOffset = INT16_MAX;
+    } else {
+        node.fOffset = static_cast<int16_t>(offset);
+    }
 }
 
 void TQTable::AppendNode(const BreakNode& source, const RunMetrics& metrics, double runMaximum, bool cumulative) {
