@@ -219,10 +219,14 @@ void TQ_Composer::PrepareParagraph(TE::IRecomposeHelper* helper, uint32_t compos
     NextLineStyleRun();
 
     if (fCalculatedTextUtils) fCalculatedTextUtils->SetContext(this, nullptr);
-    fCurrentTable->Init(scanner, composeStart, static_cast<uint32_t>(helper->GetTextRangeStart()),
-                        static_cast<uint32_t>(helper->GetTextLength()),
-                        helper->GetComposeStart() == helper->GetParagraphStart(), ParcelKeyOf(helper),
-                        helper->GetComposeStartOffset(), false);
+    InitTable(fCurrentTable, helper, false);
+}
+
+void TQ_Composer::InitTable(TQTable* table, TE::IRecomposeHelper* helper, bool extentFlag) {
+    table->Init(helper->GetComposeScanner(), static_cast<uint32_t>(helper->GetComposeStart()),
+                static_cast<uint32_t>(helper->GetTextRangeStart()), static_cast<uint32_t>(helper->GetTextLength()),
+                helper->GetComposeStart() == helper->GetParagraphStart(), ParcelKeyOf(helper),
+                helper->GetComposeStartOffset(), extentFlag);
 }
 
 bool TQ_Composer::Compose(CompositionPolicy* policy, TE::IRecomposeHelper* helper, uint32_t composerKind,
@@ -254,10 +258,7 @@ bool TQ_Composer::Compose(CompositionPolicy* policy, TE::IRecomposeHelper* helpe
         fresh = std::make_unique<TQTable>(this, true);
         fCurrentTable = fresh.get();
         if (fCalculatedTextUtils) fCalculatedTextUtils->SetContext(this, nullptr);
-        fresh->Init(scanner, static_cast<uint32_t>(helper->GetComposeStart()),
-                    static_cast<uint32_t>(helper->GetTextRangeStart()), static_cast<uint32_t>(helper->GetTextLength()),
-                    helper->GetComposeStart() == helper->GetParagraphStart(), ParcelKeyOf(helper),
-                    helper->GetComposeStartOffset(), true);
+        InitTable(fresh.get(), helper, true);
     }
     TQTable* table = fCurrentTable;
 

@@ -93,6 +93,8 @@ public:
 
 private:
     void ResetForParagraph();
+    // Initialises a table for the request; the extent flag reaches the first-line bullet measure.
+    void InitTable(TQTable* table, TE::IRecomposeHelper* helper, bool extentFlag);
     // The paragraph's nested-style list (empty without a composition style).
     const std::vector<TE::NestedLineStyle>& NestedStyles() const;
     // The composer's own table, kept between requests; current unless a compose made a fresh one.
