@@ -343,3 +343,37 @@ TEST(TQTableLimits, OffsetsBeyondSixteenBitsStopAtTheLimit) {
     EXPECT_EQ(host::TakeAssertions().size(), 1u);
     host::SetAssertionsPrinted(true);
 }
+
+TEST_F(TQTableTest, ASwallowedNodeTakesItsWidthAndSpacesOutOfTheShift) {
+    struct Case {
+        const char* name;
+        uint32_t flags;
+        double leading, trailing;
+        double expectedSpaceShift;
+    };
+    // The new break at 10 passes the node at 9 (running space 9 against the new node's 10).
+    const Case cases[] = {
+        {"plain node", 0, 0.0, 0.0, 4.0},
+        {"node with edge spaces", 0, 1.0, 2.0, 1.0},
+        {"warichu node", BreakFlag::kWarichu, 1.0, 2.0, 4.0},
+        {"hanging end", BreakFlag::kHangingEnd, 0.0, 0.0, 3.0},
+    };
+    for (const Case& c : cases) {
+        TQTable t(&composer, true);
+        t.fNodes.push_back(BreakNode());
+        int16_t previous = 0;
+        for (int16_t o : {3, 7, 9, 12}) {
+            t.AppendNode(Node(static_cast<int16_t>(o - previous), 10.0 * (o - previous)), Leading(12.0), 1.0, false);
+            previous = o;
+        }
+        t.Node(3).fFlags = c.flags;
+        t.Node(3).fLeadingSpace = c.leading;
+        t.Node(3).fTrailingSpace = c.trailing;
+        t.Node(2).fBreakType = BreakType::kPlaceholder;
+        t.ReplaceNode(2, Node(7, 70.0), Leading(12.0), 1.0);
+        ASSERT_EQ(Offsets(t), "0 3 10 P12") << c.name;
+        EXPECT_DOUBLE_EQ(t.Node(3).fWidth, 120.0 + 40.0) << c.name;
+        EXPECT_DOUBLE_EQ(t.Node(3).fSpaceWidth, 12.0 + c.expectedSpaceShift) << c.name;
+        EXPECT_EQ(t.MetricRuns().back().last, 3) << c.name;
+    }
+}
