@@ -300,6 +300,28 @@ TEST_F(UTF16StringTest, EditsThatJoinLoneSurrogatesKeepTheCount) {
     ExpectConsistent(e);
 }
 
+// An erased range whose end falls inside a pair leaves the pair's other half as a lone surrogate.
+TEST_F(UTF16StringTest, ErasingHalfAPairKeepsTheCount) {
+    struct Case {
+        size_t from, to;  // unit offsets in "a" emoji "b" emoji
+        std::u16string left;
+    };
+    const Case cases[] = {
+        {2, 6, u"a\xD83D"},                 // from the emoji's low unit to the end
+        {0, 2, u"\xDE00" u"b\xD83D\xDE00"},  // up to the emoji's low unit
+        {2, 5, u"a\xD83D\xDE00"},           // low of one pair to high of the next: they join
+        {2, 3, u"a\xD83D" u"b\xD83D\xDE00"},  // the low unit alone
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        UTF16String s = FromCodePoints({'a', kEmoji, 'b', kEmoji});
+        s.EraseCodePoints({s.Data() + c.from, false}, {s.Data() + c.to, false});
+        EXPECT_EQ(UnitsOf(s), c.left);
+        ExpectConsistent(s);
+    }
+    EXPECT_EQ(Assertions(), 0u);
+}
+
 TEST_F(UTF16StringTest, OutOfRangeAccessAssertsAndReturnsZero) {
     UTF16String s = FromCodePoints({'a', kEmoji});
     EXPECT_EQ(s[2], 0u);

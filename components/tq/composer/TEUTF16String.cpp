@@ -178,6 +178,10 @@ void UTF16String::EraseCodePoints(Iterator first, Iterator last) {
     if (from >= to) return;
     int64_t n = last.fFixed ? static_cast<int64_t>(to - from)
                             : CountCodePoints({fUnits.data() + to, last.fFixed}, {fUnits.data() + from, first.fFixed});
+    // An end of the range that falls inside a pair counted that half as a code point of its own,
+    // and leaves the other half behind as one: the pair's one code point becomes two.
+    if (JoinsAt(from)) --n;
+    if (JoinsAt(to)) --n;
     fUnits.erase(fUnits.begin() + static_cast<ptrdiff_t>(from), fUnits.begin() + static_cast<ptrdiff_t>(to));
     fCount = std::max<int64_t>(0, fCount - n);
     if (JoinsAt(from)) --fCount;
