@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -217,6 +218,27 @@ TEST_F(UTF16StringTest, IteratorsStepOverPairsAndStopAtEnds) {
     EXPECT_EQ(it, s.End());
     s.RetreatIterator(it, 100);
     EXPECT_EQ(it, s.Begin());
+
+    // The greatest counts either way stop at the ends too, with and without pairs.
+    for (UTF16String text : {s, UTF16String(u"abcdef")}) {
+        SCOPED_TRACE(text.UnitCount());
+        auto at = text.Begin();
+        text.AdvanceIterator(at, 1);
+        text.AdvanceIterator(at, INT64_MAX);
+        EXPECT_EQ(at, text.End());
+        text.AdvanceIterator(at, INT64_MIN);
+        EXPECT_EQ(at, text.Begin());
+        text.AdvanceIterator(at, 1);
+        text.RetreatIterator(at, INT64_MAX);
+        EXPECT_EQ(at, text.Begin());
+        text.RetreatIterator(at, INT64_MIN);
+        EXPECT_EQ(at, text.End());
+        at = text.Begin();
+        text.AdvanceIterator(at, 1);
+        text.EraseAt(at, INT64_MAX);
+        EXPECT_EQ(text.UnitCount(), 1);
+        EXPECT_EQ(text.CodePointCount(), 1);
+    }
 }
 
 TEST_F(UTF16StringTest, AppendCodePointsCopiesARange) {
