@@ -82,8 +82,8 @@ public:
     Box Bounds() const { return fBounds; }
 
     // The ideographic em box and character face across the line, em. Horizontal: bottom and top
-    // from the BASE table ('ideo'/'idtp', 'icfb'/'icft'); without BASE data, the em box sits on
-    // the descent scaled to one em and the face is the em box inset by 5 %. Vertical: left and
+    // from the BASE table ('ideo'/'idtp', 'icfb'/'icft'); without BASE data, the em box is one em
+    // centred on the ascent-descent extent and the face is the em box inset by 5 %. Vertical: left and
     // right around the vertical centre line (-0.5 to 0.5 for the em box).
     void EmBox(bool vertical, double* low, double* high) const;
     void IdeographicFace(bool vertical, double* low, double* high) const;
