@@ -223,17 +223,15 @@ std::uint32_t FontFace::GlyphForChar(char32_t c) const {
 }
 
 char32_t FontFace::CharForGlyph(std::uint32_t glyph) const {
-    FT_UInt index = 0;
-    FT_ULong c = FT_Get_First_Char(fFace, &index);
-    char32_t best = 0;
-    while (index != 0) {
-        if (index == glyph) {
-            best = static_cast<char32_t>(c);
-            break;
-        }
-        c = FT_Get_Next_Char(fFace, c, &index);
-    }
-    return best;
+    // The reverse cmap is built once: the smallest code point of each glyph.
+    std::call_once(fReverseOnce, [this] {
+        std::lock_guard lock(gLibraryMutex);
+        FT_UInt index = 0;
+        for (FT_ULong c = FT_Get_First_Char(fFace, &index); index != 0; c = FT_Get_Next_Char(fFace, c, &index))
+            fReverseCmap.emplace(index, static_cast<char32_t>(c));
+    });
+    auto it = fReverseCmap.find(glyph);
+    return it == fReverseCmap.end() ? 0 : it->second;
 }
 
 double FontFace::Advance(std::uint32_t glyph, bool vertical) const {

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -153,6 +155,8 @@ private:
     int fWritingScript = 0;
     bool fHasVerticalMetrics = false;
     std::vector<std::int32_t> fDesignVector;
+    mutable std::once_flag fReverseOnce;
+    mutable std::unordered_map<std::uint32_t, char32_t> fReverseCmap;
     FT_FaceRec_* fFace = nullptr;
     hb_face_t* fHbFace = nullptr;
     hb_font_t* fHbFont = nullptr;

@@ -86,7 +86,7 @@ std::vector<std::uint32_t> FontInstance::GlyphAlternates(std::uint32_t glyph, st
 }
 
 bool FontInstance::PositionGlyphs(GlyphRecord* records, std::int32_t* count, const FeatureRange* features,
-                                  std::size_t featureCount, std::uint32_t* charFlags, std::uint32_t mode,
+                                  std::size_t featureCount, std::uint8_t* charFlags, std::uint32_t mode,
                                   std::uint32_t script, std::uint32_t language, double pen[2]) const {
     if (!fFace || !records || !count || *count <= 0) return false;
     const std::size_t n = static_cast<std::size_t>(*count);

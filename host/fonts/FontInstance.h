@@ -71,7 +71,7 @@ public:
     // pair, and the pen pair leaves holding the pen after the last glyph (or its movement, with
     // kPositionPenRelative). Script and language are OpenType tags in memory order (0: none).
     bool PositionGlyphs(GlyphRecord* records, std::int32_t* count, const FeatureRange* features,
-                        std::size_t featureCount, std::uint32_t* charFlags, std::uint32_t mode,
+                        std::size_t featureCount, std::uint8_t* charFlags, std::uint32_t mode,
                         std::uint32_t script, std::uint32_t language, double pen[2]) const;
 
     // Walks the outline of a glyph in points, with its origin at (x, y), into the sink.

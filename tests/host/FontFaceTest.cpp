@@ -160,16 +160,16 @@ TEST(HostFonts, PositionGlyphsFormsLigaturesAndKerns) {
     const char32_t text[] = {U'f', U'f', U'i', U'x'};
     host::fonts::GlyphRecord records[4];
     for (int i = 0; i < 4; ++i) records[i].glyph = instance.GlyphForChar(text[i]);
-    std::uint32_t flags[4] = {};
+    std::uint8_t flags[4] = {};
     const std::uint32_t liga = 'l' | ('i' << 8) | ('g' << 16) | (std::uint32_t('a') << 24);
     host::fonts::FeatureRange feature{liga, 0xFFFFFFFFu, 0, 3};
     std::int32_t count = 4;
     ASSERT_TRUE(instance.PositionGlyphs(records, &count, &feature, 1, flags, host::fonts::kPositionSubstitute, 0, 0,
                                         nullptr));
     EXPECT_LT(count, 4);
-    EXPECT_EQ(flags[0], 0u);
-    EXPECT_EQ(flags[3], 0u);
-    EXPECT_EQ(std::count(flags, flags + 4, 0x20u), 4 - count);
+    EXPECT_EQ(flags[0], 0);
+    EXPECT_EQ(flags[3], 0);
+    EXPECT_EQ(std::count(flags, flags + 4, std::uint8_t{0x20}), 4 - count);
 
     // "AV" kerned by the font: the second pen position moves in from the plain advance.
     host::fonts::GlyphRecord av[2] = {{instance.GlyphForChar(U'A'), 0, 0}, {instance.GlyphForChar(U'V'), 0, 0}};
