@@ -48,3 +48,8 @@ inline constexpr std::uint32_t kKerningMethodOpenType = 15972;    // 0x3E64: the
 
 // Edge-alignment tables (ids the compose request names).
 inline constexpr std::uint32_t kEdgeAlignmentDefaultTable = 1;
+
+// Implementations of the stand-in host's text areas.
+inline constexpr VXImplementationID kHostFontServicesImpl = 0x7D0201;   // session: IFontServices
+inline constexpr VXImplementationID kHostFontFamilyListImpl = 0x7D0202; // document: IFontFamilyList
+inline constexpr VXImplementationID kHostTsumeMetricsImpl = 0x7D0203;   // document: ITsumeMetrics
