@@ -50,7 +50,16 @@ AttributeSet* AttributeSet::From(IVXUnknown* object) {
     return set;
 }
 
-AttributeSet* AttributeSet::Duplicate() const { return new AttributeSet(fValues, fDataBase); }
+AttributeSet* AttributeSet::Duplicate() const {
+    auto* copy = new AttributeSet(fValues, fDataBase);
+    copy->fOmitted = fOmitted;
+    return copy;
+}
+
+IVXUnknown* AttributeSet::Find(VXInterfaceID iid) {
+    if (std::find(fOmitted.begin(), fOmitted.end(), iid) != fOmitted.end()) return nullptr;
+    return HostObject::Find(iid);
+}
 
 std::shared_ptr<fonts::FontFace> AttributeSet::Face() const {
     std::lock_guard lock(fFaceMutex);

@@ -32,6 +32,9 @@ public:
     TextAttributes& Values() { return fValues; }
     const TextAttributes& Values() const { return fValues; }
     void SetDataBase(IDataBase* database) { fDataBase = database; }
+    // Leaves out one facet interface: the object then answers null for it, as an attribute
+    // object of a host without that feature would.
+    void OmitFacet(VXInterfaceID iid) { fOmitted.push_back(iid); }
     // A new object with the same values and database (one reference).
     AttributeSet* Duplicate() const;
     // The face the run is set in: its family and style, or the host's default font when the
@@ -236,6 +239,9 @@ public:
     bool16 GetForcedBreaksAnyScript() const override { return fValues.forcedBreaksAnyScript; }
     bool16 GetMojikumiLigatures(bool16 vertical) const override;
 
+protected:
+    IVXUnknown* Find(VXInterfaceID iid) override;
+
 private:
     AttributeSet(const TextAttributes& values, IDataBase* database) : fValues(values), fDataBase(database) {}
     double LineScale(bool vertical) const;
@@ -244,6 +250,7 @@ private:
 
     TextAttributes fValues;
     IDataBase* fDataBase;
+    std::vector<VXInterfaceID> fOmitted;
     mutable TabStopTable fTabs;
     mutable std::mutex fFaceMutex;
     mutable std::shared_ptr<fonts::FontFace> fFace;
