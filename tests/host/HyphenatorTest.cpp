@@ -7,6 +7,7 @@
 
 #include <hyphen.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,12 @@ std::string LibhyphenPositions(const std::string& file, const std::string& word,
             if (p >= left && n - p >= right) out += (out.empty() ? "" : ",") + std::to_string(p);
         }
     }
+    if (rep) {
+        for (std::size_t i = 0; i < word.size(); ++i) free(rep[i]);
+        free(rep);
+    }
+    free(pos);
+    free(cut);
     hnj_hyphen_free(dict);
     return out;
 }
