@@ -284,3 +284,68 @@ TEST_F(DrawingStyle, KentenRubyComparisonsAndRubyFont) {
 }
 
 }  // namespace
+
+namespace {
+
+class CompositionFacet : public ::testing::Test {
+protected:
+    host::SessionScope fSession;
+};
+
+TEST_F(CompositionFacet, AutomaticKerningWithinItsTolerance) {
+    struct Case {
+        double kerning;
+        bool automatic;
+    } cases[] = {{100000000.0, true}, {100000000.0 + 5e-9, true}, {100000000.0 - 1.0, false}, {0.0, false}};
+    for (const Case& c : cases) {
+        TextAttributes v;
+        v.kerning = c.kerning;
+        ZNTE_DrawingStyle style(AttributeSet::Create(v), false);
+        EXPECT_EQ(style.GetCompositionStyle()->IsAutoKerning(), c.automatic) << c.kerning;
+    }
+}
+
+TEST_F(CompositionFacet, NestedLineStylesAreCopiedWhenTheirCountChanges) {
+    TextAttributes v;
+    v.nestedStyles = {{7, 2}};
+    AttributeSet* set = AttributeSet::Create(v);
+    ZNTE_DrawingStyle style(set, false);
+    TE::ICompositionStyle* c = style.GetCompositionStyle();
+    const auto& styles = c->GetNestedLineStyles();
+    ASSERT_EQ(styles.size(), 1u);
+    EXPECT_EQ(styles[0].style, 7u);
+    EXPECT_EQ(styles[0].lines, 2);
+    set->Values().nestedStyles[0].second = 5;  // same count: the copy stays
+    EXPECT_EQ(c->GetNestedLineStyles()[0].lines, 2);
+    set->Values().nestedStyles.push_back({0, 1});  // a new count: copied again
+    EXPECT_EQ(&c->GetNestedLineStyles(), &styles);
+    ASSERT_EQ(styles.size(), 2u);
+    EXPECT_EQ(styles[0].lines, 5);
+}
+
+TEST_F(CompositionFacet, ParagraphRulesAndFeatures) {
+    TextAttributes v;
+    v.ruleBelow.on = true;
+    v.ruleBelow.kind = 2;
+    v.ruleBelow.weight = 0.5;
+    v.ruleBelow.offset = 3.0;
+    const std::uint32_t liga = 'l' | ('i' << 8) | ('g' << 16) | (std::uint32_t('a') << 24);
+    v.features = {{liga, 1}};
+    ZNTE_DrawingStyle style(AttributeSet::Create(v), false);
+    TE::ICompositionStyle* c = style.GetCompositionStyle();
+    EXPECT_EQ(c->GetParagraphRuleMode(false), 1u);
+    EXPECT_EQ(c->GetParagraphRuleMode(true), 2u);
+    double a = 0, b = 0, cc = 0, d = 0;
+    EXPECT_TRUE(c->GetRuleGeometry(false, &a, &b, &cc, &d));
+    EXPECT_DOUBLE_EQ(cc, 3.0);
+    EXPECT_DOUBLE_EQ(d, 0.5);
+    EXPECT_FALSE(c->GetRuleGeometry(true, nullptr, nullptr, nullptr, nullptr));
+    std::uint32_t value = 0;
+    ASSERT_EQ(c->GetFeatureCount(), 1);
+    EXPECT_EQ(*c->GetFeature(0, &value), liga);
+    EXPECT_EQ(value, 1u);
+    EXPECT_TRUE(c->HasFeature(liga));
+    EXPECT_EQ(c->GetFeature(5, &value), nullptr);
+}
+
+}  // namespace
