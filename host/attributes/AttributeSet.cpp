@@ -41,6 +41,76 @@ AttributeSet* AttributeSet::Create(const TextAttributes& values, IDataBase* data
     return new AttributeSet(values, database);
 }
 
+AttributeSet* AttributeSet::CreateForRun(IVXUnknown* paragraph, IVXUnknown* character) {
+    AttributeSet* p = From(paragraph);
+    AttributeSet* c = From(character);
+    if (!p || !c) return nullptr;
+    return Create(CombineRunAttributes(p->fValues, c->fValues), p->fDataBase ? p->fDataBase : c->fDataBase);
+}
+
+TextAttributes CombineRunAttributes(const TextAttributes& paragraph, const TextAttributes& character) {
+    TextAttributes v = character;
+    const TextAttributes& p = paragraph;
+    v.leftIndent = p.leftIndent;
+    v.rightIndent = p.rightIndent;
+    v.lastLineEndIndent = p.lastLineEndIndent;
+    v.firstLineIndent = p.firstLineIndent;
+    v.alignment = p.alignment;
+    v.singleWordAlignment = p.singleWordAlignment;
+    v.rightToLeft = p.rightToLeft;
+    v.paragraphEndRule = p.paragraphEndRule;
+    v.paragraphOption = p.paragraphOption;
+    v.ignoreEdgeAlignment = p.ignoreEdgeAlignment;
+    v.compositionSwitch = p.compositionSwitch;
+    v.checkStartPosition = p.checkStartPosition;
+    v.dropCapCharacters = p.dropCapCharacters;
+    v.dropCapLines = p.dropCapLines;
+    v.dropCapOptions = p.dropCapOptions;
+    v.tabStops = p.tabStops;
+    v.defaultTabInterval = p.defaultTabInterval;
+    v.ruleAbove = p.ruleAbove;
+    v.ruleBelow = p.ruleBelow;
+    v.nestedStyles = p.nestedStyles;
+    v.wordSpacingMin = p.wordSpacingMin;
+    v.wordSpacingDesired = p.wordSpacingDesired;
+    v.wordSpacingMax = p.wordSpacingMax;
+    v.letterSpacingMin = p.letterSpacingMin;
+    v.letterSpacingDesired = p.letterSpacingDesired;
+    v.letterSpacingMax = p.letterSpacingMax;
+    v.glyphScalingMin = p.glyphScalingMin;
+    v.glyphScalingDesired = p.glyphScalingDesired;
+    v.glyphScalingMax = p.glyphScalingMax;
+    v.letterSpacingLowerLimit = p.letterSpacingLowerLimit;
+    v.letterSpacingUpperLimit = p.letterSpacingUpperLimit;
+    v.justificationMethod = p.justificationMethod;
+    v.afterFirst = p.afterFirst;
+    v.beforeLast = p.beforeLast;
+    v.minimumWordLength = p.minimumWordLength;
+    v.hyphenationZone = p.hyphenationZone;
+    v.consecutiveHyphenLimit = p.consecutiveHyphenLimit;
+    v.hyphenationMode = p.hyphenationMode;
+    v.hyphenatorOption = p.hyphenatorOption;
+    v.hyphenateCapitalized = p.hyphenateCapitalized;
+    v.hyphenWeight = p.hyphenWeight;
+    v.lastWordHyphenWeight = p.lastWordHyphenWeight;
+    v.avoidLastLineHyphen = p.avoidLastLineHyphen;
+    v.avoidParcelEndHyphen = p.avoidParcelEndHyphen;
+    v.gridCount = p.gridCount;
+    v.gridOn = p.gridOn;
+    v.gridMode = p.gridMode;
+    v.gridSwitch = p.gridSwitch;
+    v.useMojikumiTable = p.useMojikumiTable;
+    v.useKinsokuTable = p.useKinsokuTable;
+    v.kinsokuMode = p.kinsokuMode;
+    v.hangingMode = p.hangingMode;
+    v.characterAlignmentMode = p.characterAlignmentMode;
+    v.inseparableRule = p.inseparableRule;
+    v.numeralRule = p.numeralRule;
+    v.ideographicSpaceBreaks = p.ideographicSpaceBreaks;
+    v.forcedBreaksAnyScript = p.forcedBreaksAnyScript;
+    return v;
+}
+
 AttributeSet* AttributeSet::From(IVXUnknown* object) {
     if (!object) return nullptr;
     IVXUnknown* style = object->QueryInterface(IID_IDRAWINGSTYLEATTRIBUTES);

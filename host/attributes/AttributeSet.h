@@ -25,6 +25,11 @@ public:
     // A new attribute object (one reference) with the values; `database` (borrowed, may be null)
     // is the document the run belongs to.
     static AttributeSet* Create(const TextAttributes& values = {}, IDataBase* database = nullptr);
+    // A new object for a run over a paragraph's and a character run's attribute objects
+    // (CombineRunAttributes), in the paragraph object's database; null when either is no
+    // attribute object. Callers keep the object they made for a pair: drawing styles compare
+    // attribute objects by identity.
+    static AttributeSet* CreateForRun(IVXUnknown* paragraph, IVXUnknown* character);
     // The attribute object behind any of its interfaces; null for other objects.
     static AttributeSet* From(IVXUnknown* object);
 

@@ -203,4 +203,11 @@ struct TextAttributes {
     friend bool operator==(const TextAttributes&, const TextAttributes&) = default;
 };
 
+// The values of a run whose character attributes are `character` and whose paragraph
+// attributes are `paragraph`: the paragraph-level values (indents, alignment, tabs, rules, drop
+// cap, nested styles, justification, hyphenation settings, grid and kinsoku settings) from the
+// paragraph, everything else (font, size, spacing, language, Japanese run settings) from the
+// character attributes.
+TextAttributes CombineRunAttributes(const TextAttributes& paragraph, const TextAttributes& character);
+
 }  // namespace host::attributes
