@@ -214,3 +214,34 @@ TEST(HostFonts, BadInputGivesDefinedAnswers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HostFonts, MarksArePlacedOverTheirBase) {
+    auto face = host::fonts::FontLibrary::Instance().Find("DejaVu Sans", "Book");
+    ASSERT_TRUE(face);
+    host::fonts::FontInstance instance(face, {10.0, 0.0, 0.0, 10.0, 0.0, 0.0}, false);
+    host::fonts::GlyphRecord records[2] = {{instance.GlyphForChar(U'o'), 0, 0}, {instance.GlyphForChar(U'\u0301'), 0, 0}};
+    ASSERT_NE(records[1].glyph, 0u);
+    std::int32_t n = 2;
+    double pen[2] = {0.0, 0.0};
+    ASSERT_TRUE(instance.PositionGlyphs(records, &n, nullptr, 0, nullptr, host::fonts::kPositionPlace, 0, 0, pen));
+    ASSERT_EQ(n, 2);
+    // The acute sits over the o and takes no advance of its own.
+    const double o = instance.GlyphWidth(records[0].glyph);
+    EXPECT_LT(records[1].x, o);
+    EXPECT_NEAR(pen[0], o, 1e-4);
+}
+
+TEST(HostFonts, VerticalInstancesOfAJapaneseFace) {
+    auto ipa = host::fonts::FontLibrary::Instance().Find("IPAGothic", "Regular");
+    ASSERT_TRUE(ipa);
+    host::fonts::FontInstance vertical(ipa, {10.0, 0.0, 0.0, 10.0, 0.0, 0.0}, true);
+    const std::uint32_t ideograph = vertical.GlyphForChar(U'\u65E5');
+    // An ideograph advances one em down a vertical line.
+    EXPECT_NEAR(vertical.GlyphWidth(ideograph), 10.0, 0.5);
+    EXPECT_GE(ipa->GlyphKindOf(-1), 0);
+    EXPECT_LE(ipa->GlyphKindOf(ideograph), 4);
+}
+
+}  // namespace
