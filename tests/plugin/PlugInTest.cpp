@@ -156,9 +156,9 @@ TEST_F(PlugInFactories, EveryFactoryMakesAnObjectOnItsBossAndEndsNullSafely) {
     boss->Release();
     // Each class not built yet says so when it is made.
     auto asserted = TakeAssertions();
-    ASSERT_EQ(asserted.size(), 23u);
+    ASSERT_EQ(asserted.size(), 22u);  // the master cache is built
     EXPECT_EQ(asserted.front().message, "BNTextAdornmentData: not built yet");
-    EXPECT_EQ(asserted.back().message, "TQTableMasterCache: not built yet");
+    for (const auto& a : asserted) EXPECT_EQ(a.message.find("TQTableMasterCache"), std::string::npos);
 }
 
 TEST(PlugInObject, KeepsItsIdAndAnswersTheHostsQuestions) {
