@@ -178,3 +178,35 @@ TEST_F(FontAdapter, ATsumeTableWithoutADocumentAnswersFalse) {
 }
 
 }  // namespace
+
+namespace {
+
+class GlyphBoxes : public ::testing::Test {
+protected:
+    host::SessionScope fSession;
+    host::DataBase fDocument;
+};
+
+TEST_F(GlyphBoxes, InkBoxesAndTsume) {
+    TextAttributes v;
+    v.tsume = 0.5;
+    ZNTE_DrawingStyle style(AttributeSet::Create(v, &fDocument), false);
+    TE::IFontInstance* instance = style.GetFontInstance(false);
+    TE::Rect box;
+    instance->GetGlyphMetrics(box, instance->GetGlyphForChar(U'x'));
+    EXPECT_LT(box.top, 0.0);  // ink above the baseline: y grows downwards
+    EXPECT_NEAR(box.bottom, 0.0, 0.5);
+    EXPECT_LT(box.left, box.right);
+
+    // Tsume takes half the tsume share of the glyph's width away and moves it back by half that.
+    TE::Matrix m;
+    m[0] = m[3] = 10.0;
+    TE::Matrix second;
+    double amount = 0.0;
+    style.GetMojikumiStyle()->ComputeTsume(m, false, &amount, 1.0, &second);
+    EXPECT_DOUBLE_EQ(amount, 0.25);
+    EXPECT_DOUBLE_EQ(m[4], -1.25);
+    EXPECT_DOUBLE_EQ(second[4], -1.25);
+}
+
+}  // namespace
