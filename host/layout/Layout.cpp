@@ -4,7 +4,7 @@
 
 namespace host {
 
-Frame::Frame(UID uid, Page* page, const Rect& bounds, int columns, double gutter,
+Frame::Frame(VXUID uid, Page* page, const Rect& bounds, int columns, double gutter,
              uint32_t firstParcelKey)
     : fUID(uid), fPage(page), fBounds(bounds) {
     columns = std::max(columns, 1);
@@ -25,6 +25,10 @@ Frame::Frame(UID uid, Page* page, const Rect& bounds, int columns, double gutter
         parcel.bounds.right = parcel.bounds.left + width;
         fParcels.push_back(parcel);
     }
+}
+
+void Frame::SetGridMeasure(double measure) {
+    for (Parcel& parcel : fParcels) parcel.measure = measure;
 }
 
 namespace {

@@ -7,7 +7,7 @@
 // frame they belong to, their bounds and their measure (the line height of the frame's layout
 // grid). Coordinates are page coordinates in points, y growing downwards.
 
-#include "text/Database.h"
+#include "IDataBase.h"
 
 #include <cstdint>
 #include <memory>
@@ -38,7 +38,7 @@ struct TextWrap {
 class Frame;
 
 struct Page {
-    UID uid = kInvalidUID;
+    VXUID uid = kInvalidUID;
     PageSide side = PageSide::kSingle;
     bool isMaster = false;  // a master page lends its items to others and has no side of its own
     std::vector<TextWrap> wraps;
@@ -64,10 +64,10 @@ enum class HeightKind : uint32_t {
 
 class Frame {
 public:
-    Frame(UID uid, Page* page, const Rect& bounds, int columns, double gutter,
+    Frame(VXUID uid, Page* page, const Rect& bounds, int columns, double gutter,
           uint32_t firstParcelKey);
 
-    UID GetUID() const { return fUID; }
+    VXUID GetUID() const { return fUID; }
     Page* GetPage() const { return fPage; }
     const Rect& GetBounds() const { return fBounds; }
     std::vector<Parcel>& GetParcels() { return fParcels; }
@@ -75,11 +75,13 @@ public:
 
     // The metric that sets the first baseline of each column (ascent by default).
     HeightKind firstBaseline = HeightKind::kAscent;
-    // Whether the frame's layout grid applies to the lines it holds.
-    double gridMeasure = 12.0;
+    // The line height of the frame's layout grid: the measure of its parcels.
+    void SetGridMeasure(double measure);
+    // The frame's vertical scale on its page.
+    double yScale = 1.0;
 
 private:
-    UID fUID;
+    VXUID fUID;
     Page* fPage;
     Rect fBounds;
     std::vector<Parcel> fParcels;

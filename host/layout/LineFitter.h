@@ -47,6 +47,7 @@ public:
     // first parcel).
     LineFitter(const Document& document, const TextChain& chain, uint32_t startKey);
 
+    void SetStartKey(uint32_t startKey) { fStartKey = startKey; }
     BandAnswer Ask(const BandQuestion& question);
     // Whether a line was placed below the chain's last parcel.
     bool IsOverset() const { return fOverset; }

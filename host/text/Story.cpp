@@ -4,7 +4,7 @@
 
 namespace host {
 
-Story::Story(Database& database, UID uid) : fDatabase(&database), fUID(uid) {
+Story::Story(IDataBase* database, VXUID uid) : fDataBase(database), fUID(uid) {
     SetText(u"", nullptr, nullptr);
 }
 
@@ -15,6 +15,7 @@ void Story::SetText(std::u16string text, IVXUnknown* paragraphAttributes,
     fCharacterRuns.assign(1, AttributeRun{GetLength(), ObjectRef(characterAttributes)});
     fParagraphRuns.assign(1, AttributeRun{GetLength(), ObjectRef(paragraphAttributes)});
     fOwnedItems.clear();
+    fClassRuns.clear();
 }
 
 RunSpan Story::FindRun(const std::vector<AttributeRun>& runs, int32_t pos) {
@@ -90,7 +91,9 @@ void Story::Insert(int32_t pos, const std::u16string& text) {
     pos = std::clamp(pos, 0, GetLength() - 1);
     const auto n = static_cast<int32_t>(text.size());
     fText.insert(static_cast<size_t>(pos), text);
-    for (auto* runs : {&fCharacterRuns, &fParagraphRuns}) {
+    std::vector<std::vector<AttributeRun>*> all{&fCharacterRuns, &fParagraphRuns};
+    for (auto& entry : fClassRuns) all.push_back(&entry.second);
+    for (auto* runs : all) {
         // The run of the character before pos grows (the first run when pos is 0).
         int32_t start = 0;
         for (AttributeRun& run : *runs) {
@@ -103,7 +106,7 @@ void Story::Insert(int32_t pos, const std::u16string& text) {
     }
     RealignParagraphRuns();
     for (OwnedItem& item : fOwnedItems)
-        if (item.position >= pos) item.position += n;
+        if (item.fPosition >= pos) item.fPosition += n;
 }
 
 void Story::Delete(int32_t pos, int32_t count) {
@@ -111,7 +114,9 @@ void Story::Delete(int32_t pos, int32_t count) {
     count = std::clamp(count, 0, GetLength() - 1 - pos);  // the final end mark stays
     if (count == 0) return;
     fText.erase(static_cast<size_t>(pos), static_cast<size_t>(count));
-    for (auto* runs : {&fCharacterRuns, &fParagraphRuns}) {
+    std::vector<std::vector<AttributeRun>*> all{&fCharacterRuns, &fParagraphRuns};
+    for (auto& entry : fClassRuns) all.push_back(&entry.second);
+    for (auto* runs : all) {
         int32_t start = 0;
         for (AttributeRun& run : *runs) {
             const int32_t runEnd = start + run.length;
@@ -123,10 +128,10 @@ void Story::Delete(int32_t pos, int32_t count) {
     }
     RealignParagraphRuns();
     std::erase_if(fOwnedItems, [&](const OwnedItem& item) {
-        return item.position >= pos && item.position < pos + count;
+        return item.fPosition >= pos && item.fPosition < pos + count;
     });
     for (OwnedItem& item : fOwnedItems)
-        if (item.position >= pos + count) item.position -= count;
+        if (item.fPosition >= pos + count) item.fPosition -= count;
 }
 
 void Story::RealignParagraphRuns() {
@@ -151,9 +156,30 @@ void Story::RealignParagraphRuns() {
     Merge(fParagraphRuns);
 }
 
+void Story::SetClassAttribute(VXClassID attributeClass, int32_t pos, int32_t count,
+                              IVXUnknown* attribute) {
+    std::vector<AttributeRun>* runs = nullptr;
+    for (auto& [id, r] : fClassRuns)
+        if (id == attributeClass) runs = &r;
+    if (!runs) {
+        fClassRuns.emplace_back(attributeClass,
+                                std::vector<AttributeRun>{AttributeRun{GetLength(), ObjectRef()}});
+        runs = &fClassRuns.back().second;
+    }
+    pos = std::clamp(pos, 0, GetLength());
+    count = std::clamp(count, 0, GetLength() - pos);
+    if (count > 0) ApplyRun(*runs, pos, count, attribute);
+}
+
+RunSpan Story::GetClassRun(VXClassID attributeClass, int32_t pos) const {
+    for (const auto& [id, runs] : fClassRuns)
+        if (id == attributeClass) return FindRun(runs, pos);
+    return RunSpan{0, GetLength(), nullptr};
+}
+
 void Story::AddOwnedItem(const OwnedItem& item) {
-    auto at = std::upper_bound(fOwnedItems.begin(), fOwnedItems.end(), item.position,
-                               [](int32_t pos, const OwnedItem& o) { return pos < o.position; });
+    auto at = std::upper_bound(fOwnedItems.begin(), fOwnedItems.end(), item.fPosition,
+                               [](int32_t pos, const OwnedItem& o) { return pos < o.fPosition; });
     fOwnedItems.insert(at, item);
 }
 

@@ -7,7 +7,8 @@
 // paragraph boundaries. Runs refer to the host's attribute objects, counted.
 
 #include "IVXUnknown.h"
-#include "text/Database.h"
+#include "VXTextRecords.h"
+#include "IDataBase.h"
 
 #include <cstdint>
 #include <string>
@@ -52,11 +53,7 @@ struct RunSpan {
     IVXUnknown* attributes = nullptr;  // borrowed
 };
 
-struct OwnedItem {
-    int32_t position = 0;
-    UID uid = kInvalidUID;
-    uint32_t kind = 0;
-};
+using OwnedItem = OwnedItemInfo;
 
 struct ParagraphSpan {
     int32_t start = 0;
@@ -65,10 +62,10 @@ struct ParagraphSpan {
 
 class Story {
 public:
-    Story(Database& database, UID uid);
+    Story(IDataBase* database, VXUID uid);
 
-    Database& GetDatabase() const { return *fDatabase; }
-    UID GetUID() const { return fUID; }
+    IDataBase* GetDataBase() const { return fDataBase; }
+    VXUID GetUID() const { return fUID; }
 
     const std::u16string& GetText() const { return fText; }
     int32_t GetLength() const { return static_cast<int32_t>(fText.size()); }
@@ -92,6 +89,12 @@ public:
     // Applies attributes to every paragraph that [pos, pos + count) touches.
     void SetParagraphAttributes(int32_t pos, int32_t count, IVXUnknown* attributes);
 
+    // Attributes of one class that the host keeps in runs of their own (paragraph switches such
+    // as the single-line attribute); characters without one have none (null).
+    void SetClassAttribute(VXClassID attributeClass, int32_t pos, int32_t count,
+                           IVXUnknown* attribute);
+    RunSpan GetClassRun(VXClassID attributeClass, int32_t pos) const;
+
     RunSpan GetCharacterRun(int32_t pos) const { return FindRun(fCharacterRuns, pos); }
     RunSpan GetParagraphRun(int32_t pos) const { return FindRun(fParagraphRuns, pos); }
     const std::vector<AttributeRun>& GetCharacterRuns() const { return fCharacterRuns; }
@@ -114,12 +117,13 @@ private:
     static void Merge(std::vector<AttributeRun>& runs);
     void RealignParagraphRuns();
 
-    Database* fDatabase;
-    UID fUID;
+    IDataBase* fDataBase;
+    VXUID fUID;
     std::u16string fText;
     std::vector<AttributeRun> fCharacterRuns;
     std::vector<AttributeRun> fParagraphRuns;
     std::vector<OwnedItem> fOwnedItems;
+    std::vector<std::pair<VXClassID, std::vector<AttributeRun>>> fClassRuns;
     std::vector<std::pair<VXClassID, ObjectRef>> fStrands;
 };
 

@@ -14,8 +14,7 @@ public:
 };
 
 struct StoryFixture : ::testing::Test {
-    host::Database db{"doc"};
-    host::Story story{db, db.NewUID(7)};
+    host::Story story{nullptr, 7};
     CountedObject body, heading, bold, plain;
 };
 
@@ -76,10 +75,10 @@ TEST_F(StoryFixture, DeleteKeepsTheFinalEndMarkAndMovesOwnedItems) {
     story.SetText(u"abc\rdef", &body, &plain);
     story.AddOwnedItem({5, 40, 610});
     story.AddOwnedItem({1, 41, 610});
-    ASSERT_EQ(story.GetOwnedItems().front().uid, 41u);
+    ASSERT_EQ(story.GetOwnedItems().front().fUID, 41u);
     story.Delete(0, 2);  // removes the item at 1, moves the one at 5
     ASSERT_EQ(story.GetOwnedItems().size(), 1u);
-    EXPECT_EQ(story.GetOwnedItems()[0].position, 3);
+    EXPECT_EQ(story.GetOwnedItems()[0].fPosition, 3);
     story.Delete(0, 1000);
     EXPECT_EQ(story.GetText(), u"\r");
     EXPECT_TRUE(story.GetOwnedItems().empty());
