@@ -8,6 +8,7 @@ using VXInterfaceID = std::uint32_t;
 using VXClassID = std::uint32_t;
 using VXImplementationID = std::uint32_t;
 using VXServiceID = std::uint32_t;
+using VXPluginID = std::uint32_t;
 
 class IVXUnknown {
 public:

@@ -3,6 +3,7 @@
 
 #include "IVXUnknown.h"
 
+#include <type_traits>
 #include <utility>
 
 template <class T>
@@ -11,6 +12,11 @@ public:
     InterfacePtr() = default;
     // Adopts a pointer that already holds one reference (what QueryInterface and CreateObject give).
     explicit InterfacePtr(T* adopted) : fPtr(adopted) {}
+    // Adopts what the host hands out as IVXUnknown (CreateObject, QueryPreferences,
+    // UtilsBoss::QueryUtils, IDataBase::Instantiate) for the interface id it was asked for.
+    template <class U = T>
+        requires(!std::is_same_v<U, IVXUnknown>)
+    explicit InterfacePtr(IVXUnknown* adopted) : fPtr(static_cast<T*>(adopted)) {}
     // Queries `iid` of `from`; null when `from` is null or lacks the interface.
     InterfacePtr(IVXUnknown* from, VXInterfaceID iid)
         : fPtr(from ? static_cast<T*>(from->QueryInterface(iid)) : nullptr) {}

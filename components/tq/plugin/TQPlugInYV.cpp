@@ -1,0 +1,8 @@
+#include "plugin/TQPlugInYV.h"
+
+#include "plugin/TQThreadAttributeCacheHook.h"
+
+bool TQPlugInYV::Shutdown() {
+    TQClearThreadAttributeCache();
+    return true;
+}

@@ -1,0 +1,115 @@
+#include "core/DataBase.h"
+
+#include "CVXUnknown.h"
+#include "IDocument.h"
+#include "InterfacePtr.h"
+#include "VXClassIDs.h"
+#include "VXImplementationIDs.h"
+#include "VXObjectModel.h"
+#include "core/Boss.h"
+#include "core/HostImplementation.h"
+
+#include <algorithm>
+
+namespace host {
+namespace {
+
+class HostPersistent final : public CVXUnknown<IPersistent> {
+public:
+    using CVXUnknown::CVXUnknown;
+
+    IDataBase* GetDataBase() const override {
+        const Boss* boss = dynamic_cast<const Boss*>(GetBoss());
+        return boss ? boss->GetDataBase() : nullptr;
+    }
+    VXUID GetUID() const override {
+        const Boss* boss = dynamic_cast<const Boss*>(GetBoss());
+        return boss ? boss->GetUID() : kInvalidUID;
+    }
+};
+
+class HostDocument final : public CVXUnknown<IDocument> {
+public:
+    using CVXUnknown::CVXUnknown;
+};
+
+HostImplementation<HostPersistent> kPersistentImpl{kHostPersistentImpl, "HostPersistent"};
+HostImplementation<HostDocument> kDocumentImpl{kHostDocumentImpl, "HostDocument"};
+
+ClassDefinition kDocumentClass{kDocumentBoss, "kDocumentBoss",
+                               {{IID_IDOCUMENT, kHostDocumentImpl},
+                                {IID_IPERSISTENT, kHostPersistentImpl}}};
+
+}  // namespace
+
+DataBase::DataBase() {
+    InterfacePtr<IVXUnknown> root(NewObject(kDocumentBoss, IID_IBOSS));
+}
+
+DataBase::~DataBase() {
+    if (fPreferences) fPreferences->Release();
+    // The newest objects end first; the root (the document) last.
+    while (!fObjects.empty()) {
+        auto last = std::prev(fObjects.end());
+        IVXUnknown* object = last->second;
+        fObjects.erase(last);
+        object->Release();
+    }
+}
+
+IVXUnknown* DataBase::Instantiate(VXUID uid, VXInterfaceID iid) {
+    IVXUnknown* boss = nullptr;
+    {
+        std::lock_guard lock(fLock);
+        auto found = fObjects.find(uid);
+        if (found == fObjects.end()) return nullptr;
+        boss = found->second;
+        boss->AddRef();
+    }
+    IVXUnknown* result = boss->QueryInterface(iid);
+    boss->Release();
+    return result;
+}
+
+IVXUnknown* DataBase::NewObject(VXClassID classID, VXInterfaceID iid) {
+    ClassInfo info;
+    if (!ObjectModel::Instance().FindClass(classID, &info)) return nullptr;
+    // Every persistent object answers for its database and uid.
+    bool persistent = std::any_of(info.interfaces.begin(), info.interfaces.end(),
+                                  [](const InterfaceBinding& b) { return b.iid == IID_IPERSISTENT; });
+    if (!persistent) info.interfaces.push_back({IID_IPERSISTENT, kHostPersistentImpl});
+    Boss* boss = new Boss(std::move(info));
+    {
+        std::lock_guard lock(fLock);
+        VXUID uid = fNextUID++;
+        boss->SetPersistence(this, uid);
+        fObjects.emplace(uid, boss);  // the database keeps the first reference
+    }
+    return boss->QueryInterface(iid);
+}
+
+IVXUnknown* DataBase::QueryPreferences(VXInterfaceID iid) {
+    IVXUnknown* preferences = nullptr;
+    {
+        std::lock_guard lock(fLock);
+        if (!fPreferences) fPreferences = ObjectModel::Instance().CreateBoss(kDocumentPreferencesBoss);
+        preferences = fPreferences;
+    }
+    return preferences ? preferences->QueryInterface(iid) : nullptr;
+}
+
+}  // namespace host
+
+IDataBase* GetDataBase(IVXUnknown* object) {
+    InterfacePtr<IPersistent> persistent(object, IID_IPERSISTENT);
+    return persistent ? persistent->GetDataBase() : nullptr;
+}
+
+UIDRef GetUIDRef(IVXUnknown* object) {
+    InterfacePtr<IPersistent> persistent(object, IID_IPERSISTENT);
+    return persistent ? UIDRef(persistent->GetDataBase(), persistent->GetUID()) : UIDRef();
+}
+
+IVXUnknown* CreateObject(IDataBase* database, VXClassID classID, VXInterfaceID iid) {
+    return database ? database->NewObject(classID, iid) : nullptr;
+}

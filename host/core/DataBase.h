@@ -1,0 +1,35 @@
+#pragma once
+// A document's database: its persistent objects by uid, the root object (the document, uid 1)
+// and the document's preferences.
+
+#include "IDataBase.h"
+
+#include <map>
+#include <mutex>
+
+namespace host {
+
+class DataBase final : public IDataBase {
+public:
+    DataBase();
+    ~DataBase();
+    DataBase(const DataBase&) = delete;
+    DataBase& operator=(const DataBase&) = delete;
+
+    VXUID GetRootUID() const override { return kRootUID; }
+    IVXUnknown* Instantiate(VXUID uid, VXInterfaceID iid) override;
+    IVXUnknown* NewObject(VXClassID classID, VXInterfaceID iid) override;
+
+    // The document's preference `iid`, holding one reference; null when it has none.
+    IVXUnknown* QueryPreferences(VXInterfaceID iid);
+
+    static constexpr VXUID kRootUID = 1;
+
+private:
+    std::mutex fLock;
+    std::map<VXUID, IVXUnknown*> fObjects;  // each holds one reference
+    VXUID fNextUID = kRootUID;
+    IVXUnknown* fPreferences = nullptr;
+};
+
+}  // namespace host
