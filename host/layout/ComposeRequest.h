@@ -22,7 +22,7 @@ struct ComposeSettings {
     bool singleLine = false;
 };
 
-class ComposeRequest final : public ::IComposeRequest {
+class ComposeRequest : public ::IComposeRequest {
 public:
     ComposeRequest(Document& document, TextChain& chain, int32_t composeStart,
                    const ComposeSettings& settings = {});

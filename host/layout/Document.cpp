@@ -53,6 +53,7 @@ Document::Document(std::string name) : fName(std::move(name)) {
         Documents()[&fDataBase] = this;
     }
     fFootnoteOptions = NewUID(kFootnoteOptionsBoss);
+    fDataBase.SetFootnoteOptionsUID(fFootnoteOptions);
 }
 
 Document::~Document() {

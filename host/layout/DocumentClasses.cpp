@@ -38,15 +38,6 @@ public:
     }
 };
 
-class DocumentFootnotes final : public CVXUnknown<IDocumentFootnotes> {
-public:
-    using CVXUnknown::CVXUnknown;
-    VXUID GetFootnoteOptionsUID() const override {
-        Owner owner = OwnerOf(GetBoss());
-        return owner.document ? owner.document->GetFootnoteOptionsUID() : kInvalidUID;
-    }
-};
-
 class FootnoteOptions final : public CVXUnknown<IFootnoteOptions> {
 public:
     using CVXUnknown::CVXUnknown;
@@ -154,8 +145,6 @@ public:
 };
 
 HostImplementation<SpreadRoot> kSpreadRootImpl{kHostSpreadRootImpl, "HostSpreadRoot"};
-HostImplementation<DocumentFootnotes> kDocumentFootnotesImpl{kHostDocumentFootnotesImpl,
-                                                             "HostDocumentFootnotes"};
 HostImplementation<FootnoteOptions> kFootnoteOptionsImpl{kHostFootnoteOptionsImpl,
                                                          "HostFootnoteOptions"};
 HostImplementation<PageHierarchy> kPageHierarchyImpl{kHostPageHierarchyImpl, "HostPageHierarchy"};
@@ -171,7 +160,6 @@ HostImplementation<BulletNumberUtils> kBulletNumberUtilsImpl{kHostBulletNumberUt
                                                              "HostBulletNumberUtils"};
 
 InterfaceAddition kRootSpread{kDocumentBoss, IID_ISPREADROOT, kHostSpreadRootImpl};
-InterfaceAddition kRootFootnotes{kDocumentBoss, IID_IDOCUMENTFOOTNOTES, kHostDocumentFootnotesImpl};
 InterfaceAddition kPageOwner{kUtilsBoss, IID_IPAGEOWNERUTILS, kHostPageOwnerUtilsImpl};
 InterfaceAddition kBulletNumbers{kUtilsBoss, IID_IBULLETNUMBERUTILS, kHostBulletNumberUtilsImpl};
 

@@ -14,7 +14,6 @@ inline constexpr VXClassID kInlineGraphicBoss = 0x7E0105;
 inline constexpr VXClassID kFootnoteOptionsBoss = 0x7E0106;
 
 inline constexpr VXImplementationID kHostSpreadRootImpl = 0x7D0101;
-inline constexpr VXImplementationID kHostDocumentFootnotesImpl = 0x7D0102;
 inline constexpr VXImplementationID kHostPageHierarchyImpl = 0x7D0103;
 inline constexpr VXImplementationID kHostMasterPageImpl = 0x7D0104;
 inline constexpr VXImplementationID kHostFrameHierarchyImpl = 0x7D0105;

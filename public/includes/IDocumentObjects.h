@@ -71,16 +71,7 @@ protected:
     ~IInlineObject() = default;
 };
 
-// The document's footnote options, reached through the root object.
-class IDocumentFootnotes : public IVXUnknown {
-public:
-    static constexpr VXInterfaceID kDefaultIID = IID_IDOCUMENTFOOTNOTES;
-    virtual VXUID GetFootnoteOptionsUID() const = 0;
-
-protected:
-    ~IDocumentFootnotes() = default;
-};
-
+// The document's footnote options, which the root object (IDocument) hands out.
 class IFootnoteOptions : public IVXUnknown {
 public:
     static constexpr VXInterfaceID kDefaultIID = IID_IFOOTNOTEOPTIONS;

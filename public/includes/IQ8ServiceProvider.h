@@ -5,6 +5,7 @@
 
 #include "IVXUnknown.h"
 #include "VXComposeIDs.h"
+#include "VXServiceIDs.h"
 #include "VXString.h"
 
 #include <cstdint>

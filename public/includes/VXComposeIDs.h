@@ -42,6 +42,5 @@ inline constexpr VXInterfaceID IID_IPAGEOWNERUTILS = 2098;      // utilities: th
 inline constexpr VXInterfaceID IID_IMASTERPAGE = 1282;          // a master page
 inline constexpr VXInterfaceID IID_IGEOMETRYTRANSFORM = 11271;  // a page item's transformation
 inline constexpr VXInterfaceID IID_IINLINEOBJECT = 571;         // 0x23B, an inline graphic
-inline constexpr VXInterfaceID IID_IDOCUMENTFOOTNOTES = 3586;   // root: the footnote options
 inline constexpr VXInterfaceID IID_IFOOTNOTEOPTIONS = 579;
 inline constexpr VXInterfaceID IID_IBULLETNUMBERUTILS = 0x1A410;

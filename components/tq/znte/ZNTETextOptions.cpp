@@ -2,6 +2,7 @@
 
 #include "IComposeRequest.h"
 #include "IDataBase.h"
+#include "IDocument.h"
 #include "IDocumentObjects.h"
 #include "InterfacePtr.h"
 #include "TERecomposeHelper.h"
@@ -89,11 +90,13 @@ std::int32_t ZNTE_FootnoteHandler::Reset() {
 
 bool ZNTE_FootnoteHandler::ReadHostSettings(std::int32_t* first, std::int32_t* second) const {
     if (!fDataBase) return false;
-    InterfacePtr<IDocumentFootnotes> footnotes(static_cast<IDocumentFootnotes*>(
-        fDataBase->Instantiate(fDataBase->GetRootUID(), IID_IDOCUMENTFOOTNOTES)));
-    if (!footnotes) return false;
+    InterfacePtr<IDocument> document(static_cast<IDocument*>(
+        fDataBase->Instantiate(fDataBase->GetRootUID(), IID_IDOCUMENT)));
+    if (!document) return false;
+    const UIDRef ref = document->GetFootnoteOptions();
+    IDataBase* database = ref.GetDataBase() ? ref.GetDataBase() : fDataBase;
     InterfacePtr<IFootnoteOptions> options(static_cast<IFootnoteOptions*>(
-        fDataBase->Instantiate(footnotes->GetFootnoteOptionsUID(), IID_IFOOTNOTEOPTIONS)));
+        database->Instantiate(ref.GetUID(), IID_IFOOTNOTEOPTIONS)));
     if (!options) return false;
     *first = options->GetNumberingStyle();
     *second = options->GetReferencePosition();
