@@ -21,8 +21,9 @@ struct FlowResult {
     bool overset = false;     // lines went below the chain's last parcel
 };
 
-// Sets the story's text from `from` on (lines at or after it are set again). settings.singleLine
-// says that the composer sets one line per request.
+// Sets the story's text from `from` on: the lines that hold text from there on are set again,
+// each request seeing the old line at its compose start as the current line until a new line
+// takes its place. settings.singleLine says that the composer sets one line per request.
 FlowResult FlowStory(Document& document, Story& story, IParagraphComposer* composer,
                      const ComposeSettings& settings = {}, int32_t from = 0);
 

@@ -125,12 +125,18 @@ TEST_F(TextFlow, ASingleLineComposerGoesLineByLineFromTheLinesAlreadySet) {
     // Each request starts below the line before it and knows where that line began.
     EXPECT_EQ(composer.previousStarts, (std::vector<int32_t>{0, 0, 10, 20, 30}));
     EXPECT_DOUBLE_EQ(chain->lines[2]->y, 33.0);
-    // Setting the text again from inside the second paragraph keeps the lines before it.
+    EXPECT_FALSE(composer.seenCurrentLine);
+    // Setting the text again from inside the second paragraph keeps the lines before it; the
+    // old lines are each request's current line until new ones replace them.
+    host::WaxLine* kept = chain->lines[0].get();
     composer.previousStarts.clear();
     result = host::FlowStory(doc, story, &composer, {false, false, false, true}, 25);
     EXPECT_TRUE(result.complete);
     EXPECT_EQ(composer.previousStarts.front(), 10);
-    EXPECT_EQ(chain->lines.size(), 5u);
+    EXPECT_TRUE(composer.seenCurrentLine);
+    ASSERT_EQ(chain->lines.size(), 5u);
+    EXPECT_EQ(chain->lines[0].get(), kept);
+    for (const auto& line : chain->lines) EXPECT_FALSE(line->damaged);
 }
 
 TEST_F(TextFlow, TextThatDoesNotFitIsOverset) {
