@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -217,6 +218,27 @@ TEST_F(UTF16StringTest, IteratorsStepOverPairsAndStopAtEnds) {
     EXPECT_EQ(it, s.End());
     s.RetreatIterator(it, 100);
     EXPECT_EQ(it, s.Begin());
+
+    // The greatest counts either way stop at the ends too, with and without pairs.
+    for (UTF16String text : {s, UTF16String(u"abcdef")}) {
+        SCOPED_TRACE(text.UnitCount());
+        auto at = text.Begin();
+        text.AdvanceIterator(at, 1);
+        text.AdvanceIterator(at, INT64_MAX);
+        EXPECT_EQ(at, text.End());
+        text.AdvanceIterator(at, INT64_MIN);
+        EXPECT_EQ(at, text.Begin());
+        text.AdvanceIterator(at, 1);
+        text.RetreatIterator(at, INT64_MAX);
+        EXPECT_EQ(at, text.Begin());
+        text.RetreatIterator(at, INT64_MIN);
+        EXPECT_EQ(at, text.End());
+        at = text.Begin();
+        text.AdvanceIterator(at, 1);
+        text.EraseAt(at, INT64_MAX);
+        EXPECT_EQ(text.UnitCount(), 1);
+        EXPECT_EQ(text.CodePointCount(), 1);
+    }
 }
 
 TEST_F(UTF16StringTest, AppendCodePointsCopiesARange) {
@@ -298,6 +320,28 @@ TEST_F(UTF16StringTest, EditsThatJoinLoneSurrogatesKeepTheCount) {
     e.SetCodePoint(1, 0xDE00);
     EXPECT_EQ(e.CodePointCount(), 1);
     ExpectConsistent(e);
+}
+
+// An erased range whose end falls inside a pair leaves the pair's other half as a lone surrogate.
+TEST_F(UTF16StringTest, ErasingHalfAPairKeepsTheCount) {
+    struct Case {
+        size_t from, to;  // unit offsets in "a" emoji "b" emoji
+        std::u16string left;
+    };
+    const Case cases[] = {
+        {2, 6, u"a\xD83D"},                 // from the emoji's low unit to the end
+        {0, 2, u"\xDE00" u"b\xD83D\xDE00"},  // up to the emoji's low unit
+        {2, 5, u"a\xD83D\xDE00"},           // low of one pair to high of the next: they join
+        {2, 3, u"a\xD83D" u"b\xD83D\xDE00"},  // the low unit alone
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        UTF16String s = FromCodePoints({'a', kEmoji, 'b', kEmoji});
+        s.EraseCodePoints({s.Data() + c.from, false}, {s.Data() + c.to, false});
+        EXPECT_EQ(UnitsOf(s), c.left);
+        ExpectConsistent(s);
+    }
+    EXPECT_EQ(Assertions(), 0u);
 }
 
 TEST_F(UTF16StringTest, OutOfRangeAccessAssertsAndReturnsZero) {

@@ -50,9 +50,7 @@ TEST_F(ModuleLoad, ObjectsOfTheModuleOutliveItsUnloading) {
     // The session's master-cache slot is made from the module's factory.
     InterfacePtr<IVXUnknown> cache(session, IID_ITQTABLEMASTERCACHE);
     ASSERT_TRUE(cache);
-    auto asserted = TakeAssertions();
-    ASSERT_EQ(asserted.size(), 1u);
-    EXPECT_EQ(asserted[0].message, "TQTableMasterCache: not built yet");
+    EXPECT_TRUE(TakeAssertions().empty());
 
     module.reset();  // its factories are gone, its code stays for the cache
     EXPECT_EQ(host::ObjectModel::Instance().FindImplementation(kTQTableMasterCacheImpl), nullptr);

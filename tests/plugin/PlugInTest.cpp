@@ -158,6 +158,7 @@ TEST_F(PlugInFactories, EveryFactoryMakesAnObjectOnItsBossAndEndsNullSafely) {
     auto asserted = TakeAssertions();
     EXPECT_LE(asserted.size(), 23u);
     for (const auto& a : asserted) EXPECT_TRUE(a.message.ends_with(": not built yet")) << a.message;
+    for (const auto& a : asserted) EXPECT_EQ(a.message.find("TQTableMasterCache"), std::string::npos);
 }
 
 TEST(PlugInObject, KeepsItsIdAndAnswersTheHostsQuestions) {

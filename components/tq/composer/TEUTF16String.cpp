@@ -17,6 +17,9 @@ inline bool PairAt(const char16_t* p, const char16_t* end) {
 
 inline char32_t Sanitize(char32_t c) { return c > 0x10FFFF ? UTF16String::kReplacement : c; }
 
+// -n without overflow: the most negative count moves as far as the greatest.
+constexpr int64_t Negated(int64_t n) { return n == INT64_MIN ? INT64_MAX : -n; }
+
 // Encodes c into out (one or two units); returns the number of units.
 inline int Encode(char32_t c, char16_t out[2]) {
     if (c < 0x10000) {
@@ -178,6 +181,10 @@ void UTF16String::EraseCodePoints(Iterator first, Iterator last) {
     if (from >= to) return;
     int64_t n = last.fFixed ? static_cast<int64_t>(to - from)
                             : CountCodePoints({fUnits.data() + to, last.fFixed}, {fUnits.data() + from, first.fFixed});
+    // An end of the range that falls inside a pair counted that half as a code point of its own,
+    // and leaves the other half behind as one: the pair's one code point becomes two.
+    if (JoinsAt(from)) --n;
+    if (JoinsAt(to)) --n;
     fUnits.erase(fUnits.begin() + static_cast<ptrdiff_t>(from), fUnits.begin() + static_cast<ptrdiff_t>(to));
     fCount = std::max<int64_t>(0, fCount - n);
     if (JoinsAt(from)) --fCount;
@@ -224,11 +231,11 @@ void UTF16String::Reverse() {
 }
 
 void UTF16String::AdvanceIterator(Iterator& it, int64_t n) const {
-    if (n < 0) return RetreatIterator(it, -n);
+    if (n < 0) return RetreatIterator(it, Negated(n));
     size_t p = OffsetOf(it);
     const size_t size = fUnits.size();
     if (IsFixed()) {
-        p = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(size), static_cast<int64_t>(p) + n));
+        p += static_cast<size_t>(std::min<int64_t>(n, static_cast<int64_t>(size - p)));
     } else {
         const Unit* end = fUnits.data() + size;
         for (int64_t k = 0; k < n && p < size; ++k) p += PairAt(fUnits.data() + p, end) ? 2 : 1;
@@ -237,10 +244,10 @@ void UTF16String::AdvanceIterator(Iterator& it, int64_t n) const {
 }
 
 void UTF16String::RetreatIterator(Iterator& it, int64_t n) const {
-    if (n < 0) return AdvanceIterator(it, -n);
+    if (n < 0) return AdvanceIterator(it, Negated(n));
     size_t p = OffsetOf(it);
     if (IsFixed()) {
-        p = static_cast<size_t>(std::max<int64_t>(0, static_cast<int64_t>(p) - n));
+        p -= static_cast<size_t>(std::min<int64_t>(n, static_cast<int64_t>(p)));
     } else {
         for (int64_t k = 0; k < n && p > 0; ++k) {
             --p;

@@ -9,8 +9,9 @@
 // by a low unit (DC00-DFFF) in range; any other surrogate unit is a lone surrogate and counts as
 // one code point of its own value. Every walk stays inside the string. Operations that join two
 // lone surrogates into a pair (an insertion, erasure or append that puts a lone high unit right
-// before a lone low one) adjust the count, so the invariant count == code points always holds,
-// except after InsertUnits and EraseUnits, which leave the count to their caller.
+// before a lone low one) or split a pair (an erasure whose range ends inside one) adjust the
+// count, so the invariant count == code points always holds, except after InsertUnits and
+// EraseUnits, which leave the count to their caller.
 
 #include <compare>
 #include <cstddef>

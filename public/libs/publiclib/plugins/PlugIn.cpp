@@ -23,8 +23,6 @@ FactoryRegistration::~FactoryRegistration() {
     if (gFactoryList == &fRecord) gFactoryList = fRecord.fNext;
 }
 
-const FactoryRecord* GetFactoryList() { return gFactoryList; }
-
 bool PlugIn::Load(ISession* theSession) {
     VX_ASSERT_AT(theSession != nullptr, "PlugIn::Load - theSession != nil", kPlugInSource, 68);
     return true;

@@ -21,14 +21,9 @@ public:
     FactoryRegistration(const FactoryRegistration&) = delete;
     FactoryRegistration& operator=(const FactoryRegistration&) = delete;
 
-    const FactoryRecord& GetRecord() const { return fRecord; }
-
 private:
     FactoryRecord fRecord;
 };
-
-// The head of the module's factory list (the last registration), or null.
-const FactoryRecord* GetFactoryList();
 
 class PlugIn : public IPlugIn {
 public:

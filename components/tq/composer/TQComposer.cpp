@@ -1,0 +1,330 @@
+#include "composer/TQComposer.h"
+
+#include "TEInterfaces.h"
+#include "VXAssert.h"
+#include "ZNThreading.h"
+#include "composer/CompositionPolicy.h"
+#include "composer/LineRecord.h"
+#include "composer/TQTable.h"
+#include "composer/TQTableMasterCache.h"
+#include "InterfacePtr.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+namespace {
+
+TQ_Composer* gCachedComposer = nullptr;
+// A plain byte: the cached composer is only ever touched on the main thread.
+uint8_t gCachedComposerBusy = 0;
+
+// Holds the cached composer busy for one call, whatever way the call leaves.
+class BusyScope {
+public:
+    BusyScope() { TQ_Composer::SetCachedComposerBusy(true); }
+    ~BusyScope() { TQ_Composer::SetCachedComposerBusy(false); }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+};
+
+// The master cache of the session, locked for the length of one compose. Without a cache (or
+// for a table that belongs to no known story) lookup, storing and removing are skipped.
+class MasterCacheLock {
+public:
+    explicit MasterCacheLock(const UIDRef& story) : fCache(story.IsNull() ? nullptr : QueryMasterCache()) {
+        if (fCache) fCache->Lock();
+    }
+    ~MasterCacheLock() {
+        if (fCache) fCache->Unlock();
+    }
+    MasterCacheLock(const MasterCacheLock&) = delete;
+    MasterCacheLock& operator=(const MasterCacheLock&) = delete;
+
+    ITQTableMasterCache* operator->() const { return fCache.get(); }
+    explicit operator bool() const { return fCache.get() != nullptr; }
+
+private:
+    InterfacePtr<ITQTableMasterCache> fCache;
+};
+
+// Puts the composer's own table back as the current one, whatever way a compose leaves.
+class OwnTableScope {
+public:
+    OwnTableScope(TQTable*& current, TQTable* own) : fCurrent(current), fOwn(own) {}
+    ~OwnTableScope() { fCurrent = fOwn; }
+    OwnTableScope(const OwnTableScope&) = delete;
+    OwnTableScope& operator=(const OwnTableScope&) = delete;
+
+private:
+    TQTable*& fCurrent;
+    TQTable* fOwn;
+};
+
+uint32_t ParcelKeyOf(TE::IRecomposeHelper* helper) {
+    uint32_t key = 0;
+    helper->GetParcelKey(&key);
+    return key;
+}
+
+// Whether a stored table may be copied instead of measuring the paragraph again.
+bool CanReuse(const TQTable* cached, const std::vector<TE::NestedLineStyle>& nestedStyles) {
+    if (!cached || cached->NodeCount() == 0 || !nestedStyles.empty()) return false;
+    const LineRecord* start = cached->Node(0).fLineRecord;
+    if (start && start->HasItems()) return false;
+    for (const BreakNode& node : cached->fNodes) {
+        if (node.fBreakType == BreakType::kIndentToHere) return false;
+    }
+    // A stored table's links run forward from its first line end; follow them to the last line.
+    int32_t lastIndex = 0;
+    int32_t at = cached->fFirstLineEnd;
+    for (int32_t steps = 0; at > 0 && at < cached->NodeCount() && steps < cached->NodeCount(); ++steps) {
+        lastIndex = std::max(lastIndex, at);
+        at = cached->Node(at).fLink;
+    }
+    return !cached->fBreakIndex.HasValueInRange(0, lastIndex);
+}
+
+}  // namespace
+
+// --- Entry ----------------------------------------------------------------------------------------
+
+bool ParagraphComposer::ComposeWith(CompositionPolicy* policy, TE::IRecomposeHelper* helper, bool singleLine) {
+    if (ZNThreading::IsMainThreadDomain() && !TQ_Composer::IsCachedComposerBusy()) {
+        TQ_Composer* composer = TQ_Composer::GetCachedComposer();
+        BusyScope busy;
+        if (singleLine) composer->CurrentTable()->Reset(true);
+        PreRecompose(helper, composer);
+        bool result = composer->Compose(policy, helper, fComposerKind, singleLine);
+        PostRecompose(helper, composer);
+        if (singleLine) composer->CurrentTable()->Reset(true);
+        return result;
+    }
+    TQ_Composer composer;
+    PreRecompose(helper, &composer);
+    bool result = composer.Compose(policy, helper, fComposerKind, singleLine);
+    PostRecompose(helper, &composer);
+    return result;
+}
+
+bool ParagraphComposer::Recompose(TE::IRecomposeHelper* helper) {
+    if (!VX_ASSERT(helper != nullptr, "ParagraphComposer::Recompose without a request")) return false;
+    const uint32_t length = static_cast<uint32_t>(helper->GetParagraphLength());
+    const int32_t start = helper->GetParagraphStart();
+    const int32_t composeStart = helper->GetComposeStart();
+
+    RecomposeMode mode;
+    if (fSingleLine == 1) {
+        mode = RecomposeMode::SingleLineComposer;
+    } else {
+        if (length > TQ_Composer::kMaxParagraphLength) {
+            mode = RecomposeMode::ForcedSingleLine;
+        } else if (length > 2) {
+            mode = RecomposeMode::Paragraph;
+            if (helper->RequiresSingleLineMode(start, start + static_cast<int32_t>(length)) ||
+                (fComposerKind == 1 && helper->HasSingleLineAttribute())) {
+                mode = RecomposeMode::ForcedSingleLine;
+            }
+        } else {
+            mode = RecomposeMode::ShortParagraph;
+        }
+        if (mode != RecomposeMode::ShortParagraph &&
+            helper->QueryCancelAfterItems(mode == RecomposeMode::ForcedSingleLine)) {
+            return false;
+        }
+    }
+
+    CompositionStages* stages = CompositionStages::Installed();
+    if (!VX_ASSERT(stages != nullptr, "No composition policies are installed")) return false;
+
+    if (mode == RecomposeMode::Paragraph) {
+        if (composeStart != start) {
+            helper->AdjustComposeStart();
+            if (helper->GetComposeStart() != composeStart) return false;
+        }
+        std::unique_ptr<CompositionPolicy> policy = stages->MakePolicy(mode);
+        if (!policy) return false;
+        policy->Init(helper);
+        return ComposeWith(policy.get(), helper, false);
+    }
+
+    std::unique_ptr<CompositionPolicy> policy = stages->MakePolicy(mode);
+    if (!policy) return false;
+    policy->Init(helper);
+    if (policy->fContinuedLineMark) {
+        TE::IDrawingStyle* style = helper->GetComposeScanner()->GetDrawingStyle(composeStart, 0, 0);
+        // The hyphenation facet's second penalty switch: avoid a hyphen across parcels.
+        TE::IHyphenationStyle* hyphenation = style ? style->GetHyphenationStyle() : nullptr;
+        if (hyphenation && hyphenation->IsSecondPenaltySwitchOn() &&
+            !helper->RequiresSingleLineMode(helper->GetPreviousLineStart(), composeStart) &&
+            helper->CanSkipRecompose()) {
+            return false;
+        }
+    }
+    return ComposeWith(policy.get(), helper, true);
+}
+
+// --- Composer ---------------------------------------------------------------------------------
+
+TQ_Composer::TQ_Composer() {
+    fLinebreakFlag = 1;
+    fOwnTable = new TQTable(this, true);
+    fCurrentTable = fOwnTable;
+}
+
+TQ_Composer::~TQ_Composer() {
+    if (fCurrentTable != fOwnTable) delete fCurrentTable;
+    delete fOwnTable;
+}
+
+TQ_Composer* TQ_Composer::GetCachedComposer() {
+    if (!gCachedComposer) gCachedComposer = new TQ_Composer;
+    return gCachedComposer;
+}
+
+bool TQ_Composer::IsCachedComposerBusy() { return gCachedComposerBusy != 0; }
+void TQ_Composer::SetCachedComposerBusy(bool busy) { gCachedComposerBusy = busy ? 1 : 0; }
+
+void TQ_Composer::DeleteCachedComposer() {
+    delete std::exchange(gCachedComposer, nullptr);
+}
+
+const std::vector<TE::NestedLineStyle>& TQ_Composer::NestedStyles() const {
+    static const std::vector<TE::NestedLineStyle> kNone;
+    return fCompositionStyle ? fCompositionStyle->GetNestedLineStyles() : kNone;
+}
+
+void TQ_Composer::ResetForParagraph() {
+    fCurrentTable->Reset(false);
+    fLineCostMemo.clear();
+    fMemoTarget = -1;
+    TQ_Globals::Reset();
+}
+
+void TQ_Composer::PrepareParagraph(TE::IRecomposeHelper* helper, uint32_t composerKind) {
+    ResetForParagraph();
+    fBidiRequest = helper->GetComposeStart();
+    SetupForRecompose(helper, composerKind);
+
+    TE::IComposeScanner* scanner = helper->GetComposeScanner();
+    std::vector<LineStyleRun> runs;
+    fLineStyleRuns = std::move(scanner->GetStyleRuns(runs, static_cast<int32_t>(fParagraphStart), 0));
+    const std::vector<TE::NestedLineStyle>& nested = NestedStyles();
+    const uint32_t composeStart = static_cast<uint32_t>(helper->GetComposeStart());
+    if (InitLineStyleRuns(composeStart, fParagraphStart, helper->GetLineCount(), nested)) {
+        scanner->ApplyRunRecords(fLineStyleRuns, static_cast<int32_t>(fParagraphStart));
+    }
+    if (!nested.empty() && !fLineStyleRuns.empty()) fNestedStyleIndex = fLineStyleRuns.back().listIndex;
+    fCurrentLineStyleRun = LineStyleRun();
+    NextLineStyleRun();
+
+    if (fCalculatedTextUtils) fCalculatedTextUtils->SetContext(this, nullptr);
+    InitTable(fCurrentTable, helper, false);
+}
+
+void TQ_Composer::InitTable(TQTable* table, TE::IRecomposeHelper* helper, bool extentFlag) {
+    table->Init(helper->GetComposeScanner(), static_cast<uint32_t>(helper->GetComposeStart()),
+                static_cast<uint32_t>(helper->GetTextRangeStart()), static_cast<uint32_t>(helper->GetTextLength()),
+                helper->GetComposeStart() == helper->GetParagraphStart(), ParcelKeyOf(helper),
+                helper->GetComposeStartOffset(), extentFlag);
+}
+
+bool TQ_Composer::Compose(CompositionPolicy* policy, TE::IRecomposeHelper* helper, uint32_t composerKind,
+                          bool singleLine) {
+    CompositionStages* stages = CompositionStages::Installed();
+    if (!VX_ASSERT(policy && helper && stages, "TQ_Composer::Compose without a policy, a request or stages")) {
+        return false;
+    }
+    const uint32_t composeStart = static_cast<uint32_t>(helper->GetComposeStart());
+    fComposeStart = composeStart;
+    const int32_t paragraphStart = helper->GetParagraphStart();
+    const bool atStart = static_cast<int32_t>(composeStart) == paragraphStart;
+    fNestedStyleIndex = -1;
+
+    TE::IComposeScanner* scanner = helper->GetComposeScanner();
+    scanner->BeginParagraph();
+    OwnTableScope ownTableBack(fCurrentTable, fOwnTable);
+    PrepareParagraph(helper, composerKind);
+
+    const UIDRef story = fCurrentTable->fKey.fStory;
+    const RangeData range(paragraphStart, paragraphStart + helper->GetParagraphLength());
+    MasterCacheLock cache(story);
+    TQTable* cached = cache ? cache->Find(story, range) : nullptr;
+    const bool reuse = CanReuse(cached, NestedStyles());
+    const bool copyNodes = !singleLine && reuse && atStart;
+
+    std::unique_ptr<TQTable> fresh;
+    if (!singleLine && !(reuse && atStart)) {
+        fresh = std::make_unique<TQTable>(this, true);
+        fCurrentTable = fresh.get();
+        if (fCalculatedTextUtils) fCalculatedTextUtils->SetContext(this, nullptr);
+        InitTable(fresh.get(), helper, true);
+    }
+    TQTable* table = fCurrentTable;
+
+    int32_t index = 1;
+    policy->Begin(this, &index, atStart);
+    if (helper->GetComposeStart() == helper->GetParagraphStart() && fGridOn && fGridValue >= 1 &&
+        table->NodeCount() > 0 && table->Node(0).fLineRecord) {
+        stages->CreateForGrid(table->Node(0).fLineRecord);
+    }
+
+    bool copying = copyNodes;
+    bool more = true;
+    while (more) {
+        if (copying && index >= cached->NodeCount()) {
+            VX_ASSERT_AT(false,
+                         "Accessing a cached node beyond table size! Last seen with an indent-to-here "
+                         "character (U+0007) in the paragraph.",
+                         "components/tq/composer/TQComposer", 639);
+            // Measure from here on: the root first steps over the text the copies cover.
+            copying = false;
+            if (index > 0 && index - 1 < table->NodeCount()) table->fRoot.Advance(table->Node(index - 1).fOffset);
+        }
+        if (copying) {
+            const BreakNode& source = cached->Node(index);
+            BreakNode copy;
+            BreakNode::CopyWithoutLineRecord(source, &copy);
+            copy.fCost = 0.0;
+            table->TruncateNodes(index);
+            table->AppendNode(copy, source.fLineRecord ? source.fLineRecord->fMetrics : RunMetrics(), 1.0, true);
+        } else {
+            table->ComputeNode(index, policy);
+        }
+        int32_t next = index;
+        more = policy->AddBreak(this, &next);
+        if (next < index && table->fHighestProcessed < index) table->fHighestProcessed = index;
+        index = next + 1;
+    }
+    policy->Finish(this, index - 1, index);
+
+    // The complex-script composer hands on the mapping kind of its shaping engine; the others
+    // shape through no host engine.
+    if (fRecomposeHelper) fRecomposeHelper->SetShaperId(composerKind == 3 ? ShapingMappingKind() : 0xFFFFFFFFu);
+
+    if (index > 0) {
+        stages->FinalizeBreaks(*table, composeStart, index - 1);
+        stages->EmitLines(*table, helper);
+    }
+    policy->End(this);
+
+    if (!singleLine) {
+        if (atStart && !reuse && cache && table->NodeCount() == index) {
+            cache->Store(story, range, fresh.release());
+        } else {
+            if (atStart) table->Reset(true);
+            if (!reuse || !atStart) {
+                fCurrentTable = fOwnTable;
+                fresh.reset();
+                if (cache) cache->Remove(story);
+            }
+        }
+    }
+    fCurrentTable = fOwnTable;
+    fCurrentTable->Reset(false);
+    fLineCostMemo.clear();
+    fMemoTarget = -1;
+    TQ_Globals::Reset();
+    scanner->EndParagraph();
+    return index > 0;
+}

@@ -1,0 +1,345 @@
+#include "composer/TQGlobals.h"
+
+#include "TEInterfaces.h"
+#include "composer/TQTableEdit.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int32_t kLanguageNameReserve = 160;
+
+TQ_Globals::Services gServices;
+
+// Alignment pair (lines, last line) of a style alignment 0 to 8.
+void SplitAlignment(uint32_t style, uint32_t* lines, uint32_t* lastLine) {
+    switch (style) {
+        case 0: case 1: case 2: case 3: case 7: case 8: *lines = *lastLine = style; return;
+        case 4: *lines = 3; *lastLine = 0; return;
+        case 5: *lines = 3; *lastLine = 1; return;
+        case 6: *lines = 3; *lastLine = 2; return;
+        default: *lines = 3; *lastLine = 0; return;
+    }
+}
+
+// The justification methods of the facet (0 to 6) as the engine numbers them.
+uint32_t MapJustificationMethod(uint32_t method) {
+    static constexpr uint32_t kMethods[] = {1, 2, 3, 5, 6, 7, 8};
+    return method < std::size(kMethods) ? kMethods[method] : kMethods[0];
+}
+
+}  // namespace
+
+TQ_Globals::TQ_Globals() { fHyphenationLanguageName.Reserve(kLanguageNameReserve); }
+
+TQ_Globals::~TQ_Globals() { Reset(); }
+
+void TQ_Globals::SetServices(const Services& services) { gServices = services; }
+const TQ_Globals::Services& TQ_Globals::GetServices() { return gServices; }
+
+uint32_t TQ_Globals::ShapingMappingKind() const {
+    return fShapingInstance && gServices.mappingKind ? gServices.mappingKind(*fShapingInstance) : 0;
+}
+
+void TQ_Globals::Reset() {
+    fHyphenationService = nullptr;
+    fParagraphStyle = nullptr;
+    fCompositionStyle = nullptr;
+    fJustificationStyle = nullptr;
+    fMojikumiTable = nullptr;
+    fKinsokuTable = nullptr;
+    fCalculatedTextUtils = nullptr;
+    fRecomposeHelper = nullptr;
+    fRebuildHelper = nullptr;
+    fShapingInstance.reset();
+    fBidiStart = -1;
+}
+
+TE::IComposeHelperBase* TQ_Globals::ActiveHelper() const {
+    if (fRecomposeHelper) return fRecomposeHelper;
+    return fRebuildHelper;
+}
+
+void TQ_Globals::Setup(TE::IRebuildHelper* rebuildHelper, uint32_t composerKind) {
+    fComposerKind = composerKind;
+    fRebuildHelper = rebuildHelper;
+    TE::IComposeHelperBase* helper = ActiveHelper();
+    if (!helper) return;
+
+    // 2. The request.
+    uint32_t parcelKey = 0;
+    int32_t start;
+    if (rebuildHelper) {
+        start = rebuildHelper->GetRebuildStart();
+        if (TE::IWaxLine* line = rebuildHelper->GetWaxLine()) line->GetParcelKey(&parcelKey);
+    } else {
+        start = fRecomposeHelper->GetComposeStart();
+        fRecomposeHelper->GetParcelKey(&parcelKey);
+    }
+    const int32_t paragraphStart = helper->GetParagraphStart();
+    const int32_t paragraphLength = helper->GetParagraphLength();
+    const int32_t rangeStart = helper->GetTextRangeStart();
+    const int32_t textLength = helper->GetTextLength();
+    TE::IComposeScanner* scanner = helper->GetComposeScanner();
+    fVertical = helper->IsVertical() ? 1 : 0;
+    TE::ITextOptions* options = helper->GetTextOptions();
+    fCalculatedTextUtils = helper->GetCalculatedTextUtils();
+    fFootnoteHandler = helper->GetFootnoteHandler();
+
+    // 3, 4. The start parcel.
+    double measure;
+    if (rebuildHelper) {
+        fParcelYScale = rebuildHelper->GetParcelYScale(rebuildHelper->GetParcelId());
+        measure = rebuildHelper->GetParcelMeasure();
+    } else {
+        fParcelYScale = fRecomposeHelper->GetParcelYScale(fRecomposeHelper->GetParcelId(parcelKey));
+        measure = fRecomposeHelper->GetParcelMeasure(parcelKey);
+    }
+
+    // 5. A request at the end of the text takes the style of the last character.
+    int32_t position = start;
+    if (start != rangeStart && start + 1 >= textLength) position = start - 1;
+    fParagraphStyle = scanner ? scanner->GetDrawingStyle(position, 0, 0) : nullptr;
+    fParcelKey = parcelKey;
+    fCachedParagraphFlag = kParagraphFlagUnasked;
+    fCompositionStyle = fParagraphStyle ? fParagraphStyle->GetCompositionStyle() : nullptr;
+    fParagraphStart = static_cast<uint32_t>(paragraphStart);
+    fParagraphStartExtent = 0;
+
+    // 6 to 9. Composition facet.
+    TE::ICompositionStyle* composition = fCompositionStyle;
+    uint32_t styleAlignment = 0;
+    if (composition) {
+        fCompositionOption25 = composition->GetParagraphRuleMode(true) == 2 ? 0 : (composition->GetCompositionSwitch() ? 1 : 0);
+        fLeftIndent = composition->GetLeftIndent();
+        fFirstLineIndent = std::max(-fLeftIndent, composition->GetFirstLineIndent());
+        fRightIndent = composition->GetRightIndent();
+        fPendingEndIndent = composition->GetExtraIndent();
+        styleAlignment = composition->GetAlignment();
+    } else {
+        fCompositionOption25 = 0;
+        fLeftIndent = fFirstLineIndent = fRightIndent = fPendingEndIndent = 0.0;
+    }
+    fRightToLeft = 0;
+    if (composerKind == 3 && composition && composition->IsRightToLeft()) {
+        fRightToLeft = 1;
+        fFirstLineIndent = std::max(-fRightIndent, composition->GetFirstLineIndent());
+    }
+    SplitAlignment(styleAlignment, &fAlignment, &fLastLineAlignment);
+
+    // 10, 11. Edge alignment and text options.
+    if (composition && composition->GetParagraphSwitch()) {
+        fEdgeTableId = 0;
+        fEdgeAlignmentOff = 1;
+        fEdgeBaseSize = 12.0;
+        fTextOption3 = 0;
+    } else if (options) {
+        if (options->IsTableId547()) {
+            fEdgeTableId = 0;
+            fEdgeAlignmentOff = 1;
+        } else {
+            fEdgeTableId = options->GetTableId();
+            fEdgeAlignmentOff = 0;
+        }
+        fEdgeBaseSize = options->GetBaseSize();
+        fTextOption3 = options->GetOption3() ? 1 : 0;
+    }
+    fEdgeOffEnd = fEdgeOffStart = 0;
+    if (options) {
+        fJustifySplitLines = options->GetOption4() ? 1 : 0;
+        fTextOption5 = options->GetOption5() ? 1 : 0;
+        fTextOption6 = options->GetOption6() ? 1 : 0;
+        fFullWidthForms = options->GetOption7() ? 1 : 0;
+    }
+    fInRebuildPass = 0;
+    fParagraphStartClass = 1;
+
+    // 12. Hyphenation and justification.
+    TE::IHyphenationStyle* hyphenation = fParagraphStyle ? fParagraphStyle->GetHyphenationStyle() : nullptr;
+    if (hyphenation) {
+        fHyphenMinWord = hyphenation->GetMinimumWordLength();
+        fHyphenAfterFirst = hyphenation->GetAfterFirst();
+        fHyphenBeforeLast = hyphenation->GetBeforeLast();
+        fHyphenationMode = hyphenation->GetHyphenationMode();
+        fHyphenationSetting6 = hyphenation->GetHyphenatorOption();
+    }
+    fHyphenMaxEdge = std::max(fHyphenAfterFirst, fHyphenBeforeLast);
+    fJustificationStyle = fParagraphStyle ? fParagraphStyle->GetJustificationStyle() : nullptr;
+    fJustificationRanges.FromStyle(fJustificationStyle);
+    fJustificationMethod = MapJustificationMethod(fJustificationStyle ? fJustificationStyle->GetJustificationMethod() : 0);
+    fRunMetricsMaximum = 0.0;
+
+    // 13. The Japanese settings.
+    fJapaneseOption8 = fJapaneseOption9 = fJapaneseOption10 = 0.0;
+    fLineFactorVertical = fLineFactorHorizontal = fParcelMeasure = 0.0;
+    fGridValue = fVerticalValue1 = 0;
+    fGridAlignment = fHangingMode = 0;
+    fGridOn = fVerticalOption2 = fIdeographicSpaceIsSpace = fMojikumiOption20 = 0;
+    if (composerKind == 1) {
+        if (options) {
+            fJapaneseOption8 = options->GetRealOption8();
+            fJapaneseOption9 = options->GetRealOption9();
+            fJapaneseOption10 = options->GetRealOption10();
+            fLineFactorHorizontal = options->GetRealOption11();
+            fLineFactorVertical = options->GetRealOption12();
+        }
+        fParcelMeasure = measure;
+        if (measure == 0.0 && fParagraphStyle) fParcelMeasure = fParagraphStyle->GetLeading();
+        if (TE::IGridRelatedStyle* grid = fParagraphStyle ? fParagraphStyle->GetGridRelatedStyle() : nullptr) {
+            fGridValue = grid->GetGridCount();
+            fGridOn = grid->IsGridOn() ? 1 : 0;
+        }
+        if (TE::IMojikumiStyle* mojikumi = fParagraphStyle ? fParagraphStyle->GetMojikumiStyle() : nullptr) {
+            fGridAlignment = mojikumi->GetGridAlignment();
+            fHangingMode = mojikumi->GetMojikumiKind();
+            fIdeographicSpaceIsSpace = mojikumi->GetMojikumiSwitchA() ? 1 : 0;
+            fMojikumiOption20 = mojikumi->GetMojikumiSwitchB() ? 1 : 0;
+        }
+        if (TE::IVerticalRelatedStyle* vertical = fParagraphStyle ? fParagraphStyle->GetVerticalRelatedStyle() : nullptr) {
+            fVerticalValue1 = vertical->GetVerticalCount();
+            fVerticalOption2 = vertical->GetVerticalFlag() ? 1 : 0;
+        }
+    }
+
+    // 14, 15. Footnotes, bullets and numbering.
+    if (fFootnoteHandler) fFootnoteHandler->Reset();
+    fBNTextOffset = 0.0;
+    fBNType = 0;
+    if (start == paragraphStart && paragraphStart != textLength - 1 && fParagraphStyle) {
+        if (TE::IBNDrawingStyle* bn = fParagraphStyle->GetBNDrawingStyle()) fBNType = bn->GetBNType();
+    }
+
+    // 16. The document's compose preference.
+    fDocumentPreference = TQTableEdit::ReadDocumentPreference(scanner, fCompositionStyle) ? 1 : 0;
+
+    // 17. The complex-script composer's shaping instance and paragraph levels.
+    if (composerKind == 3) {
+        if (!fShapingInstance) {
+            if (rebuildHelper) rebuildHelper->GetShaperId();
+            if (gServices.makeShapingInstance) fShapingInstance = gServices.makeShapingInstance();
+        } else if (rebuildHelper && gServices.setEngineMode) {
+            // The rebuilt line's carried state (the engine's carried flag).
+            TE::IWaxLine* line = rebuildHelper->GetWaxLine();
+            gServices.setEngineMode(*fShapingInstance, line && line->GetCarriedState() ? 0 : 1);
+        }
+        ResolveBidiLevels(scanner, fParagraphStart, static_cast<uint32_t>(std::max(paragraphLength, 0)));
+    }
+}
+
+void TQ_LinebreakGlobals::SetupForRecompose(TE::IRecomposeHelper* helper, uint32_t composerKind) {
+    TE::IComposeScanner* scanner = helper->GetComposeScanner();
+    if (helper->GetComposeStart() == helper->GetParagraphStart() && scanner &&
+        scanner->CheckStartPosition(helper->GetParagraphStart())) {
+        helper->QueryCancel();
+    }
+    fRecomposeHelper = helper;
+    Setup(nullptr, composerKind);
+    fAcrossParcelSuspended = 1;
+
+    fGridSetting3 = 0;
+    fGridFree = 1;
+    if (TE::IGridRelatedStyle* grid = fParagraphStyle ? fParagraphStyle->GetGridRelatedStyle() : nullptr) {
+        fGridSetting3 = grid->GetGridMode();
+        if (grid->GetGridSwitch()) {
+            fGridFree = 0;
+        } else if (grid->GetGridCount() > 0 && grid->IsGridOn()) {
+            fGridFree = 0;
+        }
+    }
+
+    fHyphenationZone = fHyphenWeight8 = fHyphenWeight9 = 0.0;
+    fHyphenOption10Penalty = fAcrossParcelHyphenPenalty = 0.0;
+    fConsecutiveHyphenLimit = 0;
+    if (TE::IHyphenationStyle* h = fParagraphStyle ? fParagraphStyle->GetHyphenationStyle() : nullptr) {
+        fHyphenationZone = h->GetHyphenationValue();
+        fConsecutiveHyphenLimit = static_cast<uint32_t>(h->GetConsecutiveHyphenLimit());
+        fHyphenWeight8 = h->GetHyphenPenaltyWeight();
+        fHyphenWeight9 = h->GetSecondPenaltyWeight();
+        fHyphenOption10Penalty = h->IsFirstPenaltySwitchOn() ? 99900.0 : 0.0;
+        fAcrossParcelHyphenPenalty = h->IsSecondPenaltySwitchOn() ? 99900.0 : 0.0;
+    }
+
+    fLinebreakLimitA = fLinebreakLimitB = 1;
+    fParagraphEndRule = 0;
+    if (fCompositionStyle) {
+        const uint32_t alignment = fCompositionStyle->GetAlignment();
+        if (alignment <= 2 || alignment == 7 || alignment == 8) fParagraphEndRule = fCompositionStyle->GetParagraphEndRule();
+    }
+
+    fWordSpacingInverse = 1.0;
+    if (fJustificationStyle) {
+        double desired = 0.0;
+        fJustificationStyle->GetWordSpacing(nullptr, &desired, nullptr);
+        if (desired > 0.001) fWordSpacingInverse = 1.0 / desired;
+    }
+}
+
+void TQ_Globals::ResolveBidiLevels(TE::IComposeScanner* scanner, uint32_t paragraphStart, uint32_t n) {
+    if (fBidiRequest < 0) {
+        fBidiStart = -1;
+        return;
+    }
+    if (fBidiRequest == fBidiStart) return;
+    const Services& services = gServices;
+    fBidiStart = -1;
+    if (!scanner || !services.characterClass || !services.resolveDirections) return;
+
+    // Every buffer must hold the paragraph, or the pass is skipped (paragraph direction).
+    const int32_t count = n >= static_cast<uint32_t>(TQ_HostBuffer<int16_t>::kMaxCount) ? -1 : static_cast<int32_t>(n + 1);
+    if (fBidiClasses.Resize(count) != 0 || fBidiLanguages.Resize(count) != 0 || fBidiLevels.Resize(count) != 0 ||
+        fBidiResolverOut.Resize(count) != 0) {
+        return;
+    }
+
+    uint32_t k = 0;
+    while (k < n) {
+        TE::IDrawingStyle* style = nullptr;
+        int32_t chunk = 0;
+        TE::ITextIterator* it = scanner->GetTextChunk(static_cast<int32_t>(paragraphStart + k), &style, &chunk);
+        // A chunk that yields no character would never move the walk on.
+        if (!it || chunk < 1) break;
+        const uint32_t take = std::min<uint32_t>(static_cast<uint32_t>(chunk), n - k);
+
+        uint32_t override = 0;
+        uint32_t digits = 1;
+        if (TE::IDrawingStyleYV* yv = style ? style->GetDrawingStyleYV() : nullptr) {
+            override = yv->GetCharacterDirection();
+            digits = yv->GetDigitType();
+        }
+        TE::ILanguage* language = nullptr;
+        if (TE::IHyphenationStyle* h = style ? style->GetHyphenationStyle() : nullptr) language = h->GetLanguage();
+        const uint16_t languageId = language ? static_cast<uint16_t>(language->GetID()) : 0;
+        const uint32_t languageCode = language ? language->GetLanguageCode() : 0;
+
+        uint32_t taken = 0;
+        for (; taken < take && !it->AtEnd(); ++taken) {
+            const uint32_t c = it->Current();
+            uint16_t cls;
+            if (override == 1) {
+                cls = 1;
+            } else if (override == 2) {
+                cls = 4;
+            } else if (!services.characterClass(c, language, &cls)) {
+                cls = 1;
+            } else if (cls == 9 && (digits == 3 || digits == 4 || (digits == 1 && (languageCode == 1 || languageCode == 16)))) {
+                cls = 12;
+            }
+            switch (c) {
+                case 0x07: case 0x08: case 0x09: case 0x0D: case 0x16: case 0x17: cls = 16; break;
+                default: break;
+            }
+            fBidiLanguages[static_cast<int32_t>(k)] = languageId;
+            fBidiClasses[static_cast<int32_t>(k)] = static_cast<int16_t>(cls);
+            ++k;
+            it->Increment();
+        }
+        if (taken == 0) break;
+    }
+    // Chunks that ended before the paragraph did leave no levels for the rest of it.
+    if (k < n) return;
+    if (!services.resolveDirections(fRightToLeft, fBidiClasses.Data(), fBidiLevels.Data(), fBidiResolverOut.Data(),
+                                    static_cast<int32_t>(n), fBidiLanguages.Data())) {
+        return;
+    }
+    fBidiStart = static_cast<int32_t>(paragraphStart);
+}

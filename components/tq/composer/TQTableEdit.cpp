@@ -1,0 +1,42 @@
+#include "composer/TQTableEdit.h"
+
+#include "composer/TQComposer.h"
+#include "composer/TQTable.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<TQTableEdit::StoryResolver> gResolver{nullptr};
+}
+
+void TQTableEdit::SetStoryResolver(StoryResolver resolver) { gResolver.store(resolver); }
+
+TQTableEdit::StoryBinding TQTableEdit::ResolveStory(TE::IComposeScanner* scanner, TE::ICompositionStyle* style) {
+    StoryBinding binding;
+    StoryResolver resolver = gResolver.load();
+    if (!resolver || !resolver(scanner, style, &binding)) return StoryBinding{};
+    return binding;
+}
+
+void TQTableEdit::BindStory(TQTableKey& key, TQTable* table, TE::IComposeScanner* scanner, uint32_t composeStart) {
+    key.fTable = table;
+    TQ_Composer* composer = table->fComposer;
+    const StoryBinding binding = ResolveStory(scanner, composer ? composer->fCompositionStyle : nullptr);
+    bool keep = false;
+    if (binding.story.IsNull()) {
+        // An unknown story is never the one the nodes were measured in.
+        key.fStory = UIDRef();
+        key.fStrandUID = 0;
+    } else if (!(binding.story == key.fStory)) {
+        key.fStory = binding.story;
+        key.fStrandUID = binding.strandUID;
+    } else {
+        const uint32_t kind = composer ? composer->fComposerKind : 0;
+        keep = table->fStartIndex == static_cast<int32_t>(composeStart) && !binding.reuseBlocked && kind != 1 &&
+               kind != 3;
+    }
+    if (keep) return;
+    table->ClearNodes();
+    table->fStartIndex = static_cast<int32_t>(composeStart);
+    table->fWarichuCache.reset();
+}

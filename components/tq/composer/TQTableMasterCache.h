@@ -1,0 +1,85 @@
+#pragma once
+// The session's cache of break tables of whole paragraphs, keyed by story and paragraph range.
+//
+// A paragraph composed from its first character keeps its measured break nodes here, so that a
+// later recompose of the same paragraph copies them instead of measuring the text again. The
+// session offers the cache under ITQTableMasterCache; the session's purge empties it when the
+// host asks for memory back.
+//
+// Composes on any thread and the host's document closing use the one cache of the session, so
+// its maps are guarded by a mutex. A compose holds the lock count for as long as it reads a found
+// table: while the count is above 0 the purge does nothing and tables that are removed or
+// replaced are kept alive until the count drops back to 0.
+
+#include "CVXUnknown.h"
+#include "RangeData.h"
+#include "UIDRef.h"
+#include "VXInterfaceIDs.h"
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+class TQTable;
+struct FactoryRecord;
+
+class ITQTableMasterCache : public IVXUnknown {
+public:
+    static constexpr VXInterfaceID kIID = IID_ITQTABLEMASTERCACHE;
+
+    // Deletes every table of the story.
+    virtual void Remove(const UIDRef& story) = 0;
+    // The table stored for exactly this story and range, or null; the cache keeps it.
+    virtual TQTable* Find(const UIDRef& story, const RangeData& range) = 0;
+    // The cache takes the table over, replacing (and deleting) one stored for the same key.
+    virtual void Store(const UIDRef& story, const RangeData& range, TQTable* table) = 0;
+    // Deletes every table of every story of the database.
+    virtual void RemoveDatabase(IDataBase* database, uint64_t value) = 0;
+    virtual void Clear() = 0;
+    virtual void Lock() = 0;
+    virtual void Unlock() = 0;
+    virtual ~ITQTableMasterCache() = default;
+};
+
+class TQTableMasterCache : public CVXUnknown<ITQTableMasterCache> {
+public:
+    explicit TQTableMasterCache(IVXUnknown* boss);
+    ~TQTableMasterCache() override;
+
+    void Remove(const UIDRef& story) override;
+    TQTable* Find(const UIDRef& story, const RangeData& range) override;
+    void Store(const UIDRef& story, const RangeData& range, TQTable* table) override;
+    void RemoveDatabase(IDataBase* database, uint64_t value) override;
+    void Clear() override;
+    void Lock() override;
+    void Unlock() override;
+
+    // Registered with the session's purge service: empties the cache unless it is locked.
+    static void PurgeCallback(int32_t ignored, void* cache);
+    static FactoryRecord GetRegistration();
+
+    int32_t LockCount() const { return fLockCount.load(); }
+    // Tables stored now (not counting removed ones kept alive for a locked compose).
+    std::size_t TableCount() const;
+
+private:
+    using RangeKey = std::pair<int32_t, int32_t>;
+    using RangeMap = std::map<RangeKey, std::unique_ptr<TQTable>>;
+
+    // Deletes the table now, or keeps it until the lock count drops to 0. Called with fMutex held.
+    void Retire(std::unique_ptr<TQTable> table);
+    void RetireStory(RangeMap& ranges);
+
+    mutable std::mutex fMutex;
+    std::map<UIDRef, RangeMap> fTables;
+    std::vector<std::unique_ptr<TQTable>> fRetired;
+    std::atomic<int32_t> fLockCount{0};
+    bool fPurgeRegistered = false;
+};
+
+// The session's master cache with one reference, or null when the session has none.
+ITQTableMasterCache* QueryMasterCache();

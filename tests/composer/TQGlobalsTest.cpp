@@ -1,0 +1,366 @@
+#include "support/EngineFakes.h"
+
+#include "composer/TQGlobals.h"
+#include "node/TextRun.h"
+
+#include "InterfacePtr.h"
+#include "VXPreferences.h"
+#include "core/DataBase.h"
+#include "core/Session.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+class Settings : public ::testing::Test {
+protected:
+    void Setup(uint32_t kind) {
+        settings.Reset();
+        settings.fBidiRequest = helper.composeStart;
+        settings.SetupForRecompose(&helper, kind);
+    }
+    int Count(const std::string& entry) const { return static_cast<int>(std::count(helper.log.begin(), helper.log.end(), entry)); }
+
+    tqfake::RecordingRecomposeHelper helper;
+    TQ_LinebreakGlobals settings;
+    tqfake::SettingsStyle::Composition& composition = helper.styled.style.compositionFacet;
+};
+
+class NamedLanguage : public tqfake::Language {
+public:
+    explicit NamedLanguage(std::u16string n) : name(std::move(n)) {}
+    TE::UTF16String GetName() override { return TE::UTF16String(name); }
+    std::u16string name;
+};
+
+class FixedEdges : public tqfake::EdgeAlignment {
+public:
+    double GetSide0Amount(TE::IDrawingStyle*, double, uint32_t) override { return 1.5; }
+    double GetSide1Amount(TE::IDrawingStyle*, double, uint32_t) override { return 2.5; }
+};
+
+}  // namespace
+
+TEST_F(Settings, AlignmentPairAndParagraphEndRule) {
+    // style alignment -> lines, last line, whether the paragraph-end rule applies
+    const uint32_t cases[][4] = {{0, 0, 0, 1}, {1, 1, 1, 1}, {2, 2, 2, 1}, {3, 3, 3, 0}, {4, 3, 0, 0},
+                                 {5, 3, 1, 0}, {6, 3, 2, 0}, {7, 7, 7, 1}, {8, 8, 8, 1}, {9, 3, 0, 0}};
+    composition.endRule = 2;
+    for (const auto& c : cases) {
+        composition.alignment = c[0];
+        Setup(0);
+        EXPECT_EQ(settings.fAlignment, c[1]) << c[0];
+        EXPECT_EQ(settings.fLastLineAlignment, c[2]) << c[0];
+        EXPECT_EQ(settings.fParagraphEndRule, c[3] ? 2u : 0u) << c[0];
+    }
+}
+
+TEST_F(Settings, WordSpacingInverseAndJustificationRanges) {
+    auto& justification = helper.styled.style.justificationFacet;
+    justification.word[1] = 0.001;
+    Setup(0);
+    EXPECT_EQ(settings.fWordSpacingInverse, 1.0);
+    justification.word[1] = 0.002;
+    Setup(0);
+    EXPECT_DOUBLE_EQ(settings.fWordSpacingInverse, 500.0);
+
+    justification.word[0] = 0.8;
+    justification.word[1] = 1.0;
+    justification.word[2] = 1.5;
+    justification.letter[0] = -0.05;
+    justification.letter[2] = 0.1;
+    justification.method = 3;
+    Setup(0);
+    const JustificationRanges& r = settings.fJustificationRanges;
+    EXPECT_DOUBLE_EQ(r[0], 0.5);
+    EXPECT_DOUBLE_EQ(r[1], 0.2);
+    EXPECT_DOUBLE_EQ(r[2], 0.1);
+    EXPECT_DOUBLE_EQ(r[3], 0.05);
+    EXPECT_DOUBLE_EQ(r[4], 0.0);
+    EXPECT_EQ(settings.fJustificationMethod, 5u);
+}
+
+TEST_F(Settings, IndentsStylePositionAndBullets) {
+    composition.left = 10.0;
+    composition.right = 5.0;
+    composition.firstLine = -20.0;
+    composition.rightToLeft = true;
+    helper.styled.style.bnFacet.type = 1;
+    Setup(0);
+    EXPECT_EQ(settings.fFirstLineIndent, -10.0);  // only the complex-script composer reads the direction
+    EXPECT_EQ(settings.fRightToLeft, 0);
+    EXPECT_EQ(settings.fBNType, 1u);
+    Setup(3);
+    EXPECT_EQ(settings.fFirstLineIndent, -5.0);
+    EXPECT_EQ(settings.fRightToLeft, 1);
+
+    // A request at the last character of the text takes the style one character back; one inside
+    // the paragraph has no bullet.
+    helper.composeStart = 9;
+    helper.styled.stylePositions.clear();
+    Setup(0);
+    ASSERT_FALSE(helper.styled.stylePositions.empty());
+    EXPECT_EQ(helper.styled.stylePositions.front(), 8);
+    EXPECT_EQ(settings.fBNType, 0u);
+}
+
+TEST_F(Settings, EdgeAlignmentAndTextOptions) {
+    helper.options.tableId = 12;
+    helper.options.baseSize = 10.0;
+    helper.options.option3 = true;
+    Setup(0);
+    EXPECT_EQ(settings.fEdgeTableId, 12u);
+    EXPECT_EQ(settings.fEdgeAlignmentOff, 0);
+    EXPECT_EQ(settings.fEdgeBaseSize, 10.0);
+    EXPECT_EQ(settings.fTextOption3, 1);
+    composition.ignoresEdgeAlignment = true;
+    Setup(0);
+    EXPECT_EQ(settings.fEdgeTableId, 0u);
+    EXPECT_EQ(settings.fEdgeAlignmentOff, 1);
+    EXPECT_EQ(settings.fEdgeBaseSize, 12.0);
+    EXPECT_EQ(settings.fTextOption3, 0);
+    composition.ignoresEdgeAlignment = false;
+    helper.options.tableId = 547;
+    Setup(0);
+    EXPECT_EQ(settings.fEdgeAlignmentOff, 1);
+
+    // Edge amounts: never asked for a character without a glyph or while switched off.
+    FixedEdges edges;
+    helper.edges = &edges;
+    helper.options.tableId = 12;
+    Setup(0);
+    helper.log.clear();
+    EXPECT_EQ(settings.GetEdgeAmount(nullptr, 0xFFFFFFFF, true), 0.0);
+    EXPECT_TRUE(helper.log.empty());
+    EXPECT_EQ(settings.GetEdgeAmount(nullptr, 7, true), 2.5);
+    EXPECT_EQ(settings.GetSide0EdgeAmount(nullptr, 7), 1.5);
+    settings.fEdgeOffEnd = 1;
+    EXPECT_EQ(settings.GetSide0EdgeAmount(nullptr, 7), 0.0);
+    EXPECT_EQ(Count("GetEdgeAlignment 12"), 2);
+    helper.edges = nullptr;
+    EXPECT_EQ(settings.GetEdgeAmount(nullptr, 7, true), 0.0);
+}
+
+TEST_F(Settings, JapaneseSettingsOnlyForTheJapaneseComposer) {
+    auto& style = helper.styled.style;
+    style.gridFacet.count = 3;
+    style.gridFacet.on = true;
+    style.gridFacet.mode = 4;
+    style.mojikumiFacet.gridAlignment = 3;
+    style.mojikumiFacet.hangingMode = 2;
+    style.mojikumiFacet.ideographicSpace = true;
+    helper.options.real[0] = 1.5;
+    Setup(0);
+    EXPECT_EQ(settings.fGridValue, 0);
+    EXPECT_EQ(settings.fGridOn, 0);
+    EXPECT_EQ(settings.fGridAlignment, 0u);
+    EXPECT_EQ(settings.fHangingMode, 0u);
+    EXPECT_EQ(settings.fJapaneseOption8, 0.0);
+    EXPECT_EQ(settings.fGridSetting3, 4u);  // the grid facet's mode is read for every kind
+    EXPECT_EQ(settings.fGridFree, 0);       // a grid count with the grid on
+    Setup(1);
+    EXPECT_EQ(settings.fGridValue, 3);
+    EXPECT_EQ(settings.fGridOn, 1);
+    EXPECT_EQ(settings.fGridAlignment, 3u);
+    EXPECT_EQ(settings.fHangingMode, 2u);
+    EXPECT_EQ(settings.fIdeographicSpaceIsSpace, 1);
+    EXPECT_EQ(settings.fJapaneseOption8, 1.5);
+    EXPECT_EQ(settings.fParcelMeasure, style.leading);  // the parcel gives no measure
+}
+
+TEST_F(Settings, CachedLookupsAreAskedOncePerRequest) {
+    Setup(0);
+    helper.paragraphFlag = true;
+    EXPECT_TRUE(settings.GetCachedParagraphFlag());
+    EXPECT_TRUE(settings.GetCachedParagraphFlag());
+    EXPECT_EQ(Count("GetParagraphFlag"), 1);
+    Setup(0);
+    EXPECT_TRUE(settings.GetCachedParagraphFlag());
+    EXPECT_EQ(Count("GetParagraphFlag"), 2);
+
+    auto& mojikumi = helper.styled.style.mojikumiFacet;
+    EXPECT_EQ(settings.GetMojikumiTable(), &mojikumi.table);
+    EXPECT_EQ(settings.GetKinsokuTable(), &mojikumi.kinsoku);
+    settings.GetMojikumiTable();
+    settings.GetKinsokuTable();
+    EXPECT_EQ(mojikumi.tableQueries, 2);
+    settings.Reset();
+    EXPECT_EQ(settings.GetMojikumiTable(), nullptr);  // nothing cached survives the request
+
+    // The rebuild road has no paragraph flag: false, without a call through a missing helper.
+    TQ_Globals rebuild;
+    tqfake::RebuildHelper rebuildHelper;
+    rebuild.fRebuildHelper = &rebuildHelper;
+    EXPECT_FALSE(rebuild.GetCachedParagraphFlag());
+    TQ_Globals none;
+    EXPECT_FALSE(none.GetCachedParagraphFlag());
+}
+
+TEST_F(Settings, HyphenationServicesAreCachedByLanguageName) {
+    Setup(0);
+    NamedLanguage en(u"en"), en2(u"en"), de(u"de");
+    settings.GetCachedByString(&en);
+    settings.GetCachedByString(&en2);
+    EXPECT_EQ(Count("GetHyphenationServiceForLanguage"), 1);
+    settings.GetCachedByString(&de);
+    EXPECT_EQ(Count("GetHyphenationServiceForLanguage"), 2);
+    settings.GetCachedByString(nullptr);
+    EXPECT_EQ(Count("GetHyphenationService"), 1);
+    // After a request ends the name stays but the service is asked for again.
+    Setup(0);
+    settings.GetCachedByString(&de);
+    EXPECT_EQ(Count("GetHyphenationServiceForLanguage"), 3);
+    // Hyphenation mode 1 always takes the default service and leaves the cache alone.
+    helper.styled.style.hyphenationFacet.mode = 1;
+    Setup(0);
+    settings.GetCachedByString(&de);
+    settings.GetCachedByString(&de);
+    EXPECT_EQ(Count("GetHyphenationService"), 3);
+    EXPECT_EQ(Count("GetHyphenationServiceForLanguage"), 3);
+}
+
+TEST_F(Settings, AlignmentOfSplitLineSegments) {
+    struct Case {
+        bool justifySplit;
+        bool rightToLeft;
+        uint32_t alignment;
+        uint32_t expected[3];
+    };
+    const Case cases[] = {
+        {false, false, 1, {2, 1, 0}}, {true, false, 1, {2, 3, 0}}, {false, true, 1, {0, 1, 2}},
+        {true, true, 1, {0, 3, 2}},   {true, false, 0, {3, 3, 0}}, {true, true, 0, {0, 3, 3}},
+        {true, false, 2, {2, 3, 3}},  {true, true, 2, {3, 3, 2}},  {false, false, 2, {2, 2, 2}},
+        {true, false, 3, {3, 3, 3}},
+    };
+    for (const Case& c : cases) {
+        settings.fJustifySplitLines = c.justifySplit;
+        settings.fRightToLeft = c.rightToLeft;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(settings.AlignmentForItem(3, i, c.alignment), c.expected[i])
+                << c.justifySplit << c.rightToLeft << " alignment " << c.alignment << " segment " << i;
+        }
+        EXPECT_EQ(settings.AlignmentForItem(1, 0, c.alignment), c.alignment);
+    }
+}
+
+TEST_F(Settings, FullWidthForms) {
+    class FwidFont : public tqfake::Font {
+    public:
+        bool SupportsFeature(const uint32_t*, const uint32_t*, const uint32_t*) override { return supports; }
+        bool supports = false;
+    };
+    class FwidStyle : public tqfake::SettingsStyle {
+    public:
+        TE::IFont* GetFont() override { return &fwid; }
+        FwidFont fwid;
+    } style;
+    settings.fFullWidthForms = 0;
+    EXPECT_FALSE(settings.UseFullWidthForms(&style));
+    settings.fFullWidthForms = 1;
+    EXPECT_TRUE(settings.UseFullWidthForms(nullptr));
+    EXPECT_TRUE(settings.UseFullWidthForms(&style));
+    style.compositionFacet.hasFeature = true;
+    EXPECT_TRUE(settings.UseFullWidthForms(&style));
+    style.fwid.supports = true;
+    EXPECT_FALSE(settings.UseFullWidthForms(&style));
+}
+
+namespace {
+
+// Host bidi services for the test: class 9 for digits, 1 otherwise; levels 0 for all.
+bool TestClass(uint32_t c, TE::ILanguage*, uint16_t* cls) {
+    *cls = (c >= '0' && c <= '9') ? 9 : 1;
+    return true;
+}
+int gResolved = 0;
+bool TestResolve(uint8_t, const int16_t*, uint8_t* levels, int16_t*, int32_t n, const uint16_t*) {
+    ++gResolved;
+    for (int32_t i = 0; i < n; ++i) levels[i] = 0;
+    return true;
+}
+
+}  // namespace
+
+TEST_F(Settings, BidiPassOfTheComplexScriptComposer) {
+    TQ_Globals::Services services;
+    services.characterClass = &TestClass;
+    services.resolveDirections = &TestResolve;
+    TQ_Globals::SetServices(services);
+    helper.styled.text = {'a', '1', 0x09, 'b', 0x0D, '2', 0x07, 0x16, 0x17, 0x08};
+    helper.paragraphLength = 10;
+    auto& yv = helper.styled.style.yvFacet;
+    yv.digits = 3;
+    Setup(3);
+    EXPECT_EQ(settings.fBidiStart, 0);
+    const int16_t expected[] = {1, 12, 16, 1, 16, 12, 16, 16, 16, 16};
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(settings.fBidiClasses[i], expected[i]) << i;
+    // A direction override gives every character its class, the controls keep theirs.
+    yv.direction = 2;
+    Setup(3);
+    const int16_t overridden[] = {4, 4, 16, 4, 16, 4, 16, 16, 16, 16};
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(settings.fBidiClasses[i], overridden[i]) << i;
+    // The same request again reuses the levels.
+    const int resolved = gResolved;
+    settings.fBidiRequest = 0;
+    settings.SetupForRecompose(&helper, 3);
+    EXPECT_EQ(gResolved, resolved);
+
+    // Chunks that give out before the paragraph ends, and a paragraph the buffers cannot take,
+    // leave the paragraph in its own direction without writing past a buffer.
+    helper.styled.text.resize(4);
+    Setup(3);
+    EXPECT_EQ(settings.fBidiStart, -1);
+    helper.paragraphLength = 0x7FFFFFF0;
+    Setup(3);
+    EXPECT_EQ(settings.fBidiStart, -1);
+    EXPECT_EQ(gResolved, resolved);
+    TQ_Globals::SetServices({});
+}
+
+TEST_F(Settings, SplitRunsByFullWidthClass) {
+    TQ_Globals::Services services;
+    services.isFullWidth = [](uint32_t c, int32_t, bool, bool) { return c >= 0x3000; };
+    TQ_Globals::SetServices(services);
+    tqfake::SettingsStyle style;
+    std::vector<TextRun> runs = {TextRun(&style)};
+    runs[0].fFlags = TextRun::kUprightRoman;
+    settings.SplitRunsByClass(runs, TE::UTF16String(u"ab\u3042\u3044c"), true, false, true);
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0].fCharCount, 2);
+    EXPECT_EQ(runs[1].fCharCount, 2);
+    EXPECT_EQ(runs[2].fCharCount, 1);
+    EXPECT_EQ(runs[0].fFlags, 0u);
+    EXPECT_EQ(runs[1].fFlags, TextRun::kUpright);
+    EXPECT_EQ(runs[2].fFlags, 0u);
+
+    // Two runs over one character: the bullet run alone; over no text nothing is read.
+    std::vector<TextRun> two = {TextRun(&style), TextRun(&style)};
+    settings.SplitRunsByClass(two, TE::UTF16String(u"x"), true, false, true);
+    ASSERT_EQ(two.size(), 1u);
+    EXPECT_EQ(two[0].fCharCount, 1);
+    std::vector<TextRun> empty = {TextRun(&style), TextRun(&style)};
+    settings.SplitRunsByClass(empty, TE::UTF16String(), true, false, true);
+    EXPECT_EQ(empty.size(), 1u);
+    TQ_Globals::SetServices({});
+}
+
+TEST_F(Settings, TheDocumentsComposePreference) {
+    host::SessionScope session;
+    tqfake::InstallStoryResolver();
+    host::DataBase database;
+    helper.styled.story = UIDRef(&database, 5);
+    Setup(0);
+    EXPECT_EQ(settings.fDocumentPreference, 0);
+    InterfacePtr<IComposePreference> preference(
+        static_cast<IComposePreference*>(database.QueryPreferences(IID_ICOMPOSEPREFERENCE)));
+    ASSERT_TRUE(preference);
+    preference->SetValue(1);
+    Setup(0);
+    EXPECT_EQ(settings.fDocumentPreference, 1);
+    helper.styled.story = UIDRef();  // a story the bridge cannot name has no document
+    Setup(0);
+    EXPECT_EQ(settings.fDocumentPreference, 0);
+}

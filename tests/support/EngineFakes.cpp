@@ -1,0 +1,157 @@
+#include "EngineFakes.h"
+
+#include "composer/LineRecord.h"
+#include "composer/TQComposer.h"
+#include "composer/TQTable.h"
+#include "composer/TQTableEdit.h"
+#include "composer/TQTableMasterCache.h"
+#include "IFactoryRegistry.h"
+#include "VXImplementationIDs.h"
+#include "core/ObjectModel.h"
+#include "InterfacePtr.h"
+#include "VXObjectModel.h"
+#include "publiclib/plugins/PlugIn.h"
+
+#include <algorithm>
+
+namespace tqfake {
+
+namespace {
+bool ResolveStyledScanner(TE::IComposeScanner* scanner, TE::ICompositionStyle*, TQTableEdit::StoryBinding* out) {
+    auto* styled = dynamic_cast<StyledScanner*>(scanner);
+    if (!styled) return false;
+    out->story = styled->story;
+    out->strandUID = styled->story.GetUID() + 1;
+    out->reuseBlocked = styled->blocksReuse;
+    return true;
+}
+}  // namespace
+
+void InstallStoryResolver() { TQTableEdit::SetStoryResolver(&ResolveStyledScanner); }
+
+void RegisterMasterCacheFactory() {
+    if (host::ObjectModel::Instance().FindImplementation(kTQTableMasterCacheImpl)) return;
+    InterfacePtr<IFactoryRegistry> registry(GetExecutionContextSession(), IID_IFACTORYREGISTRY);
+    if (!registry) return;
+    const FactoryRecord record = TQTableMasterCache::GetRegistration();
+    const VXFactoryProcs& p = record.fProcs;
+    registry->RegisterImplementation(7, record.fImplementationID, p.create, p.destroy, p.size, p.readWrite,
+                                     p.secondStream, p.reserved);
+}
+
+// --- Break source -------------------------------------------------------------------------------
+
+ScriptedBreakSource::ScriptedBreakSource() { Context_Root::SetBreakSource(this); }
+ScriptedBreakSource::~ScriptedBreakSource() { Context_Root::SetBreakSource(nullptr); }
+
+void ScriptedBreakSource::BeginParagraph(Context_Root& root, uint32_t, uint32_t, uint32_t, bool, LineRecord*, bool) {
+    std::lock_guard<std::mutex> guard(fMutex);
+    fStates[&root] = State();
+}
+
+bool ScriptedBreakSource::NextBreak(Context_Root& root, BreakNode* node, RunMetrics* metrics, double* runMaximum,
+                                    int32_t, CompositionPolicy*) {
+    std::lock_guard<std::mutex> guard(fMutex);
+    ++nextBreakCalls;
+    State& state = fStates[&root];
+    auto it = std::find_if(breaks.begin(), breaks.end(), [&](const ScriptedBreak& b) { return b.offset > state.position; });
+    if (it == breaks.end()) return false;
+    node->fOffset = static_cast<int16_t>(it->offset - state.position);
+    node->fWidth = it->width - state.width;
+    node->fBreakType = it->breakType;
+    node->fFlags = it->flags;
+    metrics->Field(1) = leading;
+    *runMaximum = 1.0;
+    state.position = it->offset;
+    state.width = it->width;
+    return true;
+}
+
+bool ScriptedBreakSource::Advance(Context_Root& root, int32_t n) {
+    std::lock_guard<std::mutex> guard(fMutex);
+    ++advanceCalls;
+    State& state = fStates[&root];
+    const int32_t target = state.position + n;
+    if (target == refuseAdvanceAt) return false;
+    auto it = std::find_if(breaks.begin(), breaks.end(), [&](const ScriptedBreak& b) { return b.offset == target; });
+    if (it == breaks.end()) return false;
+    state.position = target;
+    state.width = it->width;
+    return true;
+}
+
+void ScriptedBreakSource::Reset(Context_Root& root) {
+    std::lock_guard<std::mutex> guard(fMutex);
+    fStates.erase(&root);
+}
+
+uint32_t ScriptedBreakSource::ChildCount(const Context_Root& root) const {
+    std::lock_guard<std::mutex> guard(fMutex);
+    return fStates.count(&root) ? children : 0;
+}
+
+// --- Policy and stages --------------------------------------------------------------------------
+
+bool TakeEveryBreakPolicy::AddBreak(TQ_Composer* composer, int32_t* index) {
+    if (!sawBreak) {
+        sawBreak = true;
+        if (composerLog) composerLog->push_back(composer);
+        if (onFirstBreak) onFirstBreak(composer);
+    }
+    TQTable* table = composer->CurrentTable();
+    if (*index < 0 || *index >= table->NodeCount()) return false;
+    if (*index == stepBackAt) {
+        *index -= 1;
+        return false;
+    }
+    BreakNode& node = table->Node(*index);
+    node.fLink = static_cast<int16_t>(*index - 1);
+    node.fCost = table->Node(*index - 1).fCost + 1.0;
+    return node.fBreakType < BreakType::kLineEnd;
+}
+
+TestStages::TestStages() { CompositionStages::Install(this); }
+TestStages::~TestStages() { CompositionStages::Install(nullptr); }
+
+std::unique_ptr<CompositionPolicy> TestStages::MakePolicy(RecomposeMode mode) {
+    modes.push_back(mode);
+    auto policy = std::make_unique<TakeEveryBreakPolicy>();
+    policy->mode = mode;
+    if (configure) configure(*policy);
+    policy->composerLog = &composers;
+    return policy;
+}
+
+LineRecord* TestStages::CreateAt(LineRecord* previous, const RunMetrics* metrics, double, uint32_t, bool lastLine) {
+    ++createdRecords;
+    auto* record = new LineRecord;
+    record->fSettings = previous->fSettings;
+    record->fMetrics = *metrics;
+    record->fParcelKey = previous->fParcelKey;
+    record->fLineCounter = previous->fLineCounter + 10;
+    record->fLineNumber = static_cast<uint16_t>(previous->fLineNumber + 1);
+    record->fLastLine = lastLine ? 1 : 0;
+    record->SetSegmentCount(1);
+    record->Segments()[0].width = segmentWidth;
+    return record;
+}
+
+void TestStages::FinalizeBreaks(TQTable& table, uint32_t, int32_t lastIndex) {
+    finalized.push_back(lastIndex);
+    // Reverse the path ending at lastIndex into forward links.
+    int32_t next = 0;
+    int32_t at = std::min(lastIndex, table.NodeCount() - 1);
+    while (at > 0) {
+        const int32_t previous = table.Node(at).fLink;
+        table.Node(at).fLink = static_cast<int16_t>(next);
+        next = at;
+        at = previous;
+    }
+    table.fFirstLineEnd = next > 0 ? next : -1;
+}
+
+void TestStages::EmitLines(TQTable& table, TE::IRecomposeHelper*) {
+    for (int32_t at = table.fFirstLineEnd; at > 0 && at < table.NodeCount(); at = table.Node(at).fLink) ++emitted;
+}
+
+}  // namespace tqfake
