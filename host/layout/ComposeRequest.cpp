@@ -1,6 +1,8 @@
 #include "layout/ComposeRequest.h"
 
 #include "VXInterfaceIDs.h"
+#include "fonts/KerningServices.h"
+#include "hyphenation/HostLanguages.h"
 
 #include <algorithm>
 
@@ -129,6 +131,34 @@ bool16 ComposeRequest::GetLineBands(VXReal width, VXReal, VXReal height, uint32_
         if (columnRight) *columnRight = a.columnRight;
     }
     return a.fits ? 1 : 0;
+}
+
+IPairKerningService* ComposeRequest::GetPairKerning(uint32_t) {
+    // One service kerns with the font's own kerning whatever the kerning method.
+    if (!fKerning) fKerning.reset(fonts::CreatePairKerningService());
+    return fKerning.get();
+}
+
+IEdgeAlignmentService* ComposeRequest::GetEdgeAlignment(uint32_t tableId) {
+    if (tableId == IEdgeAlignmentOptions::kNoEdgeAlignmentTable) return nullptr;
+    if (!fEdges) fEdges.reset(fonts::CreateEdgeAlignmentService());
+    return fEdges.get();
+}
+
+IHyphenator* ComposeRequest::GetHyphenator(IHostLanguage* language) {
+    const hyphenation::LanguageInfo* info =
+        language ? hyphenation::InfoOf(language) : &hyphenation::DefaultLanguage();
+    if (!info) return nullptr;
+    for (auto& [key, hyphenator] : fHyphenators)
+        if (key == info) return hyphenator.get();
+    fHyphenators.emplace_back(info, InterfacePtr<IHyphenator>(hyphenation::CreateHyphenator(*info)));
+    return fHyphenators.back().second.get();
+}
+
+IHyphenator* ComposeRequest::GetAlternateHyphenator(IHostLanguage*, int32_t* value) {
+    // The document's default hyphenator also hyphenates through any language's patterns.
+    if (value) *value = 0;
+    return GetHyphenator(nullptr);
 }
 
 ::IWaxLine* ComposeRequest::NewWaxLine() { return new WaxLine(); }

@@ -4,6 +4,7 @@
 // are kept in the request until the text flow takes them over.
 
 #include "IComposeRequest.h"
+#include "ILanguageServices.h"
 #include "InterfacePtr.h"
 #include "layout/Document.h"
 #include "layout/LineFitter.h"
@@ -83,13 +84,10 @@ public:
     bool16 CanSkipRecompose() const override { return 0; }
     bool16 QueryCancel() const override { return fCancel; }
 
-    IVXUnknown* GetPairKerning(uint32_t) override { return nullptr; }
-    IVXUnknown* GetEdgeAlignment(uint32_t) override { return nullptr; }
-    IVXUnknown* GetHyphenator(IVXUnknown*) override { return nullptr; }
-    IVXUnknown* GetAlternateHyphenator(IVXUnknown*, int32_t* value) override {
-        if (value) *value = 0;
-        return nullptr;
-    }
+    IPairKerningService* GetPairKerning(uint32_t kerningId) override;
+    IEdgeAlignmentService* GetEdgeAlignment(uint32_t tableId) override;
+    IHyphenator* GetHyphenator(IHostLanguage* language) override;
+    IHyphenator* GetAlternateHyphenator(IHostLanguage* language, int32_t* value) override;
 
     ::IWaxLine* NewWaxLine() override;
     void SetShaperId(uint32_t shaperId) override { fShaperId = shaperId; }
@@ -123,6 +121,10 @@ private:
     std::vector<OwnedItemInfo> fOwnedItems;
     LineFitter fFitter;
     std::vector<WaxLineRef> fAdded;
+    // The typography services the request lends its composer, made on first use.
+    InterfacePtr<IPairKerningService> fKerning;
+    InterfacePtr<IEdgeAlignmentService> fEdges;
+    std::vector<std::pair<const void*, InterfacePtr<IHyphenator>>> fHyphenators;
     uint32_t fShaperId = 0xFFFFFFFF;
     bool16 fCancel = 0;
     int fOwnedItemsChanges = 0;

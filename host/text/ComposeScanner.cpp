@@ -1,6 +1,8 @@
 #include "text/ComposeScanner.h"
 
+#include "ITextAttributes.h"
 #include "InterfacePtr.h"
+#include "attributes/AttributeSet.h"
 #include "VXInterfaceIDs.h"
 
 #include <algorithm>
@@ -52,10 +54,26 @@ void ComposeScanner::Release() {
     if (--fRefs == 0) delete this;
 }
 
+IVXUnknown* ComposeScanner::StyleOf(IVXUnknown* paragraph, IVXUnknown* character) {
+    for (const RunStyle& run : fRunStyles)
+        if (run.paragraph == paragraph && run.character == character) return run.style.get();
+    IVXUnknown* style = nullptr;
+    if (attributes::AttributeSet* combined = attributes::AttributeSet::CreateForRun(paragraph, character)) {
+        // The drawing style is the run object's drawing-style interface.
+        style = combined->QueryInterface(IID_IDRAWINGSTYLEATTRIBUTES);
+        fRunStyles.push_back(RunStyle{paragraph, character, ObjectRef(style)});
+        // The run list keeps the object alive now.
+        if (style) style->Release();
+        combined->Release();
+        return style;
+    }
+    // Attribute objects of another kind stand for the run as they are.
+    return character ? character : paragraph;
+}
+
 IVXUnknown* ComposeScanner::GetDrawingStyle(int32_t pos, int32_t, int32_t) {
     if (pos < 0 || pos >= fStory.GetLength()) return nullptr;
-    IVXUnknown* style = fStory.GetCharacterRun(pos).attributes;
-    return style ? style : fStory.GetParagraphRun(pos).attributes;
+    return StyleOf(fStory.GetParagraphRun(pos).attributes, fStory.GetCharacterRun(pos).attributes);
 }
 
 IVXUnknown* ComposeScanner::GetRunDrawingStyle(int32_t pos, int32_t a) {

@@ -9,6 +9,8 @@
 #include "IComposeScanner.h"
 #include "text/Story.h"
 
+#include "text/Story.h"
+
 #include <atomic>
 #include <map>
 #include <vector>
@@ -86,9 +88,19 @@ private:
         ComposeScanner& fScanner;
     };
 
+    // The drawing style of a run: one attribute object over its paragraph's and its own
+    // attributes, made once per pair (styles are compared by identity).
+    IVXUnknown* StyleOf(IVXUnknown* paragraph, IVXUnknown* character);
+
     Story& fStory;
     std::atomic<int> fRefs{1};
     TextModel fTextModel{*this};
+    struct RunStyle {
+        IVXUnknown* paragraph;
+        IVXUnknown* character;
+        ObjectRef style;
+    };
+    std::vector<RunStyle> fRunStyles;
     int fParagraphsBegun = 0;
     int fParagraphsEnded = 0;
     int fPreparations = 0;

@@ -18,19 +18,6 @@ protected:
     ~IBulletNumberAttributes() = default;
 };
 
-// The paragraph's composition settings that decide whether a recompose may begin at a paragraph
-// start rather than further back.
-class ICompositionAttributes : public IVXUnknown {
-public:
-    static constexpr VXInterfaceID kDefaultIID = IID_ICOMPOSITIONATTRIBUTES;
-    // Whether the paragraph's lines depend on the paragraphs before it, so that its start must be
-    // checked before a recompose begins there.
-    virtual bool16 GetCheckStartPosition() const = 0;
-
-protected:
-    ~ICompositionAttributes() = default;
-};
-
 // The utilities that keep bullet and number texts up to date.
 class IBulletNumberUtils : public IVXUnknown {
 public:

@@ -23,6 +23,10 @@ class IWaxLine;
 class IWaxLineIterator;
 class ITextPreferences;
 class IEdgeAlignmentOptions;
+class IPairKerningService;
+class IEdgeAlignmentService;
+class IHyphenator;
+class IHostLanguage;
 
 class IComposeRequest : public IVXUnknown {
 public:
@@ -86,11 +90,14 @@ public:
     virtual bool16 CanSkipRecompose() const = 0;
     virtual bool16 QueryCancel() const = 0;
 
-    // Services of the document for the request (borrowed host objects; null when none).
-    virtual IVXUnknown* GetPairKerning(uint32_t kerningId) = 0;
-    virtual IVXUnknown* GetEdgeAlignment(uint32_t tableId) = 0;
-    virtual IVXUnknown* GetHyphenator(IVXUnknown* language) = 0;
-    virtual IVXUnknown* GetAlternateHyphenator(IVXUnknown* language, int32_t* value) = 0;
+    // Services of the document for the request (borrowed host objects; null when none): pair
+    // kerning of a kerning method, edge alignment of a table, the hyphenator of a language (the
+    // document's default without one), and the alternate hyphenator that hyphenates through any
+    // language's patterns, with its value.
+    virtual IPairKerningService* GetPairKerning(uint32_t kerningId) = 0;
+    virtual IEdgeAlignmentService* GetEdgeAlignment(uint32_t tableId) = 0;
+    virtual IHyphenator* GetHyphenator(IHostLanguage* language) = 0;
+    virtual IHyphenator* GetAlternateHyphenator(IHostLanguage* language, int32_t* value) = 0;
 
     // The lines composed: a new line holds one reference, its creator's; AddWaxLine adds the
     // line to the story's lines with the characters it holds and takes a reference of its own.

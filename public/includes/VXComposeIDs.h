@@ -6,11 +6,9 @@
 // above (host/README.md lists them).
 
 #include "IVXUnknown.h"
+#include "VXTextAttributeIDs.h"
 
 #include <cstdint>
-
-// The host's 16-bit boolean: 0 is false, anything else true.
-using bool16 = std::int16_t;
 
 // Composers and their services.
 inline constexpr VXInterfaceID IID_IPARAGRAPHCOMPOSER = 0x7F0101;
@@ -30,7 +28,6 @@ inline constexpr VXInterfaceID IID_IPARAGRAPHSTRAND = 719;
 inline constexpr VXClassID kParagraphStrandClass = 566;
 
 // Attributes that composition asks of the attribute object at a text position.
-inline constexpr VXInterfaceID IID_ICOMPOSITIONATTRIBUTES = 528;     // 0x210
 inline constexpr VXInterfaceID IID_IBULLETNUMBERATTRIBUTES = 0x1A402;
 inline constexpr VXClassID kSingleLineAttributeClass = 0x427D;       // 17021
 inline constexpr VXInterfaceID IID_IBOOLATTRIBUTE = 0x1B02;

@@ -2,6 +2,7 @@
 
 #include "TERecords.h"
 #include "TEUTF16String.h"
+#include "attributes/AttributeSet.h"
 #include "text/ComposeScanner.h"
 #include "znte/ZNTEComposeScanner.h"
 
@@ -121,15 +122,32 @@ TEST_F(ComposeScannerTest, RunRecordsAndStartPositionGoThroughTheParagraphStrand
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(back[0].styles, (std::vector<uint32_t>{5}));
     EXPECT_EQ(back[0].characters, 9);
-    // The start test: false unless the paragraph's composition asks for it, then the strand's.
-    EXPECT_FALSE(scanner.CheckStartPosition(22));
-    body.checkStart = true;
-    EXPECT_TRUE(scanner.CheckStartPosition(22));
-    EXPECT_FALSE(scanner.CheckStartPosition(23));
     scanner.BeginParagraph();
     scanner.EndParagraph();
     EXPECT_EQ(hostScanner->ParagraphsBegun(), 1);
     EXPECT_EQ(hostScanner->ParagraphsEnded(), 1);
+}
+
+TEST_F(ComposeScannerTest, StartPositionIsCheckedWhenTheParagraphsCompositionAsksForIt) {
+    host::attributes::TextAttributes values;
+    auto* checked = host::attributes::AttributeSet::Create(values);
+    values.checkStartPosition = true;
+    auto* checking = host::attributes::AttributeSet::Create(values);
+    IVXUnknown* plain = static_cast<IDrawingStyleAttributes*>(checked);
+    story.SetText(u"First paragraph here.\rSecond one.\r", plain, plain);
+    story.SetParagraphAttributes(22, 1, static_cast<IDrawingStyleAttributes*>(checking));
+    {
+        ZNTE_ComposeScanner scanner(hostScanner, true);
+        EXPECT_FALSE(scanner.CheckStartPosition(0));  // its composition does not ask
+        EXPECT_TRUE(scanner.CheckStartPosition(22));  // asks, and 22 starts a paragraph
+        EXPECT_FALSE(scanner.CheckStartPosition(23));
+        // The drawing style of a run is one object over its paragraph and its characters.
+        EXPECT_EQ(hostScanner->GetDrawingStyle(23, 0, 0), hostScanner->GetDrawingStyle(30, 0, 0));
+        EXPECT_NE(hostScanner->GetDrawingStyle(0, 0, 0), hostScanner->GetDrawingStyle(23, 0, 0));
+    }
+    story.SetText(u"", &body, &body);
+    checked->Release();
+    checking->Release();
 }
 
 }  // namespace

@@ -15,13 +15,13 @@
 
 namespace b1test {
 
-// An attribute object: the composition flag, the bullets-and-numbering type and one boolean.
+// An attribute object of the few interfaces composition reads beside the drawing style: the
+// bullets-and-numbering type and one boolean (the single-line attribute).
 class TestAttributes final : public IVXUnknown {
 public:
     IVXUnknown* QueryInterface(VXInterfaceID iid) override {
         IVXUnknown* answer = nullptr;
         if (iid == IID_IBOSS) answer = this;
-        if (iid == IID_ICOMPOSITIONATTRIBUTES) answer = &fComposition;
         if (iid == IID_IBULLETNUMBERATTRIBUTES) answer = &fBullets;
         if (iid == IID_IBOOLATTRIBUTE && hasBool) answer = &fBool;
         if (answer) AddRef();
@@ -31,7 +31,6 @@ public:
     void Release() override { --refs; }
 
     std::atomic<int> refs{0};
-    bool checkStart = false;
     int32_t bulletType = 0;
     bool hasBool = true;
     bool boolValue = false;
@@ -48,11 +47,6 @@ private:
     protected:
         TestAttributes& fOwner;
     };
-    class Composition final : public Facet<ICompositionAttributes> {
-    public:
-        using Facet::Facet;
-        bool16 GetCheckStartPosition() const override { return fOwner.checkStart; }
-    };
     class Bullets final : public Facet<IBulletNumberAttributes> {
     public:
         using Facet::Facet;
@@ -63,7 +57,6 @@ private:
         using Facet::Facet;
         bool16 Get() const override { return fOwner.boolValue; }
     };
-    Composition fComposition{*this};
     Bullets fBullets{*this};
     Bool fBool{*this};
 };

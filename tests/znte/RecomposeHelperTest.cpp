@@ -107,6 +107,12 @@ TEST_F(RecomposeHelper, AdaptersAreReusedForTheIdAskedLastAndKeptToTheEnd) {
     helper.GetHyphenationServiceForLanguage(nullptr);
     helper.GetHyphenationServiceForLanguage(nullptr);
     EXPECT_EQ(helper.GetAdapters().HyphenationServiceCount(), 1u);
+    // The host's services stand behind them; the no-table id has no edge alignment.
+    EXPECT_NE(helper.GetPairKerning(9), nullptr);
+    EXPECT_NE(helper.GetEdgeAlignment(1), nullptr);
+    EXPECT_EQ(helper.GetEdgeAlignment(547), nullptr);
+    EXPECT_NE(helper.GetHyphenationService(), nullptr);
+    EXPECT_EQ(helper.GetHyphenationService(), helper.GetHyphenationService());
     // The handlers, the options and the scanner are the helper's own, the same every time.
     EXPECT_NE(helper.GetTextOptions(), nullptr);
     EXPECT_EQ(helper.GetTextOptions(), helper.GetTextOptions());

@@ -12,6 +12,7 @@
 #include "VXObjectModel.h"
 #include "znte/ZNTEAdapterFactory.h"
 #include "znte/ZNTEConvert.h"
+#include "znte/ZNTELanguage.h"
 
 #include <algorithm>
 #include <memory>
@@ -84,8 +85,8 @@ TE::IEdgeAlignment* ZNTE_HelperAdapters::EdgeAlignment(std::uint32_t id,
 TE::IHyphenationService* ZNTE_HelperAdapters::HyphenationService(IComposeRequest* request) {
     if (!fDefaultMade) {
         fDefaultMade = true;
-        fDefaultHyphenation = ZNTE_NewHyphenationService(
-            request ? request->GetHyphenator(nullptr) : nullptr, nullptr, 0);
+        fDefaultHyphenation =
+            ZNTE_NewHyphenationService(request ? request->GetHyphenator(nullptr) : nullptr, nullptr);
     }
     return fDefaultHyphenation;
 }
@@ -96,11 +97,13 @@ TE::IHyphenationService* ZNTE_HelperAdapters::HyphenationServiceFor(TE::ILanguag
         return fHyphenation.back();
     fAskedLanguage = true;
     fLastLanguage = language;
-    IVXUnknown* hostLanguage = ZNTE_GetHostInterface(language);
-    IVXUnknown* first = request ? request->GetHyphenator(hostLanguage) : nullptr;
+    auto* adapter = dynamic_cast<ZNTE_Language*>(language);
+    IHostLanguage* hostLanguage = adapter ? adapter->Host() : nullptr;
+    IHyphenator* first = request ? request->GetHyphenator(hostLanguage) : nullptr;
     std::int32_t value = 0;
-    IVXUnknown* second = request ? request->GetAlternateHyphenator(hostLanguage, &value) : nullptr;
-    fHyphenation.push_back(ZNTE_NewHyphenationService(first, second, first ? value : 0));
+    IHyphenator* second = request ? request->GetAlternateHyphenator(hostLanguage, &value) : nullptr;
+    // The alternate's value is the host's business: this host's hyphenators take none.
+    fHyphenation.push_back(ZNTE_NewHyphenationService(first, second));
     return fHyphenation.back();
 }
 

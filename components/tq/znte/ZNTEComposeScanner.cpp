@@ -1,6 +1,6 @@
 #include "znte/ZNTEComposeScanner.h"
 
-#include "IComposeAttributes.h"
+#include "ITextAttributes.h"
 #include "IComposeScanner.h"
 #include "InterfacePtr.h"
 #include "TERecords.h"
