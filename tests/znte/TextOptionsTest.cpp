@@ -73,6 +73,26 @@ TEST(TextOptions, MissingObjectsGiveNeutralAnswers) {
     }
 }
 
+// Host booleans are 16-bit: any value but 0 is true, one whose low byte is 0 as well.
+class WideBooleans final : public host::DocumentOwned<ITextPreferences> {
+public:
+    IVXUnknown* QueryInterface(VXInterfaceID iid) override { return Answer(iid, IID_ITEXTPREFERENCES); }
+    bool16 GetAlignMultiSegmentLines() const override { return 0x100; }
+    bool16 GetRubyAndCalculatedTextOption() const override { return -1; }
+    bool16 GetGlyphBasedClasses() const override { return 2; }
+    bool16 GetFullWidthForms() const override { return 0; }
+};
+
+TEST(TextOptions, HostBooleansAreTrueWhenNotZero) {
+    WideBooleans a;
+    ZNTE_TextOptions options;
+    options.Set(&a, nullptr);
+    EXPECT_TRUE(options.GetOption4());
+    EXPECT_TRUE(options.GetOption5());
+    EXPECT_TRUE(options.GetOption6());
+    EXPECT_FALSE(options.GetOption7());
+}
+
 struct Handlers : HostFixture {};
 
 TEST_F(Handlers, InlineGraphicsAreAskedOfTheirObjects) {
