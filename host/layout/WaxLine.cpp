@@ -16,7 +16,12 @@ const WaxSegment& WaxLine::Segment(int32_t index) const {
 }
 
 WaxSegment& WaxLine::SegmentForWrite(int32_t index) {
-    index = std::clamp(index, 0, kMaxSegments - 1);
+    // A write to an index no line can hold goes nowhere.
+    static thread_local WaxSegment discarded;
+    if (index < 0 || index >= kMaxSegments) {
+        discarded = WaxSegment{};
+        return discarded;
+    }
     if (index >= static_cast<int32_t>(segments.size())) segments.resize(static_cast<size_t>(index) + 1);
     return segments[static_cast<size_t>(index)];
 }

@@ -78,7 +78,8 @@ public:
     bool damaged = false;             // its text changed since it was set
 
     // Segment access that never fails: an index outside the segments reads as an empty segment
-    // and a write there grows the segments.
+    // and a write there grows the segments (up to the most a line holds; writes beyond go
+    // nowhere).
     const WaxSegment& Segment(int32_t index) const;
     WaxSegment& SegmentForWrite(int32_t index);
 

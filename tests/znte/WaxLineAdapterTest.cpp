@@ -125,9 +125,14 @@ TEST_F(WaxLineAdapter, SegmentsAndCharacterCounts) {
     // The line's count and its first segment's count are the host's two values.
     EXPECT_EQ(adapter.GetCharCount(), 17u);
     EXPECT_EQ(adapter.GetSegmentCharCount(0), 12u);
-    // Indices the line does not hold read as empty segments.
+    // Indices the line does not hold read as empty segments; writes far out go nowhere.
     EXPECT_DOUBLE_EQ(adapter.GetSegmentWidth(9), 0.0);
     EXPECT_DOUBLE_EQ(adapter.GetSegmentWidth(-1), 0.0);
+    adapter.SetSegmentWidth(5.0, -1);
+    adapter.SetSegmentWidth(5.0, 1 << 30);
+    EXPECT_EQ(adapter.GetSegmentCount(), 2);
+    adapter.SetSegmentCount(-4);
+    EXPECT_EQ(adapter.GetSegmentCount(), 0);
 }
 
 TEST_F(WaxLineAdapter, PositionValuesOnTheStackAndBeyond) {
