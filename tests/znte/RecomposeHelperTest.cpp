@@ -10,6 +10,7 @@
 namespace {
 
 using b1test::HostFixture;
+using b1test::TestAttributes;
 
 struct RecomposeHelper : HostFixture {};
 
@@ -291,6 +292,21 @@ TEST_F(RecomposeHelper, SingleLineAttributeWalkEndsOnEmptyRunsAndFindsTheFirstTr
     EXPECT_EQ(request.scanner.asked, 2);
     body.hasBool = false;  // an attribute without the interface counts as false
     EXPECT_FALSE(helper.HasSingleLineAttribute());
+}
+
+TEST_F(RecomposeHelper, SingleLineAttributeRunsOfTheStory) {
+    TestAttributes singleLine;
+    singleLine.boolValue = true;
+    host::ComposeRequest first(doc, *chain, 0);
+    host::ComposeRequest second(doc, *chain, 22);
+    ZNTE_RecomposeHelper inFirst(&first);
+    ZNTE_RecomposeHelper inSecond(&second);
+    EXPECT_FALSE(inFirst.HasSingleLineAttribute());
+    story.SetClassAttribute(kSingleLineAttributeClass, 27, 3, &singleLine);  // inside the second
+    EXPECT_FALSE(inFirst.HasSingleLineAttribute());
+    EXPECT_TRUE(inSecond.HasSingleLineAttribute());
+    story.SetClassAttribute(kSingleLineAttributeClass, 0, story.GetLength(), nullptr);
+    EXPECT_FALSE(inSecond.HasSingleLineAttribute());
 }
 
 TEST(RecomposeHelperWithoutRequest, AnswersNeutralValues) {
