@@ -1,6 +1,9 @@
 // Full-width, upright and symbol character tests of Japanese composition.
 #include "shaping/TQCharUtils.h"
 
+#include "composer/TQGlobals.h"
+#include "support/TEFakes.h"
+
 #include <gtest/gtest.h>
 
 using namespace TQ_CharUtils;
@@ -70,4 +73,84 @@ TEST(FullWidthChars, TateChuYokoAndSymbolFontCharacters) {
     EXPECT_EQ(count, 18);
     for (uint32_t c : symbols) EXPECT_TRUE(IsSymbolFontChar(c)) << std::hex << c;
     EXPECT_FALSE(IsSymbolFontChar(0));
+}
+
+namespace {
+
+struct Calculated : tqfake::CalculatedTextUtils {
+    std::u16string text = u"123";
+    uint32_t flags = 2;
+    uint32_t asked = 0, parcel = 0;
+    uint64_t position = 0;
+    TE::CalculatedTextResult& NewCalculatedText(TE::CalculatedTextResult& out, uint32_t c, uint32_t parcelKey,
+                                                uint64_t at, TE::IDrawingStyle*, bool, bool) override {
+        asked = c;
+        parcel = parcelKey;
+        position = at;
+        out.text = TE::UTF16String(text);
+        out.styleFlags = flags;
+        return out;
+    }
+};
+
+struct Footnotes : tqfake::FootnoteHandler {
+    uint32_t setting = 1;
+    uint32_t GetSetting2() override { return setting; }
+};
+
+struct JapaneseStyle : tqfake::DrawingStyle {
+    int32_t GetFontScript() override { return 1; }
+};
+
+}  // namespace
+
+TEST(FullWidthChars, HalfWidthRunCharacters) {
+    TQ_Globals globals;
+    Calculated calculated;
+    Footnotes footnotes;
+    JapaneseStyle style;
+    globals.fCalculatedTextUtils = &calculated;
+    globals.fFootnoteHandler = &footnotes;
+    globals.fParcelKey = 9;
+
+    const struct {
+        uint32_t c;
+        bool joins, notADigit;
+    } rows[] = {
+        {'7', true, false},     {0xFF17, false, false},  // wide, so not half width {'A', true, true},   {'!', true, true},
+        {0xFEFF, true, false},  {' ', false, false},   {0x2001, false, false}, {0xFFFC, false, false},
+        {0x3042, false, false}, {0x2014, false, false}, {0x2015, false, false}, {0x0391, false, false},
+    };
+    for (const auto& row : rows) {
+        uint32_t count = 0;
+        bool notADigit = true;
+        EXPECT_EQ(IsHalfWidthRunChar(&globals, 50, row.c, &style, &count, &notADigit), row.joins) << std::hex << row.c;
+        EXPECT_EQ(count, 1u);
+        EXPECT_EQ(notADigit, row.notADigit) << std::hex << row.c;
+    }
+
+    // A calculated page number of three characters that are not digits.
+    uint32_t count = 0;
+    bool notADigit = false;
+    EXPECT_TRUE(IsHalfWidthRunChar(&globals, 50, 0x0018, &style, &count, &notADigit));
+    EXPECT_EQ(count, 3u);
+    EXPECT_TRUE(notADigit);
+    EXPECT_EQ(calculated.asked, 0x18u);
+    EXPECT_EQ(calculated.parcel, 9u);
+    EXPECT_EQ(calculated.position, 50u);
+    calculated.flags = 4;
+    EXPECT_FALSE(IsHalfWidthRunChar(&globals, 50, 0x0019, &style, &count, &notADigit));
+    calculated.flags = 0;
+    calculated.text = u"";
+    EXPECT_TRUE(IsHalfWidthRunChar(&globals, 50, 0x0004, &style, &count, &notADigit));
+    EXPECT_EQ(count, 1u);  // at least one
+    EXPECT_FALSE(notADigit);
+    // Footnote references are half width by the document's setting, without calculated text.
+    footnotes.setting = 4;
+    calculated.flags = 4;
+    EXPECT_TRUE(IsHalfWidthRunChar(&globals, 50, 0x0004, &style, &count, &notADigit));
+    // Without the utilities a calculated character does not join; without globals nothing breaks.
+    globals.fCalculatedTextUtils = nullptr;
+    EXPECT_FALSE(IsHalfWidthRunChar(&globals, 50, 0x0018, &style, &count, &notADigit));
+    EXPECT_TRUE(IsHalfWidthRunChar(nullptr, 0, '5', nullptr, nullptr, nullptr));
 }
