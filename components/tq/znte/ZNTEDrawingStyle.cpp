@@ -51,7 +51,11 @@ Facet* ZNTE_DrawingStyle::Facet_(Facet& facet, VXInterfaceID iid) {
     return &facet;
 }
 
-TE::IBNDrawingStyle* ZNTE_DrawingStyle::GetBNDrawingStyle() { return fHost ? &fBN : nullptr; }
+TE::IBNDrawingStyle* ZNTE_DrawingStyle::GetBNDrawingStyle() {
+    if (!fHost) return nullptr;
+    fBN.Bind(fHost);
+    return &fBN;
+}
 TE::ICompositionStyle* ZNTE_DrawingStyle::GetCompositionStyle() {
     return Facet_<ZNTE_CompositionStyle, ICompositionAttributes>(fComposition, IID_ICOMPOSITIONATTRIBUTES);
 }

@@ -9,6 +9,7 @@
 #include "ZNTEFont.h"
 #include "ZNTEHostAdapter.h"
 #include "ZNTEJapaneseFacets.h"
+#include "ZNTEBNDrawingStyle.h"
 #include "ZNTEParagraphFacets.h"
 
 #include <vector>

@@ -26,11 +26,6 @@ TE::RuleInfo Paint(std::uint64_t color, std::uint32_t swatch, std::uint16_t tint
 
 }  // namespace
 
-TE::UTF16String& ZNTE_BNDrawingStyle::GetBNText(TE::UTF16String& out, TE::IComposeScanner*, std::uint32_t) {
-    out.Clear();
-    return out;
-}
-
 // --- composition ------------------------------------------------------------------------------------
 
 void ZNTE_CompositionStyle::Bind(ICompositionAttributes* adopted) {
