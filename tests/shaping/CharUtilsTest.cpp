@@ -1,6 +1,9 @@
 // Character tests of the glyph layout: Greek accents, wide characters, ideographs, look-alikes.
 #include "shaping/TQCharUtils.h"
 
+#include "composer/TQGlobals.h"
+#include "shaping/TQShapingServices.h"
+
 #include "support/TEFakes.h"
 
 #include <gtest/gtest.h>
@@ -104,4 +107,24 @@ TEST(CharUtils, IgnorableCharactersAndWordSeparators) {
     EXPECT_FALSE(IsLetterNonCJK(0x3042));
     EXPECT_FALSE(IsLetterNonCJK(0xFF76));  // half-width katakana
     EXPECT_FALSE(IsLetterNonCJK('1'));
+}
+
+// The settings' bidi pass and full-width test reach the host text services and the character rules.
+TEST(ShapingServices, InstalledForTheSettings) {
+    const TQ_Globals::Services before = TQ_Globals::GetServices();
+    TQInstallShapingServices();
+    const TQ_Globals::Services& s = TQ_Globals::GetServices();
+    ASSERT_TRUE(s.characterClass && s.resolveDirections && s.isFullWidth);
+    uint16_t cls = 0;
+    EXPECT_TRUE(s.characterClass(0x05D0, nullptr, &cls));
+    EXPECT_EQ(cls, 4);
+    EXPECT_FALSE(s.characterClass(0x110000, nullptr, &cls));
+    const int16_t classes[] = {1, 18, 4, 18, 9};
+    uint8_t levels[5] = {};
+    EXPECT_TRUE(s.resolveDirections(0, classes, levels, nullptr, 5, nullptr));
+    const uint8_t expected[] = {0, 0, 1, 1, 2};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(levels[i], expected[i]) << i;
+    EXPECT_TRUE(s.isFullWidth(0x3042, 1, false, false));
+    EXPECT_FALSE(s.isFullWidth('a', 1, false, false));
+    TQ_Globals::SetServices(before);
 }
