@@ -1,4 +1,5 @@
 #include "support/EngineFakes.h"
+#include "support/TEFakeWaxLine.h"
 
 #include "composer/TQGlobals.h"
 #include "node/TextRun.h"
@@ -363,4 +364,40 @@ TEST_F(Settings, TheDocumentsComposePreference) {
     helper.styled.story = UIDRef();  // a story the bridge cannot name has no document
     Setup(0);
     EXPECT_EQ(settings.fDocumentPreference, 0);
+}
+
+namespace {
+class CarriedLineRebuild : public tqfake::RebuildHelper {
+public:
+    TE::IWaxLine* GetWaxLine() override { return &line; }
+    tqfake::MemoryWaxLine line;
+};
+uint32_t gEngineMode = 99;
+}  // namespace
+
+TEST(SettingsOfARebuild, TheShapingInstanceTakesItsModeFromTheRebuiltLine) {
+    // A rebuild composer is new for every line, so its instance is always made by this Setup.
+    TQ_Globals::Services services;
+    services.makeShapingInstance = [] {
+        return std::shared_ptr<NQQeltoInstanceTE>(reinterpret_cast<NQQeltoInstanceTE*>(new int(0)),
+                                                  [](NQQeltoInstanceTE* p) { delete reinterpret_cast<int*>(p); });
+    };
+    services.setEngineMode = [](NQQeltoInstanceTE&, uint32_t mode) { gEngineMode = mode; };
+    TQ_Globals::SetServices(services);
+    for (const uint8_t carried : {uint8_t{1}, uint8_t{0}}) {
+        CarriedLineRebuild helper;
+        helper.line.carriedState = carried;
+        TQ_Globals settings;
+        gEngineMode = 99;
+        settings.Setup(&helper, 3);
+        ASSERT_TRUE(settings.fShapingInstance);
+        EXPECT_EQ(gEngineMode, carried ? 0u : 1u) << int(carried);
+    }
+    // The recompose road leaves the mode alone.
+    tqfake::RecordingRecomposeHelper recompose;
+    TQ_LinebreakGlobals settings;
+    gEngineMode = 99;
+    settings.SetupForRecompose(&recompose, 3);
+    EXPECT_EQ(gEngineMode, 99u);
+    TQ_Globals::SetServices({});
 }

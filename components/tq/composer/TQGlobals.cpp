@@ -217,8 +217,10 @@ void TQ_Globals::Setup(TE::IRebuildHelper* rebuildHelper, uint32_t composerKind)
         if (!fShapingInstance) {
             if (rebuildHelper) rebuildHelper->GetShaperId();
             if (gServices.makeShapingInstance) fShapingInstance = gServices.makeShapingInstance();
-        } else if (rebuildHelper && gServices.setEngineMode) {
-            // The rebuilt line's carried state (the engine's carried flag).
+        }
+        // A rebuild sets the mode of the instance, also of one made just now: the rebuilt line's
+        // carried state selects mode 0, else 1.
+        if (fShapingInstance && rebuildHelper && gServices.setEngineMode) {
             TE::IWaxLine* line = rebuildHelper->GetWaxLine();
             gServices.setEngineMode(*fShapingInstance, line && line->GetCarriedState() ? 0 : 1);
         }
