@@ -66,7 +66,7 @@ void TQ_Globals::Setup(TE::IRebuildHelper* rebuildHelper, uint32_t composerKind)
     TE::IComposeHelperBase* helper = ActiveHelper();
     if (!helper) return;
 
-    // 2. The request.
+    // The request.
     uint32_t parcelKey = 0;
     int32_t start;
     if (rebuildHelper) {
@@ -86,7 +86,7 @@ void TQ_Globals::Setup(TE::IRebuildHelper* rebuildHelper, uint32_t composerKind)
     fCalculatedTextUtils = helper->GetCalculatedTextUtils();
     fFootnoteHandler = helper->GetFootnoteHandler();
 
-    // 3, 4. The start parcel.
+    // The start parcel.
     double measure;
     if (rebuildHelper) {
         fParcelYScale = rebuildHelper->GetParcelYScale(rebuildHelper->GetParcelId());
@@ -96,7 +96,7 @@ void TQ_Globals::Setup(TE::IRebuildHelper* rebuildHelper, uint32_t composerKind)
         measure = fRecomposeHelper->GetParcelMeasure(parcelKey);
     }
 
-    // 5. A request at the end of the text takes the style of the last character.
+    // A request at the end of the text takes the style of the last character.
     int32_t position = start;
     if (start != rangeStart && start + 1 >= textLength) position = start - 1;
     fParagraphStyle = scanner ? scanner->GetDrawingStyle(position, 0, 0) : nullptr;
@@ -106,7 +106,7 @@ void TQ_Globals::Setup(TE::IRebuildHelper* rebuildHelper, uint32_t composerKind)
     fParagraphStart = static_cast<uint32_t>(paragraphStart);
     fParagraphStartExtent = 0;
 
-    // 6 to 9. Composition facet.
+    // Composition facet.
     TE::ICompositionStyle* composition = fCompositionStyle;
     uint32_t styleAlignment = 0;
     if (composition) {
@@ -127,7 +127,7 @@ void TQ_Globals::Setup(TE::IRebuildHelper* rebuildHelper, uint32_t composerKind)
     }
     SplitAlignment(styleAlignment, &fAlignment, &fLastLineAlignment);
 
-    // 10, 11. Edge alignment and text options.
+    // Edge alignment and text options.
     if (composition && composition->GetParagraphSwitch()) {
         fEdgeTableId = 0;
         fEdgeAlignmentOff = 1;
@@ -154,7 +154,7 @@ void TQ_Globals::Setup(TE::IRebuildHelper* rebuildHelper, uint32_t composerKind)
     fInRebuildPass = 0;
     fParagraphStartClass = 1;
 
-    // 12. Hyphenation and justification.
+    // Hyphenation and justification.
     TE::IHyphenationStyle* hyphenation = fParagraphStyle ? fParagraphStyle->GetHyphenationStyle() : nullptr;
     if (hyphenation) {
         fHyphenMinWord = hyphenation->GetMinimumWordLength();
@@ -169,7 +169,7 @@ void TQ_Globals::Setup(TE::IRebuildHelper* rebuildHelper, uint32_t composerKind)
     fJustificationMethod = MapJustificationMethod(fJustificationStyle ? fJustificationStyle->GetJustificationMethod() : 0);
     fRunMetricsMaximum = 0.0;
 
-    // 13. The Japanese settings.
+    // The Japanese settings.
     fJapaneseOption8 = fJapaneseOption9 = fJapaneseOption10 = 0.0;
     fLineFactorVertical = fLineFactorHorizontal = fParcelMeasure = 0.0;
     fGridValue = fVerticalValue1 = 0;
@@ -201,7 +201,7 @@ void TQ_Globals::Setup(TE::IRebuildHelper* rebuildHelper, uint32_t composerKind)
         }
     }
 
-    // 14, 15. Footnotes, bullets and numbering.
+    // Footnotes, bullets and numbering.
     if (fFootnoteHandler) fFootnoteHandler->Reset();
     fBNTextOffset = 0.0;
     fBNType = 0;
@@ -209,10 +209,10 @@ void TQ_Globals::Setup(TE::IRebuildHelper* rebuildHelper, uint32_t composerKind)
         if (TE::IBNDrawingStyle* bn = fParagraphStyle->GetBNDrawingStyle()) fBNType = bn->GetBNType();
     }
 
-    // 16. The document's compose preference.
+    // The document's compose preference.
     fDocumentPreference = TQTableEdit::ReadDocumentPreference(scanner, fCompositionStyle) ? 1 : 0;
 
-    // 17. The complex-script composer's shaping instance and paragraph levels.
+    // The complex-script composer's shaping instance and paragraph levels.
     if (composerKind == 3) {
         if (!fShapingInstance) {
             if (rebuildHelper) rebuildHelper->GetShaperId();
