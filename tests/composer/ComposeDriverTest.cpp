@@ -236,6 +236,25 @@ TEST_F(ComposeDriver, APolicyThatStepsBackLeavesNothingStored) {
     EXPECT_EQ(stages.finalized[0], 1);
 }
 
+TEST_F(ComposeDriver, AStepBackWhileCopyingCountsEachNodeOnce) {
+    source.breaks[1].breakType = BreakType::kTab;  // node 2
+    stages.configure = [](tqfake::TakeEveryBreakPolicy& p) {
+        p.stepBackAt = 2;
+        p.stepBackContinues = true;
+    };
+    std::vector<int32_t> tabs;
+    stages.onFinalize = [&tabs](TQTable& table) {
+        tabs.push_back(table.fBreakIndex.CountBetween(0, table.NodeCount() - 1, nullptr, 0));
+    };
+    ParagraphComposer composer(0, 0);
+    ASSERT_TRUE(composer.Recompose(&helper));
+    ASSERT_NE(Stored(helper), nullptr);
+    const int measured = source.nextBreakCalls;
+    ASSERT_TRUE(composer.Recompose(&helper));
+    EXPECT_EQ(source.nextBreakCalls, measured);  // copied
+    EXPECT_EQ(tabs, (std::vector<int32_t>{1, 1}));
+}
+
 TEST_F(ComposeDriver, CopyingBeyondTheCachedTableMeasuresInstead) {
     ASSERT_TRUE(ParagraphComposer(0, 0).Recompose(&helper));
     TQTable* stored = Stored(helper);

@@ -270,6 +270,8 @@ bool TQ_Composer::Compose(CompositionPolicy* policy, TE::IRecomposeHelper* helpe
     }
 
     bool copying = copyNodes;
+    // The copies take the place of whatever the own table kept after node 0.
+    if (copying) table->TruncateNodes(1);
     bool more = true;
     while (more) {
         if (copying && index >= cached->NodeCount()) {
@@ -282,12 +284,16 @@ bool TQ_Composer::Compose(CompositionPolicy* policy, TE::IRecomposeHelper* helpe
             if (index > 0 && index - 1 < table->NodeCount()) table->fRoot.Advance(table->Node(index - 1).fOffset);
         }
         if (copying) {
-            const BreakNode& source = cached->Node(index);
-            BreakNode copy;
-            BreakNode::CopyWithoutLineRecord(source, &copy);
-            copy.fCost = 0.0;
-            table->TruncateNodes(index);
-            table->AppendNode(copy, source.fLineRecord ? source.fLineRecord->fMetrics : RunMetrics(), 1.0, true);
+            // After the policy stepped back, a node copied before is used as it stands, as a
+            // measured node at or below the highest processed index is: copied again, it would be
+            // counted twice in the break index.
+            if (index >= table->NodeCount()) {
+                const BreakNode& source = cached->Node(index);
+                BreakNode copy;
+                BreakNode::CopyWithoutLineRecord(source, &copy);
+                copy.fCost = 0.0;
+                table->AppendNode(copy, source.fLineRecord ? source.fLineRecord->fMetrics : RunMetrics(), 1.0, true);
+            }
         } else {
             table->ComputeNode(index, policy);
         }
