@@ -327,10 +327,7 @@ bool TQ_Composer::Compose(CompositionPolicy* policy, TE::IRecomposeHelper* helpe
         }
     }
     fCurrentTable = fOwnTable;
-    fCurrentTable->Reset(false);
-    fLineCostMemo.clear();
-    fMemoTarget = -1;
-    TQ_Globals::Reset();
+    ResetForParagraph();
     scanner->EndParagraph();
     return index > 0;
 }
