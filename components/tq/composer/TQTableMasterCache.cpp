@@ -103,7 +103,6 @@ void TQTableMasterCache::PurgeCallback(int32_t, void* context) {
     if (!cache) return;
     std::lock_guard<std::mutex> guard(cache->fMutex);
     if (cache->fLockCount.load() > 0) return;
-    for (auto& [story, ranges] : cache->fTables) ranges.clear();
     cache->fTables.clear();
 }
 
