@@ -64,7 +64,7 @@ void TQTableMasterCache::Remove(const UIDRef& story) {
     fTables.erase(s);
 }
 
-void TQTableMasterCache::RemoveDatabase(IDataBase* database, uint64_t) {
+void TQTableMasterCache::RemoveDatabase(IDataBase* database) {
     std::lock_guard<std::mutex> guard(fMutex);
     for (auto s = fTables.begin(); s != fTables.end();) {
         if (s->first.GetDataBase() == database) {
