@@ -46,10 +46,7 @@ TQTable::TQTable(TQ_Composer* composer, bool reserve) : fRoot(composer), fCompos
     if (reserve) fNodes.reserve(kNodeReserve);
 }
 
-TQTable::~TQTable() {
-    Reset(true);
-    ClearNodes();
-}
+TQTable::~TQTable() { Reset(true); }
 
 void TQTable::ClearNodes() { TruncateNodes(0); }
 
