@@ -121,6 +121,18 @@ TEST_F(ComposeDriver, DeclinedRequestsComposeNothing) {
     EXPECT_GT(stages.emitted, 0);
 }
 
+TEST_F(ComposeDriver, ARequestWithoutAScannerComposesNothing) {
+    class NoScanner : public tqfake::RecordingRecomposeHelper {
+    public:
+        TE::IComposeScanner* GetComposeScanner() override { return nullptr; }
+    } bare;
+    EXPECT_FALSE(ParagraphComposer(0, 0).Recompose(&bare));
+    EXPECT_FALSE(ParagraphComposer(0, 1).Recompose(&bare));
+    EXPECT_EQ(source.nextBreakCalls, 0);
+    EXPECT_EQ(TakeAssertions().size(), 2u);
+    EXPECT_FALSE(TQ_Composer::IsCachedComposerBusy());
+}
+
 TEST_F(ComposeDriver, TheCachedComposerServesTheMainThreadWhenIdle) {
     ParagraphComposer composer(0, 0);
     EXPECT_TRUE(ZNThreading::IsMainThreadDomain());

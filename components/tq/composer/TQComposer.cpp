@@ -152,7 +152,8 @@ bool ParagraphComposer::Recompose(TE::IRecomposeHelper* helper) {
     if (!policy) return false;
     policy->Init(helper);
     if (policy->fContinuedLineMark) {
-        TE::IDrawingStyle* style = helper->GetComposeScanner()->GetDrawingStyle(composeStart, 0, 0);
+        TE::IComposeScanner* scanner = helper->GetComposeScanner();
+        TE::IDrawingStyle* style = scanner ? scanner->GetDrawingStyle(composeStart, 0, 0) : nullptr;
         // The hyphenation facet's second penalty switch: avoid a hyphen across parcels.
         TE::IHyphenationStyle* hyphenation = style ? style->GetHyphenationStyle() : nullptr;
         if (hyphenation && hyphenation->IsSecondPenaltySwitchOn() &&
@@ -242,6 +243,7 @@ bool TQ_Composer::Compose(CompositionPolicy* policy, TE::IRecomposeHelper* helpe
     fNestedStyleIndex = -1;
 
     TE::IComposeScanner* scanner = helper->GetComposeScanner();
+    if (!VX_ASSERT(scanner != nullptr, "A recompose request without a compose scanner")) return false;
     scanner->BeginParagraph();
     OwnTableScope ownTableBack(fCurrentTable, fOwnTable);
     PrepareParagraph(helper, composerKind);
