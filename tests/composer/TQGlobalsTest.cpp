@@ -145,6 +145,43 @@ TEST_F(Settings, EdgeAlignmentAndTextOptions) {
     EXPECT_EQ(settings.GetEdgeAmount(nullptr, 7, true), 0.0);
 }
 
+TEST_F(Settings, MissingTextOptionsAndHyphenationFacetLeaveNothingOfThePreviousRequest) {
+    helper.options.tableId = 12;
+    helper.options.baseSize = 10.0;
+    helper.options.option3 = true;
+    auto& hyphenation = helper.styled.style.hyphenationFacet;
+    hyphenation.mode = 1;
+    Setup(0);
+    ASSERT_EQ(settings.fEdgeAlignmentOff, 0);
+    ASSERT_EQ(settings.fJustifySplitLines, 0);
+    ASSERT_EQ(settings.fHyphenMaxEdge, 3);
+
+    class Bare : public tqfake::RecordingRecomposeHelper {
+    public:
+        class NoHyphenation : public tqfake::SettingsStyle {
+        public:
+            TE::IHyphenationStyle* GetHyphenationStyle() override { return nullptr; }
+        };
+        class Scanner : public tqfake::StyledScanner {
+        public:
+            TE::IDrawingStyle* GetDrawingStyle(int32_t, int32_t, int32_t) override { return &bare; }
+            NoHyphenation bare;
+        };
+        TE::ITextOptions* GetTextOptions() override { return nullptr; }
+        TE::IComposeScanner* GetComposeScanner() override { return &scanner; }
+        Scanner scanner;
+    } bare;
+    settings.Reset();
+    settings.SetupForRecompose(&bare, 0);
+    EXPECT_EQ(settings.fEdgeTableId, 0u);
+    EXPECT_EQ(settings.fEdgeAlignmentOff, 1);
+    EXPECT_EQ(settings.fEdgeBaseSize, 12.0);
+    EXPECT_EQ(settings.fTextOption3, 0);
+    EXPECT_EQ(settings.fJustifySplitLines, 1);
+    EXPECT_EQ(settings.fHyphenationMode, 0u);
+    EXPECT_EQ(settings.fHyphenMaxEdge, 0);
+}
+
 TEST_F(Settings, JapaneseSettingsOnlyForTheJapaneseComposer) {
     auto& style = helper.styled.style;
     style.gridFacet.count = 3;

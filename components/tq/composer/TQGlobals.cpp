@@ -127,13 +127,14 @@ void TQ_Globals::Setup(TE::IRebuildHelper* rebuildHelper, uint32_t composerKind)
     }
     SplitAlignment(styleAlignment, &fAlignment, &fLastLineAlignment);
 
-    // Edge alignment and text options.
-    if (composition && composition->GetParagraphSwitch()) {
+    // Edge alignment and text options. A request without text options has no edge amounts and
+    // the constructed option switches, not those of the request before it.
+    if (!options || (composition && composition->GetParagraphSwitch())) {
         fEdgeTableId = 0;
         fEdgeAlignmentOff = 1;
         fEdgeBaseSize = 12.0;
         fTextOption3 = 0;
-    } else if (options) {
+    } else {
         if (options->IsTableId547()) {
             fEdgeTableId = 0;
             fEdgeAlignmentOff = 1;
@@ -145,24 +146,21 @@ void TQ_Globals::Setup(TE::IRebuildHelper* rebuildHelper, uint32_t composerKind)
         fTextOption3 = options->GetOption3() ? 1 : 0;
     }
     fEdgeOffEnd = fEdgeOffStart = 0;
-    if (options) {
-        fJustifySplitLines = options->GetOption4() ? 1 : 0;
-        fTextOption5 = options->GetOption5() ? 1 : 0;
-        fTextOption6 = options->GetOption6() ? 1 : 0;
-        fFullWidthForms = options->GetOption7() ? 1 : 0;
-    }
+    fJustifySplitLines = (!options || options->GetOption4()) ? 1 : 0;
+    fTextOption5 = (!options || options->GetOption5()) ? 1 : 0;
+    fTextOption6 = (!options || options->GetOption6()) ? 1 : 0;
+    fFullWidthForms = (!options || options->GetOption7()) ? 1 : 0;
     fInRebuildPass = 0;
     fParagraphStartClass = 1;
 
     // Hyphenation and justification.
+    // A style without a hyphenation facet gives zeros, not the previous request's numbers.
     TE::IHyphenationStyle* hyphenation = fParagraphStyle ? fParagraphStyle->GetHyphenationStyle() : nullptr;
-    if (hyphenation) {
-        fHyphenMinWord = hyphenation->GetMinimumWordLength();
-        fHyphenAfterFirst = hyphenation->GetAfterFirst();
-        fHyphenBeforeLast = hyphenation->GetBeforeLast();
-        fHyphenationMode = hyphenation->GetHyphenationMode();
-        fHyphenationSetting6 = hyphenation->GetHyphenatorOption();
-    }
+    fHyphenMinWord = hyphenation ? hyphenation->GetMinimumWordLength() : 0;
+    fHyphenAfterFirst = hyphenation ? hyphenation->GetAfterFirst() : 0;
+    fHyphenBeforeLast = hyphenation ? hyphenation->GetBeforeLast() : 0;
+    fHyphenationMode = hyphenation ? hyphenation->GetHyphenationMode() : 0;
+    fHyphenationSetting6 = hyphenation ? hyphenation->GetHyphenatorOption() : 0;
     fHyphenMaxEdge = std::max(fHyphenAfterFirst, fHyphenBeforeLast);
     fJustificationStyle = fParagraphStyle ? fParagraphStyle->GetJustificationStyle() : nullptr;
     fJustificationRanges.FromStyle(fJustificationStyle);
