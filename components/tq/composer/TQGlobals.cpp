@@ -153,8 +153,8 @@ void TQ_Globals::Setup(TE::IRebuildHelper* rebuildHelper, uint32_t composerKind)
     fInRebuildPass = 0;
     fParagraphStartClass = 1;
 
-    // Hyphenation and justification.
-    // A style without a hyphenation facet gives zeros, not the previous request's numbers.
+    // Hyphenation and justification; a style without a hyphenation facet gives zeros, not the
+    // previous request's numbers.
     TE::IHyphenationStyle* hyphenation = fParagraphStyle ? fParagraphStyle->GetHyphenationStyle() : nullptr;
     fHyphenMinWord = hyphenation ? hyphenation->GetMinimumWordLength() : 0;
     fHyphenAfterFirst = hyphenation ? hyphenation->GetAfterFirst() : 0;
