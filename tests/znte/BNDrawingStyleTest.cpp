@@ -71,7 +71,7 @@ struct TextModel : Counted<ITextModel> {
 };
 
 // A story of paragraphs, each with its own attribute object; characters take their paragraph's.
-struct HostScanner : Counted<::IComposeScanner> {
+struct HostScanner final : Counted<::IComposeScanner> {
     TextModel model;
     IVXUnknown* QueryInterface(VXInterfaceID iid) override {
         if (iid == IID_ITEXTMODEL) return model.QueryInterface(iid);
