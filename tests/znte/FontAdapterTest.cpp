@@ -84,6 +84,9 @@ TEST_P(FontAdapters, AgreeWithFreeType) {
     EXPECT_NEAR(bounds.top, -raw->bbox.yMax / upem, 1e-9);  // y grows downwards
     EXPECT_NEAR(bounds.bottom, -raw->bbox.yMin / upem, 1e-9);
     EXPECT_GT(font->GetMetricAtSizeA(10.0), 0.0);
+    // Ascent and descent (a positive depth) at a size: the face's own values, scaled.
+    EXPECT_NEAR(font->GetMetricAtSizeA(10.0), raw->ascender / upem * 10.0, 1e-9);
+    EXPECT_NEAR(font->GetMetricAtSizeB(10.0), -raw->descender / upem * 10.0, 1e-9);
     EXPECT_NEAR(font->GetEmExtentAtSize(10.0, false), 10.0, 1e-9);
     EXPECT_EQ(font->GetFontTechnology(-1), 0u);  // both are TrueType outlines
 
