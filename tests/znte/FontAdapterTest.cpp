@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -54,6 +55,9 @@ struct Case {
     const char* style;
     std::u16string text;
 };
+
+// Names the case in test lists (the default would print the record's bytes).
+void PrintTo(const Case& c, std::ostream* os) { *os << c.family; }
 
 class FontAdapters : public ::testing::TestWithParam<Case> {
 protected:
