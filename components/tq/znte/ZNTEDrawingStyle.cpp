@@ -174,10 +174,7 @@ double ZNTE_DrawingStyle::GetTransformAmount() { return fHost ? fHost->GetTransf
 TE::RuleInfo& ZNTE_DrawingStyle::GetRuleInfo(TE::RuleInfo& out, std::int32_t which) {
     out = TE::RuleInfo{};
     if (!fHost) return out;
-    const VXPaintInfo p = fHost->GetPaint(which == 0 ? 1 : 0);
-    out.real = static_cast<double>(p.color);
-    out.value32 = p.swatch;
-    out.value16 = p.tint;
+    out = ZNTEConvert_Paint(fHost->GetPaint(which == 0 ? 1 : 0));
     return out;
 }
 
