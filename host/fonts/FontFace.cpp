@@ -329,14 +329,4 @@ bool FontFace::Outline(std::uint32_t glyph, OutlineSink& sink) const {
     return true;
 }
 
-Box FontFace::OutlineControlBox(std::uint32_t glyph) const {
-    if (glyph >= GlyphCount()) return {};
-    std::lock_guard lock(gLibraryMutex);
-    if (FT_Load_Glyph(fFace, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return {};
-    FT_BBox box{};
-    FT_Outline_Get_CBox(&fFace->glyph->outline, &box);
-    const double u = fUnitsPerEm;
-    return {box.xMin / u, box.yMin / u, box.xMax / u, box.yMax / u};
-}
-
 }  // namespace host::fonts
