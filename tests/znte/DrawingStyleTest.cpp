@@ -135,6 +135,8 @@ TEST_F(DrawingStyle, MissingHostFacetsGiveNeutralAnswers) {
     EXPECT_EQ(language->GetOpenTypeLanguage(), nullptr);
     EXPECT_FALSE(language->IsLanguageAvailable());
     EXPECT_EQ(style->GetGridRelatedStyle()->GetJidori(), 0);
+    EXPECT_FALSE(style->GetVerticalRelatedStyle()->IsUprightRun());
+    EXPECT_DOUBLE_EQ(style->GetVerticalRelatedStyle()->GetUprightOffsetA(), 0.0);
     EXPECT_FALSE(style->GetWarichuStyle()->IsWarichu());
     EXPECT_FALSE(style->GetKentenRubyStyle()->HasRuby());
     EXPECT_TRUE(style->GetKentenRubyStyle()->HasNoKenten());
