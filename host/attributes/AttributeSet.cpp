@@ -416,8 +416,8 @@ IKinsokuTableData* AttributeSet::QueryKinsokuTable() {
 
 void AttributeSet::ComputeTsume(VXMatrix& matrix, bool16 vertical, VXReal* amount, VXReal widthEm,
                                 VXMatrix* outMatrix) const {
-    // Tsume takes a share of the glyph's blank away: the glyph is narrowed along the line by
-    // the tsume fraction of its width and the amount given back in em.
+    // Tsume takes a share of the glyph's blank away: at tsume 1 half the glyph's width (the blank
+    // of a half-width body), less in proportion; the amount comes back in em.
     const double t = std::clamp(Finite(fValues.tsume), 0.0, 1.0);
     const double width = std::max(0.0, Finite(widthEm.Value()));
     const double taken = t * width * 0.5;
