@@ -360,7 +360,7 @@ VXReal AttributeSet::GetFitnessDemerits(std::int32_t previousClass, std::int32_t
 }
 
 double FitnessDemerits(std::int32_t previousClass, std::int32_t fitnessClass, double sizeMeasure) {
-    // Consecutive lines whose fitness classes (1 tight .. 5 very loose, 3 normal) lie more than
+    // Consecutive lines whose fitness classes (1 very loose .. 5 too long, 3 normal) lie more than
     // one class apart look uneven: a fixed demerit, in the engine's hyphen-penalty unit of a
     // twelfth of the line's size.
     if (previousClass < 1 || previousClass > 5 || fitnessClass < 1 || fitnessClass > 5) return 0.0;
