@@ -31,6 +31,13 @@ public:
 class HostDocument final : public CVXUnknown<IDocument> {
 public:
     using CVXUnknown::CVXUnknown;
+
+    UIDRef GetFootnoteOptions() const override {
+        const Boss* boss = dynamic_cast<const Boss*>(GetBoss());
+        auto* database = boss ? dynamic_cast<DataBase*>(boss->GetDataBase()) : nullptr;
+        if (!database || database->GetFootnoteOptionsUID() == kInvalidUID) return UIDRef();
+        return UIDRef(database, database->GetFootnoteOptionsUID());
+    }
 };
 
 HostImplementation<HostPersistent> kPersistentImpl{kHostPersistentImpl, "HostPersistent"};

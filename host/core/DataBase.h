@@ -25,11 +25,16 @@ public:
 
     static constexpr VXUID kRootUID = 1;
 
+    // The uid of the document's footnote options, which the root object hands out.
+    void SetFootnoteOptionsUID(VXUID uid) { fFootnoteOptions = uid; }
+    VXUID GetFootnoteOptionsUID() const { return fFootnoteOptions; }
+
 private:
     std::mutex fLock;
     std::map<VXUID, IVXUnknown*> fObjects;  // each holds one reference
     VXUID fNextUID = kRootUID;
     IVXUnknown* fPreferences = nullptr;
+    VXUID fFootnoteOptions = kInvalidUID;
 };
 
 }  // namespace host

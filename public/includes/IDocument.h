@@ -2,9 +2,14 @@
 // The root object of a document's database.
 
 #include "IVXUnknown.h"
+#include "UIDRef.h"
 #include "VXInterfaceIDs.h"
 
 class IDocument : public IVXUnknown {
+public:
+    // The document's footnote options (a null reference when it has none).
+    virtual UIDRef GetFootnoteOptions() const = 0;
+
 protected:
     ~IDocument() = default;
 };

@@ -1,0 +1,413 @@
+#include "znte/ZNTEComposeHelpers.h"
+
+#include "IComposeRequest.h"
+#include "IComposeScanner.h"
+#include "IDataBase.h"
+#include "IDocumentObjects.h"
+#include "IWaxLine.h"
+#include "InterfacePtr.h"
+#include "TELanguage.h"
+#include "TEUTF16String.h"
+#include "UtilsBoss.h"
+#include "VXObjectModel.h"
+#include "znte/ZNTEAdapterFactory.h"
+#include "znte/ZNTEConvert.h"
+#include "znte/ZNTELanguage.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr bool16 ToHost(bool value) { return value ? 1 : 0; }
+
+// The glyphlet service of the session, which gives gaiji characters their glyphs.
+constexpr VXInterfaceID IID_IGLYPHLETSERVICE = 15891;
+
+template <class T>
+InterfacePtr<T> Instantiate(IDataBase* database, VXUID uid, VXInterfaceID iid) {
+    if (!database) return InterfacePtr<T>();
+    return InterfacePtr<T>(static_cast<T*>(database->Instantiate(uid, iid)));
+}
+
+}  // namespace
+
+// --- free functions ------------------------------------------------------------------------
+
+std::uint32_t ZNTE_GetPageSide(IDataBase* database, std::uint32_t uid) {
+    if (uid == 0 || !database) return 0;
+    auto root = Instantiate<ISpreadRoot>(database, database->GetRootUID(), IID_ISPREADROOT);
+    if (!root) return 0;
+    auto item = Instantiate<IHierarchy>(database, uid, IID_IHIERARCHY);
+    if (!item) return 0;
+    InterfacePtr<IPageOwnerUtils> utils(
+        static_cast<IPageOwnerUtils*>(UtilsBoss::QueryUtils(IID_IPAGEOWNERUTILS)));
+    if (!utils) return 0;
+    const VXUID page = utils->GetOwnerPageUID(item.get());
+    if (Instantiate<IMasterPage>(database, page, IID_IMASTERPAGE)) return 0;
+    const std::uint32_t side = root->GetPageSide(page);
+    return side == 1 || side == 2 ? side : 0;
+}
+
+double ZNTE_GetParcelYScale(IDataBase* database, std::uint32_t uid) {
+    auto transform = Instantiate<IGeometryTransform>(database, uid, IID_IGEOMETRYTRANSFORM);
+    if (!transform) return 1.0;
+    VXMatrix matrix;
+    transform->GetTransform(matrix);
+    return ToDouble(matrix.YScale());
+}
+
+// --- typography adapters -------------------------------------------------------------------
+
+ZNTE_HelperAdapters::~ZNTE_HelperAdapters() {
+    // The host objects behind the kerning and edge adapters are borrowed: nothing to release.
+    for (TE::IEdgeAlignment* edge : fEdges) ZNTE_DeleteEdgeAlignment(edge);
+    for (TE::IPairKerning* kerning : fKernings) ZNTE_DeletePairKerning(kerning);
+    for (TE::IHyphenationService* service : fHyphenation) ZNTE_DeleteHyphenationService(service);
+    ZNTE_DeleteHyphenationService(fDefaultHyphenation);
+}
+
+TE::IPairKerning* ZNTE_HelperAdapters::PairKerning(std::uint32_t id, IComposeRequest* request) {
+    if (fLastKerningId == id && !fKernings.empty()) return fKernings.back();
+    fLastKerningId = id;
+    fKernings.push_back(ZNTE_NewPairKerning(request ? request->GetPairKerning(id) : nullptr));
+    return fKernings.back();
+}
+
+TE::IEdgeAlignment* ZNTE_HelperAdapters::EdgeAlignment(std::uint32_t id,
+                                                       IComposeRequest* request) {
+    if (fLastEdgeId == id && !fEdges.empty()) return fEdges.back();
+    fLastEdgeId = id;
+    fEdges.push_back(ZNTE_NewEdgeAlignment(request ? request->GetEdgeAlignment(id) : nullptr));
+    return fEdges.back();
+}
+
+TE::IHyphenationService* ZNTE_HelperAdapters::HyphenationService(IComposeRequest* request) {
+    if (!fDefaultMade) {
+        fDefaultMade = true;
+        fDefaultHyphenation =
+            ZNTE_NewHyphenationService(request ? request->GetHyphenator(nullptr) : nullptr, nullptr);
+    }
+    return fDefaultHyphenation;
+}
+
+TE::IHyphenationService* ZNTE_HelperAdapters::HyphenationServiceFor(TE::ILanguage* language,
+                                                                    IComposeRequest* request) {
+    if (fAskedLanguage && language == fLastLanguage && !fHyphenation.empty())
+        return fHyphenation.back();
+    fAskedLanguage = true;
+    fLastLanguage = language;
+    auto* adapter = dynamic_cast<ZNTE_Language*>(language);
+    IHostLanguage* hostLanguage = adapter ? adapter->Host() : nullptr;
+    IHyphenator* first = request ? request->GetHyphenator(hostLanguage) : nullptr;
+    std::int32_t value = 0;
+    IHyphenator* second = request ? request->GetAlternateHyphenator(hostLanguage, &value) : nullptr;
+    // The alternate's value is the host's business: this host's hyphenators take none.
+    fHyphenation.push_back(ZNTE_NewHyphenationService(first, second));
+    return fHyphenation.back();
+}
+
+// --- the recompose helper ------------------------------------------------------------------
+
+ZNTE_RecomposeHelper::ZNTE_RecomposeHelper(IComposeRequest* request)
+    : ZNTE_HostAdapter(request),
+      fInlineGraphics(request ? request->GetDataBase() : nullptr),
+      fCalculatedText(request, nullptr),
+      fFootnotes(request ? request->GetDataBase() : nullptr),
+      fRequest(request) {
+    if (fRequest) {
+        ::IWaxLine* current = fRequest->GetCurrentWaxLine();
+        if (current) current->AddRef();
+        fCurrentLine.SetHostLine(current);
+    }
+}
+
+ZNTE_RecomposeHelper::~ZNTE_RecomposeHelper() {
+    for (ZNTE_WaxLine* line : fNewLines) {
+        if (line->GetHostLine()) line->GetHostLine()->Release();
+        delete line;
+    }
+    fNewLines.clear();
+    std::vector<OwnedItemRecord>().swap(fOwnedItems);
+    if (fCurrentLine.GetHostLine()) fCurrentLine.GetHostLine()->Release();
+    fCurrentLine.SetHostLine(nullptr);
+    // The scanner, the typography adapters and the text options' third object go with their
+    // members, in that order.
+}
+
+TE::ITextOptions* ZNTE_RecomposeHelper::GetTextOptions() {
+    if (!fTextOptions.HasFirst() && fRequest) {
+        IEdgeAlignmentOptions* second = fRequest->GetEdgeAlignmentOptions();
+        ITextPreferences* first = fRequest->GetTextPreferences();
+        fTextOptions.Set(first, second);
+    }
+    return &fTextOptions;
+}
+
+bool ZNTE_RecomposeHelper::IsVertical() { return fRequest && fRequest->IsVertical() != 0; }
+
+TE::IPairKerning* ZNTE_RecomposeHelper::GetPairKerning(std::uint32_t kerningId) {
+    return fAdapters.PairKerning(kerningId, fRequest);
+}
+
+TE::IEdgeAlignment* ZNTE_RecomposeHelper::GetEdgeAlignment(std::uint32_t tableId) {
+    return fAdapters.EdgeAlignment(tableId, fRequest);
+}
+
+TE::IHyphenationService* ZNTE_RecomposeHelper::GetHyphenationService() {
+    return fAdapters.HyphenationService(fRequest);
+}
+
+TE::IHyphenationService* ZNTE_RecomposeHelper::GetHyphenationServiceForLanguage(
+    TE::ILanguage* language) {
+    return fAdapters.HyphenationServiceFor(language, fRequest);
+}
+
+TE::IComposeScanner* ZNTE_RecomposeHelper::GetComposeScanner() {
+    if (!fScanner.IsBound() && fRequest) {
+        ZNTE_ComposeScanner bound(fRequest->GetComposeScanner(), true);
+        fScanner.MoveFrom(bound);
+    }
+    return &fScanner;
+}
+
+TE::ICalculatedTextUtils* ZNTE_RecomposeHelper::GetCalculatedTextUtils() { return &fCalculatedText; }
+TE::IInlineGraphicHandler* ZNTE_RecomposeHelper::GetInlineGraphicHandler() { return &fInlineGraphics; }
+TE::IFootnoteHandler* ZNTE_RecomposeHelper::GetFootnoteHandler() { return &fFootnotes; }
+
+std::int32_t ZNTE_RecomposeHelper::GetTextRangeStart() {
+    return fRequest ? fRequest->GetTextRangeStart() : 0;
+}
+std::int32_t ZNTE_RecomposeHelper::GetTextRangeLength() {
+    return fRequest ? fRequest->GetTextRangeLength() : 0;
+}
+std::int32_t ZNTE_RecomposeHelper::GetTextLength() { return fRequest ? fRequest->GetTextLength() : 0; }
+std::int32_t ZNTE_RecomposeHelper::GetParagraphStart() {
+    return fRequest ? fRequest->GetParagraphStart() : 0;
+}
+std::int32_t ZNTE_RecomposeHelper::GetParagraphLength() {
+    return fRequest ? fRequest->GetParagraphLength() : 0;
+}
+
+std::uint32_t ZNTE_RecomposeHelper::GetPageSide(std::uint32_t parcelUid) {
+    return ZNTE_GetPageSide(fRequest ? fRequest->GetDataBase() : nullptr, parcelUid);
+}
+
+std::uint32_t ZNTE_RecomposeHelper::GetLineCount() { return fRequest ? fRequest->GetLineCount() : 0; }
+
+std::uint32_t* ZNTE_RecomposeHelper::GetTextKey(std::uint32_t* out) {
+    std::uint32_t key = 0;
+    if (ITextModel* model = fRequest ? fRequest->GetTextModel() : nullptr) model->GetKey(&key);
+    if (out) *out = key;
+    return out;
+}
+
+bool ZNTE_RecomposeHelper::IsStartOptionSet() {
+    return fRequest && fRequest->IsStartOptionSet() != 0;
+}
+
+bool ZNTE_RecomposeHelper::GetLineBands(double widthWanted, double heightMetric,
+                                        double firstBaselineMetric, std::uint32_t gridMode,
+                                        double gridOffset, std::uint32_t alignmentMode,
+                                        double leading, double charAlignmentOffset,
+                                        double leadingMinusHeight, std::uint32_t lineCounter,
+                                        bool plainLine, std::uint32_t* parcelKey, double* y,
+                                        std::uint32_t* heightKind, std::vector<TE::Rect>& bands,
+                                        bool* firstBaselineMark, bool* pageSideFlag,
+                                        double* columnLeft, double* columnRight) {
+    ParcelKey key(parcelKey ? *parcelKey : 0);
+    VXReal hostY(y ? *y : 0.0);
+    std::uint32_t setting =
+        ZNTEConvert_LineSetting(static_cast<int32_t>(heightKind ? *heightKind : 0));
+    std::vector<VXRect> hostBands;
+    bool16 mark = 0, pageSide = 0;
+    VXReal left = 0.0, right = 0.0;
+    bool answer = false;
+    if (fRequest) {
+        answer = fRequest->GetLineBands(
+                     VXReal(widthWanted), VXReal(heightMetric), VXReal(firstBaselineMetric),
+                     ZNTEConvert_Range8(static_cast<int32_t>(gridMode)), VXReal(gridOffset),
+                     ZNTEConvert_Range6(static_cast<int32_t>(alignmentMode)), VXReal(leading),
+                     VXReal(charAlignmentOffset), VXReal(leadingMinusHeight), lineCounter,
+                     ToHost(plainLine), &key, &hostY, &setting, &hostBands, &mark, &pageSide,
+                     &left, &right) != 0;
+    }
+    if (parcelKey) *parcelKey = key.Get();
+    if (y) *y = ToDouble(hostY);
+    if (heightKind) *heightKind = ZNTEConvert_LineSetting2(static_cast<int32_t>(setting));
+    if (firstBaselineMark) *firstBaselineMark = mark != 0;
+    if (pageSideFlag) *pageSideFlag = pageSide != 0;
+    bands.clear();
+    if (answer) {
+        if (columnLeft) *columnLeft = ToDouble(left);
+        if (columnRight) *columnRight = ToDouble(right);
+        for (const VXRect& band : hostBands) bands.push_back(ZNTEConvert_Rect(band));
+    }
+    return answer;
+}
+
+bool ZNTE_RecomposeHelper::GetParcelFlag(std::uint32_t parcelKey) {
+    return fRequest && fRequest->GetParcelFlag(ParcelKey(parcelKey)) != 0;
+}
+
+double ZNTE_RecomposeHelper::GetParcelMeasure(std::uint32_t parcelKey) {
+    return fRequest ? ToDouble(fRequest->GetParcelMeasure(ParcelKey(parcelKey))) : 0.0;
+}
+
+bool ZNTE_RecomposeHelper::GetParagraphFlag(std::uint32_t parcelKey) {
+    return fRequest && fRequest->GetParagraphFlag(ParcelKey(parcelKey)) != 0;
+}
+
+std::uint32_t ZNTE_RecomposeHelper::GetParcelId(std::uint32_t parcelKey) {
+    VXUID id = kInvalidUID;
+    if (fRequest) fRequest->GetParcelId(ParcelKey(parcelKey), &id);
+    return id;
+}
+
+TE::Rect& ZNTE_RecomposeHelper::GetLineInfo(TE::Rect& out, std::uint32_t parcelKey) {
+    out = fRequest ? ZNTEConvert_Rect(fRequest->GetParcelBounds(ParcelKey(parcelKey))) : TE::Rect{};
+    return out;
+}
+
+void ZNTE_RecomposeHelper::FillOwnedItems() {
+    if (fOwnedItemsFilled) return;
+    fOwnedItemsFilled = true;
+    if (!fRequest) return;
+    const OwnedItemInfo* end = fRequest->GetOwnedItemsEnd();
+    const OwnedItemInfo* begin = fRequest->GetOwnedItemsBegin();
+    if (!begin || !end || end < begin) return;
+    fOwnedItems = ZNTEConvert_OwnedItem(std::vector<OwnedItemInfo>(begin, end));
+}
+
+const OwnedItemRecord* ZNTE_RecomposeHelper::GetOwnedItemsBegin() {
+    FillOwnedItems();
+    return fOwnedItems.data();
+}
+
+const OwnedItemRecord* ZNTE_RecomposeHelper::GetOwnedItemsEnd() {
+    FillOwnedItems();
+    return fOwnedItems.data() + fOwnedItems.size();
+}
+
+bool ZNTE_RecomposeHelper::RequiresSingleLineMode(std::int32_t start, std::int32_t end) {
+    return fRequest && fRequest->RequiresSingleLineMode(start, end) != 0;
+}
+
+void ZNTE_RecomposeHelper::AssignGaijiGlyphlet(std::vector<ShapedGlyph>&, std::int32_t,
+                                               const TE::UTF16String&,
+                                               const std::vector<TextRun>&) {
+    // Gaiji glyphlets come from the session's glyphlet service; without it nothing is done.
+    ISession* session = GetExecutionContextSession();
+    InterfacePtr<IVXUnknown> service(session, IID_IGLYPHLETSERVICE);
+    if (!service) return;
+    // This host offers no glyphlet service, so no glyphlet is ever assigned.
+}
+
+std::int32_t ZNTE_RecomposeHelper::GetComposeStart() {
+    return fRequest ? fRequest->GetComposeStart() : 0;
+}
+
+std::uint32_t* ZNTE_RecomposeHelper::GetParcelKey(std::uint32_t* out) {
+    const std::uint32_t key = fRequest ? fRequest->GetParcelKey().Get() : 0;
+    if (out) *out = key;
+    return out;
+}
+
+double ZNTE_RecomposeHelper::GetComposeStartOffset() {
+    return fRequest ? ToDouble(fRequest->GetComposeStartOffset()) : 0.0;
+}
+
+double ZNTE_RecomposeHelper::GetStartLineDelta() {
+    if (!fRequest) return 0.0;
+    std::unique_ptr<IWaxLineIterator> lines(fRequest->NewWaxLineIterator());
+    ::IWaxLine* line = lines ? lines->SeekTo(fRequest->GetParagraphStart()) : nullptr;
+    // A paragraph without a line yet has no delta.
+    if (!line) return 0.0;
+    return ToDouble(line->GetExtentEnd()) - ToDouble(line->GetExtentStart());
+}
+
+std::int32_t ZNTE_RecomposeHelper::GetLineStart() { return fRequest ? fRequest->GetLineStart() : 0; }
+
+TE::IWaxLine* ZNTE_RecomposeHelper::GetCurrentWaxLine() {
+    return fCurrentLine.IsEmpty() ? nullptr : &fCurrentLine;
+}
+
+std::int32_t ZNTE_RecomposeHelper::GetPreviousLineStart() {
+    return fRequest ? fRequest->GetPreviousLineStart() : 0;
+}
+
+std::uint8_t ZNTE_RecomposeHelper::GetStartLineState() {
+    return fRequest ? fRequest->GetStartLineState() : 0;
+}
+
+bool ZNTE_RecomposeHelper::HasSingleLineAttribute() {
+    ::IComposeScanner* scanner = fRequest ? fRequest->GetComposeScanner() : nullptr;
+    if (!scanner) return false;
+    std::int32_t pos = fRequest->GetParagraphStart();
+    const std::int32_t end = pos + std::max(fRequest->GetParagraphLength(), 0);
+    // The first run is asked before the end is tested, so an empty paragraph asks once.
+    do {
+        std::int32_t runLength = 0;
+        IVXUnknown* attribute =
+            scanner->GetAttributeRun(pos, end, kSingleLineAttributeClass, &runLength, 0);
+        InterfacePtr<IBoolAttribute> flag(attribute, IID_IBOOLATTRIBUTE);
+        if (flag && flag->Get() != 0) return true;
+        // A run the host reports as empty still moves the walk on.
+        pos += std::max(runLength, 1);
+    } while (pos < end);
+    return false;
+}
+
+bool ZNTE_RecomposeHelper::AdjustComposeStart() {
+    return fRequest && fRequest->AdjustComposeStart() != 0;
+}
+
+bool ZNTE_RecomposeHelper::CanSkipRecompose() { return fRequest && fRequest->CanSkipRecompose() != 0; }
+bool ZNTE_RecomposeHelper::QueryCancel() { return fRequest && fRequest->QueryCancel() != 0; }
+
+bool ZNTE_RecomposeHelper::QueryCancelAfterItems(bool singleLineMode) {
+    if (!fRequest) return false;
+    std::unique_ptr<IWaxLineIterator> lines(fRequest->NewWaxLineIterator());
+    if (!lines) return false;
+    std::int32_t remaining = fRequest->GetParagraphLength();
+    ::IWaxLine* line = lines->SeekTo(fRequest->GetParagraphStart());
+    bool found = false;
+    bool flag = false;
+    while (line && remaining >= 1) {
+        if (line->IsEmptyLine() != 0 || line->IsDamaged() != 0) {
+            // Lines that hold no text of this composition are passed over.
+            remaining -= static_cast<std::int32_t>(line->GetCharacterCount());
+            line = lines->Next();
+            continue;
+        }
+        found = true;
+        flag = line->IsComposedSingleLine() != 0;
+        break;
+    }
+    lines.reset();
+    if (found && flag != singleLineMode) return fRequest->QueryCancel() != 0;
+    return false;
+}
+
+TE::IWaxLine* ZNTE_RecomposeHelper::NewWaxLine() {
+    ::IWaxLine* host = fRequest ? fRequest->NewWaxLine() : nullptr;
+    fNewLines.push_back(new ZNTE_WaxLine(host));
+    return fNewLines.back();
+}
+
+double ZNTE_RecomposeHelper::GetParcelYScale(std::uint32_t parcelUid) {
+    return ZNTE_GetParcelYScale(fRequest ? fRequest->GetDataBase() : nullptr, parcelUid);
+}
+
+void ZNTE_RecomposeHelper::AddWaxLine(TE::IWaxLine* line, std::uint32_t charCount, bool flag,
+                                      std::uint8_t a, std::uint8_t b, std::uint8_t c) {
+    ::IWaxLine* host = ZNTE_GetHostWaxLine(line);
+    if (!host || !fRequest) return;
+    host->AddRef();
+    if (flag) host->SetSegmentMark(1);
+    fRequest->SetShaperId(GetShaperId());
+    fRequest->AddWaxLine(host, charCount, ToHost(a != 0), ToHost(b != 0), ToHost(c != 0));
+}
+
+std::uint32_t ZNTE_RecomposeHelper::GetShaperId() { return fShaperId; }
+void ZNTE_RecomposeHelper::SetShaperId(std::uint32_t shaperId) { fShaperId = shaperId; }

@@ -1,0 +1,180 @@
+#include "layout/ComposeRequest.h"
+
+#include "VXInterfaceIDs.h"
+#include "fonts/KerningServices.h"
+#include "hyphenation/HostLanguages.h"
+
+#include <algorithm>
+
+namespace host {
+
+namespace {
+
+// Walks the chain's lines in text order.
+class LineIterator final : public IWaxLineIterator {
+public:
+    explicit LineIterator(const TextChain& chain) : fLines(chain.lines) {}
+    ::IWaxLine* SeekTo(int32_t pos) override {
+        fIndex = fLines.size();
+        for (size_t i = 0; i < fLines.size(); ++i)
+            if (pos >= fLines[i]->textStart && pos < fLines[i]->TextEnd()) fIndex = i;
+        return Current();
+    }
+    ::IWaxLine* Current() override { return fIndex < fLines.size() ? fLines[fIndex].get() : nullptr; }
+    ::IWaxLine* Next() override {
+        if (fIndex < fLines.size()) ++fIndex;
+        return Current();
+    }
+
+private:
+    const std::vector<WaxLineRef>& fLines;
+    size_t fIndex = 0;
+};
+
+VXRect ToVXRect(const Rect& r) { return VXRect(r.left, r.top, r.right, r.bottom); }
+
+}  // namespace
+
+ComposeRequest::ComposeRequest(Document& document, TextChain& chain, int32_t composeStart,
+                               const ComposeSettings& settings)
+    : fDocument(document),
+      fChain(chain),
+      fStory(*chain.story),
+      fSettings(settings),
+      fComposeStart(std::clamp(composeStart, 0, std::max(chain.story->GetLength() - 1, 0))),
+      fParagraph(chain.story->GetParagraph(fComposeStart)),
+      fLineStart(fComposeStart),
+      fPreviousLineStart(fComposeStart),
+      fScanner(new ComposeScanner(*chain.story)),
+      fTextModel(fScanner, IID_ITEXTMODEL),
+      fFitter(document, chain, 0) {
+    // Composition goes on below the line that ends where it starts, in that line's parcel.
+    std::vector<Parcel*> parcels = chain.Parcels();
+    if (const WaxLine* before = chain.LineBefore(fComposeStart)) {
+        fStartKey = before->parcelKey;
+        fStartY = before->y;
+        fPreviousLineStart = before->textStart;
+        fStartLineState = before->hyphenated ? 1 : 0;
+    } else if (!parcels.empty()) {
+        fStartKey = parcels.front()->key;
+        fStartY = parcels.front()->bounds.top;
+    }
+    fFitter.SetStartKey(fStartKey);
+    fCurrentLine = chain.LineAt(fComposeStart);
+    for (const OwnedItemInfo& item : fStory.GetOwnedItems())
+        if (item.fPosition >= fParagraph.start && item.fPosition < fParagraph.start + fParagraph.length)
+            fOwnedItems.push_back(item);
+}
+
+ComposeRequest::~ComposeRequest() { fScanner->Release(); }
+
+IVXUnknown* ComposeRequest::QueryInterface(VXInterfaceID iid) {
+    if (iid != IID_ICOMPOSEREQUEST && iid != IID_IBOSS) return nullptr;
+    AddRef();
+    return this;
+}
+
+ITextPreferences* ComposeRequest::GetTextPreferences() {
+    return fDocument.GetTextOptionObjects().GetTextPreferences();
+}
+
+IEdgeAlignmentOptions* ComposeRequest::GetEdgeAlignmentOptions() {
+    return fDocument.GetTextOptionObjects().GetEdgeAlignmentOptions();
+}
+
+IWaxLineIterator* ComposeRequest::NewWaxLineIterator() { return new LineIterator(fChain); }
+
+bool16 ComposeRequest::GetParcelFlag(ParcelKey key) const {
+    return fDocument.FindParcel(key.Get()) ? 1 : 0;
+}
+
+VXReal ComposeRequest::GetParcelMeasure(ParcelKey key) const {
+    const Parcel* parcel = fDocument.FindParcel(key.Get());
+    return parcel ? parcel->measure : 0.0;
+}
+
+bool16 ComposeRequest::GetParagraphFlag(ParcelKey) const { return 0; }
+
+void ComposeRequest::GetParcelId(ParcelKey key, VXUID* id) const {
+    const Parcel* parcel = fDocument.FindParcel(key.Get());
+    if (id) *id = parcel && parcel->frame ? parcel->frame->GetUID() : kInvalidUID;
+}
+
+VXRect ComposeRequest::GetParcelBounds(ParcelKey key) const {
+    const Parcel* parcel = fDocument.FindParcel(key.Get());
+    return parcel ? ToVXRect(parcel->bounds) : VXRect();
+}
+
+bool16 ComposeRequest::GetLineBands(VXReal width, VXReal, VXReal height, uint32_t, VXReal,
+                                    uint32_t, VXReal, VXReal, VXReal, uint32_t, bool16,
+                                    ParcelKey* key, VXReal* y, uint32_t* heightKind,
+                                    std::vector<VXRect>* bands, bool16* firstBaselineMark,
+                                    bool16* pageSideDependent, VXReal* columnLeft,
+                                    VXReal* columnRight) {
+    BandQuestion q;
+    q.width = ToDouble(width);
+    q.height = ToDouble(height);
+    q.parcelKey = key ? key->Get() : 0;
+    q.y = y ? ToDouble(*y) : 0.0;
+    q.heightKind = heightKind ? *heightKind : 0;
+    BandAnswer a = fFitter.Ask(q);
+    if (key) *key = ParcelKey(a.parcelKey);
+    if (y) *y = a.y;
+    if (heightKind) *heightKind = a.heightKind;
+    if (firstBaselineMark) *firstBaselineMark = a.firstBaselineMark;
+    if (pageSideDependent) *pageSideDependent = a.pageSideDependent;
+    if (bands) bands->clear();
+    if (a.fits) {
+        if (bands)
+            for (const Rect& band : a.bands) bands->push_back(ToVXRect(band));
+        if (columnLeft) *columnLeft = a.columnLeft;
+        if (columnRight) *columnRight = a.columnRight;
+    }
+    return a.fits ? 1 : 0;
+}
+
+IPairKerningService* ComposeRequest::GetPairKerning(uint32_t) {
+    // One service kerns with the font's own kerning whatever the kerning method.
+    if (!fKerning) fKerning.reset(fonts::CreatePairKerningService());
+    return fKerning.get();
+}
+
+IEdgeAlignmentService* ComposeRequest::GetEdgeAlignment(uint32_t tableId) {
+    if (tableId == IEdgeAlignmentOptions::kNoEdgeAlignmentTable) return nullptr;
+    if (!fEdges) fEdges.reset(fonts::CreateEdgeAlignmentService());
+    return fEdges.get();
+}
+
+IHyphenator* ComposeRequest::GetHyphenator(IHostLanguage* language) {
+    const hyphenation::LanguageInfo* info =
+        language ? hyphenation::InfoOf(language) : &hyphenation::DefaultLanguage();
+    if (!info) return nullptr;
+    for (auto& [key, hyphenator] : fHyphenators)
+        if (key == info) return hyphenator.get();
+    fHyphenators.emplace_back(info, InterfacePtr<IHyphenator>(hyphenation::CreateHyphenator(*info)));
+    return fHyphenators.back().second.get();
+}
+
+IHyphenator* ComposeRequest::GetAlternateHyphenator(IHostLanguage*, int32_t* value) {
+    // The document's default hyphenator also hyphenates through any language's patterns.
+    if (value) *value = 0;
+    return GetHyphenator(nullptr);
+}
+
+::IWaxLine* ComposeRequest::NewWaxLine() { return new WaxLine(); }
+
+void ComposeRequest::AddWaxLine(::IWaxLine* line, uint32_t characters, bool16, bool16, bool16) {
+    auto* wax = dynamic_cast<WaxLine*>(line);
+    if (!wax) {
+        if (line) line->Release();
+        return;
+    }
+    wax->textStart = fLineStart;
+    wax->characters = characters;
+    wax->shaperId = fShaperId;
+    wax->composedSingleLine = fSettings.singleLine;
+    fLineStart += static_cast<int32_t>(characters);
+    fAdded.emplace_back(wax);  // takes over the reference the composer handed with the line
+}
+
+}  // namespace host

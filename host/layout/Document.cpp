@@ -1,0 +1,158 @@
+#include "layout/Document.h"
+
+#include "InterfacePtr.h"
+#include "layout/DocumentClasses.h"
+#include "text/ComposeScanner.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+namespace host {
+
+namespace {
+
+std::mutex gDocumentsLock;
+std::map<const IDataBase*, Document*>& Documents() {
+    static std::map<const IDataBase*, Document*> documents;
+    return documents;
+}
+
+}  // namespace
+
+std::vector<Parcel*> TextChain::Parcels() const {
+    std::vector<Parcel*> parcels;
+    for (Frame* frame : frames)
+        for (Parcel& parcel : frame->GetParcels()) parcels.push_back(&parcel);
+    return parcels;
+}
+
+Parcel* TextChain::NextParcel(uint32_t key) const {
+    std::vector<Parcel*> parcels = Parcels();
+    for (size_t i = 0; i + 1 < parcels.size(); ++i)
+        if (parcels[i]->key == key) return parcels[i + 1];
+    return nullptr;
+}
+
+WaxLine* TextChain::LineAt(int32_t pos) const {
+    for (const WaxLineRef& line : lines)
+        if (pos >= line->textStart && pos < line->TextEnd()) return line.get();
+    return nullptr;
+}
+
+WaxLine* TextChain::LineBefore(int32_t pos) const {
+    WaxLine* before = nullptr;
+    for (const WaxLineRef& line : lines)
+        if (line->TextEnd() <= pos) before = line.get();
+    return before;
+}
+
+Document::Document(std::string name) : fName(std::move(name)) {
+    {
+        std::lock_guard lock(gDocumentsLock);
+        Documents()[&fDataBase] = this;
+    }
+    fFootnoteOptions = NewUID(kFootnoteOptionsBoss);
+    fDataBase.SetFootnoteOptionsUID(fFootnoteOptions);
+}
+
+Document::~Document() {
+    std::lock_guard lock(gDocumentsLock);
+    Documents().erase(&fDataBase);
+}
+
+Document* Document::Of(const IDataBase* database) {
+    std::lock_guard lock(gDocumentsLock);
+    auto it = Documents().find(database);
+    return it == Documents().end() ? nullptr : it->second;
+}
+
+VXUID Document::NewUID(VXClassID classID) {
+    InterfacePtr<IVXUnknown> object(fDataBase.NewObject(classID, IID_IBOSS));
+    return GetUIDRef(object.get()).GetUID();
+}
+
+Story& Document::NewStory() {
+    fStories.push_back(std::make_unique<Story>(&fDataBase, NewUID(kStoryBoss)));
+    Story& story = *fStories.back();
+    // Every story keeps its paragraphs in a strand of its own.
+    auto* paragraphs = new ParagraphStrand(story);
+    story.AddStrand(kParagraphStrandClass, paragraphs);
+    paragraphs->Release();
+    auto chain = std::make_unique<TextChain>();
+    chain->story = &story;
+    fChains.push_back(std::move(chain));
+    return story;
+}
+
+Page& Document::NewPage(PageSide side, bool master) {
+    auto page = std::make_unique<Page>();
+    page->uid = NewUID(master ? kMasterPageBoss : kPageBoss);
+    page->side = side;
+    page->isMaster = master;
+    fPages.push_back(std::move(page));
+    return *fPages.back();
+}
+
+Frame& Document::NewFrame(Page& page, const Rect& bounds, int columns, double gutter) {
+    VXUID uid = NewUID(kTextFrameBoss);
+    fFrames.push_back(std::make_unique<Frame>(uid, &page, bounds, columns, gutter, fNextParcelKey));
+    fNextParcelKey += static_cast<uint32_t>(fFrames.back()->GetParcels().size());
+    return *fFrames.back();
+}
+
+void Document::AddToChain(Story& story, Frame& frame) {
+    if (TextChain* chain = GetChain(story)) chain->frames.push_back(&frame);
+}
+
+InlineGraphic& Document::NewInlineGraphic(Story& story, int32_t pos, double width, double height) {
+    InlineGraphic graphic;
+    graphic.uid = NewUID(kInlineGraphicBoss);
+    graphic.width = width;
+    graphic.ascent = height;
+    // The anchor character of an inline object.
+    story.Insert(pos, u"\uFFFC");
+    story.AddOwnedItem(OwnedItemInfo{pos, graphic.uid, OwnedItemInfo::kInlineGraphicKind});
+    fInlineGraphics.push_back(graphic);
+    return fInlineGraphics.back();
+}
+
+TextChain* Document::GetChain(const Story& story) {
+    for (auto& chain : fChains)
+        if (chain->story == &story) return chain.get();
+    return nullptr;
+}
+
+Story* Document::FindStory(VXUID uid) const {
+    for (const auto& story : fStories)
+        if (story->GetUID() == uid) return story.get();
+    return nullptr;
+}
+
+Frame* Document::FindFrame(VXUID uid) const {
+    for (const auto& frame : fFrames)
+        if (frame->GetUID() == uid) return frame.get();
+    return nullptr;
+}
+
+Page* Document::FindPage(VXUID uid) const {
+    for (const auto& page : fPages)
+        if (page->uid == uid) return page.get();
+    return nullptr;
+}
+
+Parcel* Document::FindParcel(uint32_t key) const {
+    if (key == 0) return nullptr;
+    for (const auto& frame : fFrames)
+        for (Parcel& parcel : frame->GetParcels())
+            if (parcel.key == key) return &parcel;
+    return nullptr;
+}
+
+const InlineGraphic* Document::FindInlineGraphic(VXUID uid) const {
+    for (const InlineGraphic& graphic : fInlineGraphics)
+        if (graphic.uid == uid) return &graphic;
+    return nullptr;
+}
+
+}  // namespace host

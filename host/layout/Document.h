@@ -1,0 +1,105 @@
+#pragma once
+// A document: its database, stories, pages and text frames, and for every story the chain of
+// frames it flows through with the wax lines composed into them.
+//
+// The document's objects are persistent bosses of its database; the document keeps their data,
+// and the bosses' implementations find it through Document::Of (database).
+
+#include "core/DataBase.h"
+#include "layout/Layout.h"
+#include "layout/TextOptions.h"
+#include "layout/WaxLine.h"
+#include "text/Story.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace host {
+
+class ComposeScanner;
+
+// A story and the frames it flows through, in order, with the lines set into them (in text
+// order, which is also parcel order).
+struct TextChain {
+    Story* story = nullptr;
+    std::vector<Frame*> frames;
+    std::vector<WaxLineRef> lines;
+    // Whether the text of the chain's story did not fit into its frames.
+    bool overset = false;
+
+    // The parcels of the chain in flow order.
+    std::vector<Parcel*> Parcels() const;
+    // The parcel after key in flow order, or null.
+    Parcel* NextParcel(uint32_t key) const;
+    // The line holding pos, or null.
+    WaxLine* LineAt(int32_t pos) const;
+    // The last line that ends at or before pos, or null.
+    WaxLine* LineBefore(int32_t pos) const;
+};
+
+// The document's footnote options.
+struct FootnoteSettings {
+    int32_t numberingStyle = 0;
+    int32_t referencePosition = 0;
+};
+
+// An inline graphic anchored in a story.
+struct InlineGraphic {
+    VXUID uid = kInvalidUID;
+    int32_t kind = 1;
+    double width = 0.0;
+    double ascent = 0.0;
+    double descent = 0.0;
+};
+
+class Document {
+public:
+    explicit Document(std::string name = {});
+    ~Document();
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    // The document whose database this is; null for another database.
+    static Document* Of(const IDataBase* database);
+
+    IDataBase* GetDataBase() { return &fDataBase; }
+    const std::string& GetName() const { return fName; }
+
+    Story& NewStory();
+    Page& NewPage(PageSide side, bool master = false);
+    Frame& NewFrame(Page& page, const Rect& bounds, int columns = 1, double gutter = 12.0);
+    // Threads the frame onto the end of the story's chain.
+    void AddToChain(Story& story, Frame& frame);
+    // Anchors a new inline graphic in the story before pos.
+    InlineGraphic& NewInlineGraphic(Story& story, int32_t pos, double width, double height);
+
+    TextChain* GetChain(const Story& story);
+    Story* FindStory(VXUID uid) const;
+    Frame* FindFrame(VXUID uid) const;
+    Page* FindPage(VXUID uid) const;
+    Parcel* FindParcel(uint32_t key) const;
+    const InlineGraphic* FindInlineGraphic(VXUID uid) const;
+    const std::vector<std::unique_ptr<Story>>& GetStories() const { return fStories; }
+
+    FootnoteSettings footnotes;
+    TextOptionSettings textOptions;
+    DocumentTextOptions& GetTextOptionObjects() { return fTextOptionObjects; }
+    VXUID GetFootnoteOptionsUID() const { return fFootnoteOptions; }
+
+private:
+    VXUID NewUID(VXClassID classID);
+
+    std::string fName;
+    DataBase fDataBase;
+    std::vector<std::unique_ptr<Story>> fStories;
+    std::vector<std::unique_ptr<Page>> fPages;
+    std::vector<std::unique_ptr<Frame>> fFrames;
+    std::vector<std::unique_ptr<TextChain>> fChains;
+    std::vector<InlineGraphic> fInlineGraphics;
+    VXUID fFootnoteOptions = kInvalidUID;
+    DocumentTextOptions fTextOptionObjects{textOptions};
+    uint32_t fNextParcelKey = 1;
+};
+
+}  // namespace host

@@ -1,0 +1,184 @@
+// The implementations of the document's persistent objects. Each finds its data in the document
+// that owns its boss's database.
+
+#include "layout/DocumentClasses.h"
+
+#include "CVXUnknown.h"
+#include "IComposeAttributes.h"
+#include "IDocumentObjects.h"
+#include "InterfacePtr.h"
+#include "VXClassIDs.h"
+#include "core/HostImplementation.h"
+#include "core/ObjectModel.h"
+#include "layout/Document.h"
+
+#include <atomic>
+
+namespace host {
+namespace {
+
+// The document and uid of the boss behind an implementation.
+struct Owner {
+    Document* document = nullptr;
+    VXUID uid = kInvalidUID;
+};
+
+Owner OwnerOf(IVXUnknown* boss) {
+    UIDRef ref = GetUIDRef(boss);
+    return Owner{Document::Of(ref.GetDataBase()), ref.GetUID()};
+}
+
+class SpreadRoot final : public CVXUnknown<ISpreadRoot> {
+public:
+    using CVXUnknown::CVXUnknown;
+    uint32_t GetPageSide(VXUID pageUID) const override {
+        Owner owner = OwnerOf(GetBoss());
+        const Page* page = owner.document ? owner.document->FindPage(pageUID) : nullptr;
+        return page ? static_cast<uint32_t>(page->side) : 0;
+    }
+};
+
+class FootnoteOptions final : public CVXUnknown<IFootnoteOptions> {
+public:
+    using CVXUnknown::CVXUnknown;
+    int32_t GetNumberingStyle() const override {
+        Owner owner = OwnerOf(GetBoss());
+        return owner.document ? owner.document->footnotes.numberingStyle : 0;
+    }
+    int32_t GetReferencePosition() const override {
+        Owner owner = OwnerOf(GetBoss());
+        return owner.document ? owner.document->footnotes.referencePosition : 0;
+    }
+};
+
+class PageHierarchy final : public CVXUnknown<IHierarchy> {
+public:
+    using CVXUnknown::CVXUnknown;
+    VXUID GetParentUID() const override {
+        IDataBase* database = GetDataBase(GetBoss());
+        return database ? database->GetRootUID() : kInvalidUID;
+    }
+};
+
+class MasterPage final : public CVXUnknown<IMasterPage> {
+public:
+    using CVXUnknown::CVXUnknown;
+};
+
+class FrameHierarchy final : public CVXUnknown<IHierarchy> {
+public:
+    using CVXUnknown::CVXUnknown;
+    VXUID GetParentUID() const override {
+        Owner owner = OwnerOf(GetBoss());
+        const Frame* frame = owner.document ? owner.document->FindFrame(owner.uid) : nullptr;
+        return frame && frame->GetPage() ? frame->GetPage()->uid : kInvalidUID;
+    }
+};
+
+class FrameTransform final : public CVXUnknown<IGeometryTransform> {
+public:
+    using CVXUnknown::CVXUnknown;
+    void GetTransform(VXMatrix& matrix) const override {
+        Owner owner = OwnerOf(GetBoss());
+        const Frame* frame = owner.document ? owner.document->FindFrame(owner.uid) : nullptr;
+        if (frame) matrix.Scale(1.0, frame->yScale);
+    }
+};
+
+class InlineObject final : public CVXUnknown<IInlineObject> {
+public:
+    using CVXUnknown::CVXUnknown;
+    bool16 IsInlineGraphic() const override {
+        const InlineGraphic* g = Find();
+        return g && g->kind == 1 ? 1 : 0;
+    }
+    int32_t GetKind() const override {
+        const InlineGraphic* g = Find();
+        return g ? g->kind : 0;
+    }
+    bool16 GetGeometry(VXReal, VXReal* width, VXReal* ascent, VXReal* descent) override {
+        const InlineGraphic* g = Find();
+        if (!g) return 0;
+        if (width) *width = g->width;
+        if (ascent) *ascent = g->ascent;
+        if (descent) *descent = g->descent;
+        return 1;
+    }
+
+private:
+    const InlineGraphic* Find() const {
+        Owner owner = OwnerOf(GetBoss());
+        return owner.document ? owner.document->FindInlineGraphic(owner.uid) : nullptr;
+    }
+};
+
+// The page that owns a page item: the first page up its hierarchy.
+class PageOwnerUtils final : public CVXUnknown<IPageOwnerUtils> {
+public:
+    using CVXUnknown::CVXUnknown;
+    VXUID GetOwnerPageUID(IHierarchy* item) override {
+        IDataBase* database = GetDataBase(item);
+        Document* document = Document::Of(database);
+        if (!document || !item) return kInvalidUID;
+        VXUID uid = GetUIDRef(item).GetUID();
+        // Walk up the hierarchy (bounded: a page item is never deeper than its spread).
+        for (int depth = 0; depth < 16 && uid != kInvalidUID; ++depth) {
+            if (document->FindPage(uid)) return uid;
+            InterfacePtr<IHierarchy> up(
+                static_cast<IHierarchy*>(database->Instantiate(uid, IID_IHIERARCHY)));
+            if (!up) break;
+            uid = up->GetParentUID();
+        }
+        return kInvalidUID;
+    }
+};
+
+// Keeping bullet and number texts current belongs to the host's text utilities; these texts
+// are made when a line is rebuilt, so the updates only count the requests.
+class BulletNumberUtils final : public CVXUnknown<IBulletNumberUtils> {
+public:
+    using CVXUnknown::CVXUnknown;
+    void UpdateNumbering(IVXUnknown*, int32_t, int32_t) override { ++numberingUpdates; }
+    void UpdateBulletText(IVXUnknown*, int32_t, int32_t) override { ++bulletUpdates; }
+    static inline std::atomic<int> numberingUpdates{0};
+    static inline std::atomic<int> bulletUpdates{0};
+};
+
+HostImplementation<SpreadRoot> kSpreadRootImpl{kHostSpreadRootImpl, "HostSpreadRoot"};
+HostImplementation<FootnoteOptions> kFootnoteOptionsImpl{kHostFootnoteOptionsImpl,
+                                                         "HostFootnoteOptions"};
+HostImplementation<PageHierarchy> kPageHierarchyImpl{kHostPageHierarchyImpl, "HostPageHierarchy"};
+HostImplementation<MasterPage> kMasterPageImpl{kHostMasterPageImpl, "HostMasterPage"};
+HostImplementation<FrameHierarchy> kFrameHierarchyImpl{kHostFrameHierarchyImpl,
+                                                       "HostFrameHierarchy"};
+HostImplementation<FrameTransform> kFrameTransformImpl{kHostFrameTransformImpl,
+                                                       "HostFrameTransform"};
+HostImplementation<InlineObject> kInlineObjectImpl{kHostInlineObjectImpl, "HostInlineObject"};
+HostImplementation<PageOwnerUtils> kPageOwnerUtilsImpl{kHostPageOwnerUtilsImpl,
+                                                       "HostPageOwnerUtils"};
+HostImplementation<BulletNumberUtils> kBulletNumberUtilsImpl{kHostBulletNumberUtilsImpl,
+                                                             "HostBulletNumberUtils"};
+
+InterfaceAddition kRootSpread{kDocumentBoss, IID_ISPREADROOT, kHostSpreadRootImpl};
+InterfaceAddition kPageOwner{kUtilsBoss, IID_IPAGEOWNERUTILS, kHostPageOwnerUtilsImpl};
+InterfaceAddition kBulletNumbers{kUtilsBoss, IID_IBULLETNUMBERUTILS, kHostBulletNumberUtilsImpl};
+
+ClassDefinition kStoryClass{kStoryBoss, "kStoryBoss", {}};
+ClassDefinition kPageClass{kPageBoss, "kPageBoss", {{IID_IHIERARCHY, kHostPageHierarchyImpl}}};
+ClassDefinition kMasterPageClass{kMasterPageBoss, "kMasterPageBoss",
+                                 {{IID_IHIERARCHY, kHostPageHierarchyImpl},
+                                  {IID_IMASTERPAGE, kHostMasterPageImpl}}};
+ClassDefinition kTextFrameClass{kTextFrameBoss, "kTextFrameBoss",
+                                {{IID_IHIERARCHY, kHostFrameHierarchyImpl},
+                                 {IID_IGEOMETRYTRANSFORM, kHostFrameTransformImpl}}};
+ClassDefinition kInlineGraphicClass{kInlineGraphicBoss, "kInlineGraphicBoss",
+                                    {{IID_IINLINEOBJECT, kHostInlineObjectImpl}}};
+ClassDefinition kFootnoteOptionsClass{kFootnoteOptionsBoss, "kFootnoteOptionsBoss",
+                                      {{IID_IFOOTNOTEOPTIONS, kHostFootnoteOptionsImpl}}};
+
+}  // namespace
+
+int NumberingUpdateCount() { return BulletNumberUtils::numberingUpdates; }
+int BulletTextUpdateCount() { return BulletNumberUtils::bulletUpdates; }
+
+}  // namespace host

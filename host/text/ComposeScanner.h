@@ -1,0 +1,109 @@
+#pragma once
+// The host's compose scanner over one story, its text model, and the story's paragraph strand.
+//
+// The scanner answers the attribute object in force at a position as the position's drawing
+// style (the character run's, or the paragraph's where the character run has none), hands out
+// text chunks (the rest of a character run), and the attribute runs of one class. Its boss also
+// answers the story's text model.
+
+#include "IComposeScanner.h"
+#include "text/Story.h"
+
+#include "text/Story.h"
+
+#include <atomic>
+#include <map>
+#include <vector>
+
+namespace host {
+
+// The strand that keeps the story's paragraphs: the line-style runs applied to each paragraph.
+class ParagraphStrand final : public IParagraphStrand {
+public:
+    explicit ParagraphStrand(const Story& story) : fStory(story) {}
+
+    IVXUnknown* QueryInterface(VXInterfaceID iid) override;
+    void AddRef() override { ++fRefs; }
+    void Release() override;
+
+    void ApplyLineStyleRuns(const std::vector<LineStyleRunData>& runs,
+                            int32_t paragraphStart) override;
+    bool16 TestPosition(int32_t pos, int32_t mode) override;
+
+    // The runs last applied to the paragraph that starts at paragraphStart (empty when none).
+    const std::vector<LineStyleRunData>& LineStyleRunsAt(int32_t paragraphStart) const;
+
+private:
+    ~ParagraphStrand() = default;
+    const Story& fStory;
+    std::atomic<int> fRefs{1};
+    std::map<int32_t, std::vector<LineStyleRunData>> fApplied;
+};
+
+class ComposeScanner final : public ::IComposeScanner {
+public:
+    // A new scanner holds one reference, its creator's.
+    explicit ComposeScanner(Story& story);
+
+    IVXUnknown* QueryInterface(VXInterfaceID iid) override;
+    void AddRef() override { ++fRefs; }
+    void Release() override;
+
+    IVXUnknown* GetDrawingStyle(int32_t pos, int32_t a, int32_t b) override;
+    IVXUnknown* GetRunDrawingStyle(int32_t pos, int32_t a) override;
+    TextChunk GetTextChunk(int32_t pos, bool wantStyle, int32_t* count) override;
+    void BeginParagraph() override { ++fParagraphsBegun; }
+    void EndParagraph() override { ++fParagraphsEnded; }
+    void PrepareAccess() override { ++fPreparations; }
+    void GetStyleRuns(std::vector<LineStyleRunData>& out, int32_t paragraphStart,
+                      uint64_t value) override;
+    IVXUnknown* GetAttributeRun(int32_t pos, int32_t end, VXClassID attributeClass,
+                                int32_t* runLength, int32_t flags) override;
+
+    Story& GetStory() const { return fStory; }
+    int ParagraphsBegun() const { return fParagraphsBegun; }
+    int ParagraphsEnded() const { return fParagraphsEnded; }
+    int Preparations() const { return fPreparations; }
+    int RefCount() const { return fRefs; }
+
+private:
+    ~ComposeScanner() = default;
+
+    class TextModel final : public ITextModel {
+    public:
+        explicit TextModel(ComposeScanner& scanner) : fScanner(scanner) {}
+        IVXUnknown* QueryInterface(VXInterfaceID iid) override { return fScanner.QueryInterface(iid); }
+        void AddRef() override { fScanner.AddRef(); }
+        void Release() override { fScanner.Release(); }
+        int32_t GetLength() const override { return fScanner.fStory.GetLength(); }
+        IVXUnknown* QueryStrand(VXClassID strandClass, VXInterfaceID iid) override {
+            return fScanner.fStory.QueryStrand(strandClass, iid);
+        }
+        uint32_t* GetKey(uint32_t* out) const override {
+            if (out) *out = fScanner.fStory.GetUID();
+            return out;
+        }
+
+    private:
+        ComposeScanner& fScanner;
+    };
+
+    // The drawing style of a run: one attribute object over its paragraph's and its own
+    // attributes, made once per pair (styles are compared by identity).
+    IVXUnknown* StyleOf(IVXUnknown* paragraph, IVXUnknown* character);
+
+    Story& fStory;
+    std::atomic<int> fRefs{1};
+    TextModel fTextModel{*this};
+    struct RunStyle {
+        IVXUnknown* paragraph;
+        IVXUnknown* character;
+        ObjectRef style;
+    };
+    std::vector<RunStyle> fRunStyles;
+    int fParagraphsBegun = 0;
+    int fParagraphsEnded = 0;
+    int fPreparations = 0;
+};
+
+}  // namespace host

@@ -1,0 +1,201 @@
+#include "text/Story.h"
+
+#include <algorithm>
+
+namespace host {
+
+Story::Story(IDataBase* database, VXUID uid) : fDataBase(database), fUID(uid) {
+    SetText(u"", nullptr, nullptr);
+}
+
+void Story::SetText(std::u16string text, IVXUnknown* paragraphAttributes,
+                    IVXUnknown* characterAttributes) {
+    if (text.empty() || text.back() != kParagraphEnd) text.push_back(kParagraphEnd);
+    fText = std::move(text);
+    fCharacterRuns.assign(1, AttributeRun{GetLength(), ObjectRef(characterAttributes)});
+    fParagraphRuns.assign(1, AttributeRun{GetLength(), ObjectRef(paragraphAttributes)});
+    fOwnedItems.clear();
+    fClassRuns.clear();
+}
+
+RunSpan Story::FindRun(const std::vector<AttributeRun>& runs, int32_t pos) {
+    int32_t start = 0;
+    for (const AttributeRun& run : runs) {
+        if (pos < start + run.length) return RunSpan{start, run.length, run.attributes.get()};
+        start += run.length;
+    }
+    if (runs.empty()) return RunSpan{};
+    const AttributeRun& last = runs.back();
+    return RunSpan{start - last.length, last.length, last.attributes.get()};
+}
+
+void Story::Merge(std::vector<AttributeRun>& runs) {
+    std::vector<AttributeRun> merged;
+    for (AttributeRun& run : runs) {
+        if (run.length <= 0) continue;
+        if (!merged.empty() && merged.back().attributes == run.attributes)
+            merged.back().length += run.length;
+        else
+            merged.push_back(run);
+    }
+    runs = std::move(merged);
+}
+
+void Story::ApplyRun(std::vector<AttributeRun>& runs, int32_t pos, int32_t count,
+                     IVXUnknown* attributes) {
+    std::vector<AttributeRun> result;
+    int32_t start = 0;
+    const int32_t end = pos + count;
+    bool placed = false;
+    for (const AttributeRun& run : runs) {
+        const int32_t runEnd = start + run.length;
+        if (start < pos) result.push_back({std::min(runEnd, pos) - start, run.attributes});
+        if (!placed && runEnd > pos) {
+            result.push_back({count, ObjectRef(attributes)});
+            placed = true;
+        }
+        if (runEnd > end) result.push_back({runEnd - std::max(start, end), run.attributes});
+        start = runEnd;
+    }
+    runs = std::move(result);
+    Merge(runs);
+}
+
+void Story::SetCharacterAttributes(int32_t pos, int32_t count, IVXUnknown* attributes) {
+    pos = std::clamp(pos, 0, GetLength());
+    count = std::clamp(count, 0, GetLength() - pos);
+    if (count > 0) ApplyRun(fCharacterRuns, pos, count, attributes);
+}
+
+void Story::SetParagraphAttributes(int32_t pos, int32_t count, IVXUnknown* attributes) {
+    ParagraphSpan first = GetParagraph(pos);
+    ParagraphSpan last = GetParagraph(pos + std::max(count, 1) - 1);
+    ApplyRun(fParagraphRuns, first.start, last.start + last.length - first.start, attributes);
+}
+
+ParagraphSpan Story::GetParagraph(int32_t pos) const {
+    pos = std::clamp(pos, 0, GetLength() - 1);
+    int32_t start = pos;
+    while (start > 0 && fText[start - 1] != kParagraphEnd) --start;
+    int32_t end = pos;
+    while (end < GetLength() && fText[end] != kParagraphEnd) ++end;
+    return ParagraphSpan{start, std::min(end + 1, GetLength()) - start};
+}
+
+int32_t Story::GetParagraphCount() const {
+    return static_cast<int32_t>(std::count(fText.begin(), fText.end(), kParagraphEnd));
+}
+
+void Story::Insert(int32_t pos, const std::u16string& text) {
+    if (text.empty()) return;
+    pos = std::clamp(pos, 0, GetLength() - 1);
+    const auto n = static_cast<int32_t>(text.size());
+    fText.insert(static_cast<size_t>(pos), text);
+    std::vector<std::vector<AttributeRun>*> all{&fCharacterRuns, &fParagraphRuns};
+    for (auto& entry : fClassRuns) all.push_back(&entry.second);
+    for (auto* runs : all) {
+        // The run of the character before pos grows (the first run when pos is 0).
+        int32_t start = 0;
+        for (AttributeRun& run : *runs) {
+            if (pos == 0 || pos <= start + run.length) {
+                run.length += n;
+                break;
+            }
+            start += run.length;
+        }
+    }
+    RealignParagraphRuns();
+    for (OwnedItem& item : fOwnedItems)
+        if (item.fPosition >= pos) item.fPosition += n;
+}
+
+void Story::Delete(int32_t pos, int32_t count) {
+    pos = std::clamp(pos, 0, GetLength() - 1);
+    count = std::clamp(count, 0, GetLength() - 1 - pos);  // the final end mark stays
+    if (count == 0) return;
+    fText.erase(static_cast<size_t>(pos), static_cast<size_t>(count));
+    std::vector<std::vector<AttributeRun>*> all{&fCharacterRuns, &fParagraphRuns};
+    for (auto& entry : fClassRuns) all.push_back(&entry.second);
+    for (auto* runs : all) {
+        int32_t start = 0;
+        for (AttributeRun& run : *runs) {
+            const int32_t runEnd = start + run.length;
+            const int32_t cut = std::max(0, std::min(runEnd, pos + count) - std::max(start, pos));
+            start = runEnd;
+            run.length -= cut;
+        }
+        Merge(*runs);
+    }
+    RealignParagraphRuns();
+    std::erase_if(fOwnedItems, [&](const OwnedItem& item) {
+        return item.fPosition >= pos && item.fPosition < pos + count;
+    });
+    for (OwnedItem& item : fOwnedItems)
+        if (item.fPosition >= pos + count) item.fPosition -= count;
+}
+
+void Story::RealignParagraphRuns() {
+    // A paragraph whose end mark was deleted joins the next one and keeps its own attributes:
+    // a run boundary inside a paragraph moves to that paragraph's end.
+    int32_t start = 0;
+    for (size_t i = 0; i + 1 < fParagraphRuns.size(); ++i) {
+        const int32_t end = start + fParagraphRuns[i].length;
+        const ParagraphSpan para = GetParagraph(end - 1);
+        const int32_t paraEnd = para.start + para.length;
+        if (paraEnd > end) {
+            int32_t shift = paraEnd - end;
+            fParagraphRuns[i].length += shift;
+            for (size_t j = i + 1; j < fParagraphRuns.size() && shift > 0; ++j) {
+                const int32_t take = std::min(shift, fParagraphRuns[j].length);
+                fParagraphRuns[j].length -= take;
+                shift -= take;
+            }
+        }
+        start += fParagraphRuns[i].length;
+    }
+    Merge(fParagraphRuns);
+}
+
+void Story::SetClassAttribute(VXClassID attributeClass, int32_t pos, int32_t count,
+                              IVXUnknown* attribute) {
+    std::vector<AttributeRun>* runs = nullptr;
+    for (auto& [id, r] : fClassRuns)
+        if (id == attributeClass) runs = &r;
+    if (!runs) {
+        fClassRuns.emplace_back(attributeClass,
+                                std::vector<AttributeRun>{AttributeRun{GetLength(), ObjectRef()}});
+        runs = &fClassRuns.back().second;
+    }
+    pos = std::clamp(pos, 0, GetLength());
+    count = std::clamp(count, 0, GetLength() - pos);
+    if (count > 0) ApplyRun(*runs, pos, count, attribute);
+}
+
+RunSpan Story::GetClassRun(VXClassID attributeClass, int32_t pos) const {
+    for (const auto& [id, runs] : fClassRuns)
+        if (id == attributeClass) return FindRun(runs, pos);
+    return RunSpan{0, GetLength(), nullptr};
+}
+
+void Story::AddOwnedItem(const OwnedItem& item) {
+    auto at = std::upper_bound(fOwnedItems.begin(), fOwnedItems.end(), item.fPosition,
+                               [](int32_t pos, const OwnedItem& o) { return pos < o.fPosition; });
+    fOwnedItems.insert(at, item);
+}
+
+void Story::AddStrand(VXClassID classID, IVXUnknown* strand) {
+    for (auto& [id, ref] : fStrands)
+        if (id == classID) {
+            ref = ObjectRef(strand);
+            return;
+        }
+    fStrands.emplace_back(classID, ObjectRef(strand));
+}
+
+IVXUnknown* Story::QueryStrand(VXClassID classID, VXInterfaceID iid) const {
+    for (const auto& [id, ref] : fStrands)
+        if (id == classID && ref.get()) return ref.get()->QueryInterface(iid);
+    return nullptr;
+}
+
+}  // namespace host

@@ -1,0 +1,43 @@
+#pragma once
+// Ids of the host's composition interfaces: the paragraph-composer interface that composers
+// implement, the compose request and its parts, wax lines, the compose scanner and the text
+// model, and the document objects that composition reads. Ids a plug-in passes to the host are
+// those of the host's published interfaces; the stand-in host's own choices lie at 0x7F0100 and
+// above (host/README.md lists them).
+
+#include "IVXUnknown.h"
+#include "VXTextAttributeIDs.h"
+
+#include <cstdint>
+
+// Composers and their services.
+inline constexpr VXInterfaceID IID_IPARAGRAPHCOMPOSER = 0x7F0101;
+inline constexpr VXInterfaceID IID_IQ8SERVICEPROVIDER = 0x7F0102;
+
+// The compose request and the objects it hands out.
+inline constexpr VXInterfaceID IID_ICOMPOSEREQUEST = 0x7F0103;
+inline constexpr VXInterfaceID IID_IWAXLINE = 0x7F0104;
+inline constexpr VXInterfaceID IID_IWAXLINEITERATOR = 0x7F0105;
+inline constexpr VXInterfaceID IID_ICOMPOSESCANNER = 0x7F0106;
+inline constexpr VXInterfaceID IID_ITEXTPREFERENCES = 0x7F0107;     // text options A
+inline constexpr VXInterfaceID IID_IEDGEALIGNMENTOPTIONS = 0x7F0108;  // text options B
+inline constexpr VXInterfaceID IID_IGRIDTEXTOPTIONS = 0x7F0109;     // text options C
+inline constexpr VXInterfaceID IID_IWAXLINEDIRECTION = 51741;       // 0xCA1D
+inline constexpr VXInterfaceID IID_ITEXTMODEL = 514;
+inline constexpr VXInterfaceID IID_IPARAGRAPHSTRAND = 719;
+inline constexpr VXClassID kParagraphStrandClass = 566;
+
+// Attributes that composition asks of the attribute object at a text position.
+inline constexpr VXInterfaceID IID_IBULLETNUMBERATTRIBUTES = 0x1A402;
+inline constexpr VXClassID kSingleLineAttributeClass = 0x427D;       // 17021
+inline constexpr VXInterfaceID IID_IBOOLATTRIBUTE = 0x1B02;
+
+// Document objects.
+inline constexpr VXInterfaceID IID_ISPREADROOT = 1324;          // root: the side of a page
+inline constexpr VXInterfaceID IID_IHIERARCHY = 11268;          // a page item in the layout
+inline constexpr VXInterfaceID IID_IPAGEOWNERUTILS = 2098;      // utilities: the page of an item
+inline constexpr VXInterfaceID IID_IMASTERPAGE = 1282;          // a master page
+inline constexpr VXInterfaceID IID_IGEOMETRYTRANSFORM = 11271;  // a page item's transformation
+inline constexpr VXInterfaceID IID_IINLINEOBJECT = 571;         // 0x23B, an inline graphic
+inline constexpr VXInterfaceID IID_IFOOTNOTEOPTIONS = 579;
+inline constexpr VXInterfaceID IID_IBULLETNUMBERUTILS = 0x1A410;
