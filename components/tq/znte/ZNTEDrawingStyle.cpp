@@ -54,7 +54,7 @@ Facet* ZNTE_DrawingStyle::Facet_(Facet& facet, VXInterfaceID iid) {
 
 TE::IBNDrawingStyle* ZNTE_DrawingStyle::GetBNDrawingStyle() {
     if (!fHost) return nullptr;
-    fBN.Bind(fHost);
+    fBN.Bind(fHost.get());
     return &fBN;
 }
 TE::ICompositionStyle* ZNTE_DrawingStyle::GetCompositionStyle() {
