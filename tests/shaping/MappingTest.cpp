@@ -429,3 +429,27 @@ TEST(Mappings, AssignMappingFromEngineChoosesTheKindTheEngineUses) {
     EXPECT_EQ(current->GetOutputLength(), 2u);
     EXPECT_EQ(I2O(*current, 1), (Span{0, 1}));
 }
+
+TEST(Mappings, AMappingWithoutAMapTakesACloneOfTheOthers) {
+    ResultEngine engine;
+    engine.map = nullptr;
+    TEInputOutputHB empty;
+    empty.AssignFromEngine(&engine);
+    ASSERT_EQ(empty.GetMap(), nullptr);
+    EXPECT_EQ(I2O(empty, 3), (Span{3, 1}));  // no map: positions map to themselves
+    EXPECT_EQ(empty.GetOutputLength(), 0u);
+
+    TEInputOutputHB other;
+    const uint32_t clusters[] = {0, 0, 1};
+    other.GetMap()->SetGlyphClusters(2, clusters, 3);
+    EXPECT_EQ(empty.Catenate(other), 1);
+    ASSERT_NE(empty.GetMap(), nullptr);
+    EXPECT_NE(empty.GetMap(), other.GetMap());
+    EXPECT_EQ(empty.GetOutputLength(), 3u);
+
+    // A one-character map asked for the position after its character answers the glyph after it.
+    TEInputOutputHB one;
+    const uint32_t single[] = {0};
+    one.GetMap()->SetGlyphClusters(1, single, 1);
+    EXPECT_EQ(I2O(one, 1), (Span{1, 0}));
+}
