@@ -155,4 +155,13 @@ const InlineGraphic* Document::FindInlineGraphic(VXUID uid) const {
     return nullptr;
 }
 
+uint32_t Document::AddCharacterStyle(CharacterStyle style) {
+    fCharacterStyles.push_back(std::move(style));
+    return static_cast<uint32_t>(fCharacterStyles.size());
+}
+
+const CharacterStyle* Document::FindCharacterStyle(uint32_t id) const {
+    return id >= 1 && id <= fCharacterStyles.size() ? &fCharacterStyles[id - 1] : nullptr;
+}
+
 }  // namespace host

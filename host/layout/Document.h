@@ -11,6 +11,8 @@
 #include "layout/WaxLine.h"
 #include "text/Story.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +44,17 @@ struct TextChain {
 struct FootnoteSettings {
     int32_t numberingStyle = 0;
     int32_t referencePosition = 0;
+};
+
+namespace attributes {
+struct TextAttributes;
+}
+
+// A character style of the document: what it sets on the attribute object it is applied to, and
+// whether that object keeps its font's value list (a variable font's design-axis values).
+struct CharacterStyle {
+    std::function<void(attributes::TextAttributes&)> apply;
+    bool keepsFontValues = true;
 };
 
 // An inline graphic anchored in a story.
@@ -80,6 +93,10 @@ public:
     Page* FindPage(VXUID uid) const;
     Parcel* FindParcel(uint32_t key) const;
     const InlineGraphic* FindInlineGraphic(VXUID uid) const;
+    // Adds a character style and answers its id (ids count from 1; 0 names no style).
+    uint32_t AddCharacterStyle(CharacterStyle style);
+    // The style of the id, or null.
+    const CharacterStyle* FindCharacterStyle(uint32_t id) const;
     const std::vector<std::unique_ptr<Story>>& GetStories() const { return fStories; }
 
     FootnoteSettings footnotes;
@@ -97,6 +114,7 @@ private:
     std::vector<std::unique_ptr<Frame>> fFrames;
     std::vector<std::unique_ptr<TextChain>> fChains;
     std::vector<InlineGraphic> fInlineGraphics;
+    std::vector<CharacterStyle> fCharacterStyles;  // id k at k - 1
     VXUID fFootnoteOptions = kInvalidUID;
     DocumentTextOptions fTextOptionObjects{textOptions};
     uint32_t fNextParcelKey = 1;

@@ -22,6 +22,7 @@ inline constexpr VXImplementationID kHostInlineObjectImpl = 0x7D0107;
 inline constexpr VXImplementationID kHostFootnoteOptionsImpl = 0x7D0108;
 inline constexpr VXImplementationID kHostPageOwnerUtilsImpl = 0x7D0109;
 inline constexpr VXImplementationID kHostBulletNumberUtilsImpl = 0x7D010A;
+inline constexpr VXImplementationID kHostStyleManagerImpl = 0x7D010B;
 
 // How often the host's bullets-and-numbering utilities were asked to renumber a list, and to
 // bring a paragraph's bullet or number text up to date (since the process started).

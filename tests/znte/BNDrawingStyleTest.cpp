@@ -7,6 +7,7 @@
 #include "attributes/AttributeSet.h"
 #include "core/Session.h"
 #include "fonts/HostFonts.h"
+#include "layout/Document.h"
 #include "node/TextRun.h"
 #include "support/AssertionCapture.h"
 #include "znte/ZNTEComposeScanner.h"
@@ -188,6 +189,7 @@ protected:
     static AttributeSet* HostOf(const TextRun& run) { return AttributeSet::From(ZNTE_HostStyleOf(run.fStyle)); }
 
     host::SessionScope session;
+    host::Document document{"styles"};  // the stand-in's own character styles
     HostScanner* scanner = nullptr;
     ZNTE_ComposeScanner* adapter = nullptr;
 };
@@ -315,4 +317,42 @@ TEST_F(BNDrawingStyle, AttributesOfTheGeneratedTextApplyThemselves) {
     EXPECT_EQ(scanner->model.source.askedAt, 0);
     EXPECT_EQ(HostOf(runs[0])->Values().pointSize, 20.0);
     EXPECT_EQ(applies.refs, 1);  // the list let go of its references
+}
+
+TEST_F(BNDrawingStyle, TheDocumentsCharacterStylesApplyThroughItsRootsStyleManager) {
+    const uint32_t keeps = document.AddCharacterStyle({[](TextAttributes& v) { v.pointSize = 9.0; }, true});
+    const uint32_t drops = document.AddCharacterStyle({[](TextAttributes& v) { v.pointSize = 11.0; }, false});
+    TextAttributes values = Bulleted(1);
+    values.fontValues = {5};
+    values.numberCharStyle = drops;  // not the one a bullet takes
+    values.bulletCharStyle = keeps;
+    scanner->AddParagraph(u"item", values, document.GetDataBase());
+    values.bulletCharStyle = drops;
+    scanner->AddParagraph(u"more", values, document.GetDataBase());
+    values.bulletCharStyle = 99;  // no such style
+    scanner->AddParagraph(u"last", values, document.GetDataBase());
+
+    std::vector<TextRun> runs;
+    FacetAt(0)->BuildBNDrawingStyles(&Scanner(), 0, runs);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(HostOf(runs[0])->Values().pointSize, 9.0);
+    EXPECT_EQ(HostOf(runs[1])->Values().pointSize, 9.0);
+    EXPECT_EQ(HostOf(runs[1])->Values().fontValues, (std::vector<uint32_t>{5}));
+
+    runs.clear();
+    FacetAt(5)->BuildBNDrawingStyles(&Scanner(), 5, runs);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(HostOf(runs[1])->Values().pointSize, 11.0);
+    EXPECT_TRUE(HostOf(runs[1])->Values().fontValues.empty());
+    EXPECT_TRUE(TakeAssertions().empty());
+
+    // An id the document does not know changes nothing and has no attribute list of its own.
+    runs.clear();
+    FacetAt(10)->BuildBNDrawingStyles(&Scanner(), 10, runs);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(HostOf(runs[1])->Values().pointSize, values.pointSize);
+    EXPECT_EQ(HostOf(runs[1])->Values().fontValues, (std::vector<uint32_t>{5}));
+    auto asserted = TakeAssertions();
+    ASSERT_EQ(asserted.size(), 1u);
+    EXPECT_EQ(asserted[0].message, "charStyleAttrs");
 }
