@@ -406,7 +406,9 @@ void ZNTE_RecomposeHelper::AddWaxLine(TE::IWaxLine* line, std::uint32_t charCoun
     host->AddRef();
     if (flag) host->SetSegmentMark(1);
     fRequest->SetShaperId(GetShaperId());
-    fRequest->AddWaxLine(host, charCount, ToHost(a != 0), ToHost(b != 0), ToHost(c != 0));
+    // The three bytes cross widened, as they are.
+    fRequest->AddWaxLine(host, charCount, static_cast<bool16>(a), static_cast<bool16>(b),
+                         static_cast<bool16>(c));
 }
 
 std::uint32_t ZNTE_RecomposeHelper::GetShaperId() { return fShaperId; }
