@@ -83,19 +83,16 @@ TE::IEdgeAlignment* ZNTE_HelperAdapters::EdgeAlignment(std::uint32_t id,
 }
 
 TE::IHyphenationService* ZNTE_HelperAdapters::HyphenationService(IComposeRequest* request) {
-    if (!fDefaultMade) {
-        fDefaultMade = true;
+    if (!fDefaultHyphenation)
         fDefaultHyphenation =
             ZNTE_NewHyphenationService(request ? request->GetHyphenator(nullptr) : nullptr, nullptr);
-    }
     return fDefaultHyphenation;
 }
 
 TE::IHyphenationService* ZNTE_HelperAdapters::HyphenationServiceFor(TE::ILanguage* language,
                                                                     IComposeRequest* request) {
-    if (fAskedLanguage && language == fLastLanguage && !fHyphenation.empty())
-        return fHyphenation.back();
-    fAskedLanguage = true;
+    // Every language asked makes a service, so a service made last exists once one was asked.
+    if (!fHyphenation.empty() && language == fLastLanguage) return fHyphenation.back();
     fLastLanguage = language;
     auto* adapter = dynamic_cast<ZNTE_Language*>(language);
     IHostLanguage* hostLanguage = adapter ? adapter->Host() : nullptr;
