@@ -9,8 +9,6 @@
 #include "IComposeScanner.h"
 #include "text/Story.h"
 
-#include "text/Story.h"
-
 #include <atomic>
 #include <map>
 #include <vector>
