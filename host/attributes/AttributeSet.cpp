@@ -360,7 +360,7 @@ VXReal AttributeSet::GetFitnessDemerits(std::int32_t previousClass, std::int32_t
 }
 
 double FitnessDemerits(std::int32_t previousClass, std::int32_t fitnessClass, double sizeMeasure) {
-    // Consecutive lines whose fitness classes (1 tight .. 5 very loose, 3 normal) lie more than
+    // Consecutive lines whose fitness classes (1 very loose .. 5 too long, 3 normal) lie more than
     // one class apart look uneven: a fixed demerit, in the engine's hyphen-penalty unit of a
     // twelfth of the line's size.
     if (previousClass < 1 || previousClass > 5 || fitnessClass < 1 || fitnessClass > 5) return 0.0;
@@ -416,8 +416,8 @@ IKinsokuTableData* AttributeSet::QueryKinsokuTable() {
 
 void AttributeSet::ComputeTsume(VXMatrix& matrix, bool16 vertical, VXReal* amount, VXReal widthEm,
                                 VXMatrix* outMatrix) const {
-    // Tsume takes a share of the glyph's blank away: the glyph is narrowed along the line by
-    // the tsume fraction of its width and the amount given back in em.
+    // Tsume takes a share of the glyph's blank away: at tsume 1 half the glyph's width (the blank
+    // of a half-width body), less in proportion; the amount comes back in em.
     const double t = std::clamp(Finite(fValues.tsume), 0.0, 1.0);
     const double width = std::max(0.0, Finite(widthEm.Value()));
     const double taken = t * width * 0.5;

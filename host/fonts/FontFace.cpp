@@ -167,14 +167,17 @@ void FontFace::ReadMetrics() {
 
     fHasVerticalMetrics = FT_HAS_VERTICAL(fFace);
 
+    const auto hasTable = [&](hb_tag_t tag) {
+        hb_blob_t* table = hb_face_reference_table(fHbFace, tag);
+        const bool present = hb_blob_get_length(table) > 0;
+        hb_blob_destroy(table);
+        return present;
+    };
     const char* ext = fPath.size() >= 4 ? fPath.c_str() + fPath.size() - 4 : "";
     if (std::string(ext) == ".ttc" || std::string(ext) == ".otc" || fFace->num_faces > 1) {
         fFormat = kFormatCollection;
-    } else if (hb_face_reference_table(fHbFace, HB_TAG('C', 'F', 'F', ' ')) != hb_blob_get_empty() ||
-               hb_ot_var_has_data(fHbFace)) {
-        hb_blob_t* cff = hb_face_reference_table(fHbFace, HB_TAG('C', 'F', 'F', ' '));
-        fFormat = hb_blob_get_length(cff) > 0 ? kFormatOpenTypeCFF : kFormatTrueType;
-        hb_blob_destroy(cff);
+    } else if (hasTable(HB_TAG('C', 'F', 'F', ' ')) || hasTable(HB_TAG('C', 'F', 'F', '2'))) {
+        fFormat = kFormatOpenTypeCFF;
     } else if (!FT_IS_SFNT(fFace)) {
         fFormat = kFormatOther;
     }
@@ -324,16 +327,6 @@ bool FontFace::Outline(std::uint32_t glyph, OutlineSink& sink) const {
     if (state.open) sink.ClosePath();
     sink.EndOutline();
     return true;
-}
-
-Box FontFace::OutlineControlBox(std::uint32_t glyph) const {
-    if (glyph >= GlyphCount()) return {};
-    std::lock_guard lock(gLibraryMutex);
-    if (FT_Load_Glyph(fFace, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return {};
-    FT_BBox box{};
-    FT_Outline_Get_CBox(&fFace->glyph->outline, &box);
-    const double u = fUnitsPerEm;
-    return {box.xMin / u, box.yMin / u, box.xMax / u, box.yMax / u};
 }
 
 }  // namespace host::fonts

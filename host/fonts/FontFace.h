@@ -120,14 +120,11 @@ public:
 
     // Walks the outline of a glyph in em (y-up) into the sink; false when the glyph has none.
     bool Outline(std::uint32_t glyph, OutlineSink& sink) const;
-    // FreeType's own control box of the glyph's outline, em (for checks).
-    Box OutlineControlBox(std::uint32_t glyph) const;
 
     // Writing script of the face: 1 Japanese, 2 traditional Chinese, 3 Korean, 25 simplified
     // Chinese, 0 any other (Roman) face. Read from the OS/2 code-page ranges and the cmap.
     int WritingScript() const { return fWritingScript; }
 
-    FT_FaceRec_* FreeTypeFace() const { return fFace; }
     hb_font_t* HarfBuzzFont() const { return fHbFont; }
     hb_face_t* HarfBuzzFace() const { return fHbFace; }
 

@@ -14,8 +14,6 @@ std::uint32_t TagFromMemoryOrder(std::uint32_t tag) {
     return ((tag & 0xFFu) << 24) | ((tag & 0xFF00u) << 8) | ((tag >> 8) & 0xFF00u) | (tag >> 24);
 }
 
-std::uint32_t TagToMemoryOrder(std::uint32_t tag) { return TagFromMemoryOrder(tag); }
-
 FontInstance::FontInstance(std::shared_ptr<FontFace> face, const std::array<double, 6>& matrix, bool vertical)
     : fFace(std::move(face)), fMatrix(matrix), fVertical(vertical) {
     fXSize = std::hypot(matrix[0], matrix[1]);
@@ -36,12 +34,6 @@ void FontInstance::Advances(GlyphRecord* records, std::size_t count) const {
         if (fVertical) records[i].y = advance;
         else records[i].x = advance;
     }
-}
-
-Box FontInstance::GlyphMetrics(std::uint32_t glyph) const {
-    if (!fFace) return {};
-    Box b = fFace->GlyphBox(glyph);
-    return {b.left * fXSize, b.bottom * fYSize, b.right * fXSize, b.top * fYSize};
 }
 
 std::uint32_t FontInstance::GlyphForChar(char32_t c) const { return fFace ? fFace->GlyphForChar(c) : 0; }

@@ -53,8 +53,6 @@ public:
     double GlyphWidth(std::uint32_t glyph) const;
     // Writes each glyph's advance into x (horizontal) or y (vertical).
     void Advances(GlyphRecord* records, std::size_t count) const;
-    // The ink box of a glyph in points (x scaled by the x size, y by the y size).
-    Box GlyphMetrics(std::uint32_t glyph) const;
     std::uint32_t GlyphForChar(char32_t c) const;
     // Maps `count` characters of UTF-16 text from unit `offset` on, one record per character (a
     // surrogate pair is one character; a lone surrogate maps to glyph 0); returns records written.
@@ -85,9 +83,8 @@ private:
     double fYSize;
 };
 
-// A 4-byte tag in memory order (first character in the lowest byte) as HarfBuzz's order (first
-// character in the highest byte), and back.
+// A 4-byte tag in memory order (first character in the lowest byte) in HarfBuzz's order (first
+// character in the highest byte).
 std::uint32_t TagFromMemoryOrder(std::uint32_t tag);
-std::uint32_t TagToMemoryOrder(std::uint32_t tag);
 
 }  // namespace host::fonts

@@ -103,23 +103,4 @@ std::shared_ptr<FontFace> FontLibrary::FromHandle(const void* handle) {
     return nullptr;
 }
 
-std::vector<std::string> FontLibrary::StyleNames(const std::string& family) {
-    std::vector<std::string> names;
-    FcConfig* config = Config();
-    if (!config) return names;
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcObjectSet* objects = FcObjectSetBuild(FC_STYLE, nullptr);
-    FcFontSet* set = FcFontList(config, pattern, objects);
-    for (int i = 0; set && i < set->nfont; ++i) {
-        FcChar8* styleName = nullptr;
-        if (FcPatternGetString(set->fonts[i], FC_STYLE, 0, &styleName) == FcResultMatch)
-            names.emplace_back(reinterpret_cast<const char*>(styleName));
-    }
-    if (set) FcFontSetDestroy(set);
-    FcObjectSetDestroy(objects);
-    FcPatternDestroy(pattern);
-    return names;
-}
-
 }  // namespace host::fonts

@@ -16,7 +16,8 @@ public:
     static FontLibrary& Instance();
 
     // The face of the family whose style name matches (fontconfig's matching for the family; the
-    // style name compared without case, "Regular", "Book", "Normal", "Roman" and "" counting as one).
+    // style name compared without case, "Regular", "Book", "Normal", "Roman", "Medium" and ""
+    // counting as one).
     // Null when fontconfig knows no face of that family: a host never silently substitutes
     // another family for a named one.
     std::shared_ptr<FontFace> Find(const std::string& family, const std::string& style);
@@ -24,8 +25,6 @@ public:
     std::shared_ptr<FontFace> Open(const std::string& path, int index);
     // The face behind a handle that this library gave out (FontFace addresses), null otherwise.
     std::shared_ptr<FontFace> FromHandle(const void* handle);
-    // The style names of a family, in fontconfig's order.
-    std::vector<std::string> StyleNames(const std::string& family);
 
 private:
     FontLibrary() = default;

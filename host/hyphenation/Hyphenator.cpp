@@ -3,8 +3,11 @@
 #include <hyphen.h>
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
+#include <unicode/utf8.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -15,15 +18,11 @@ std::mutex gMutex;
 
 std::u32string ToCodePoints(std::u16string_view s) {
     std::u32string out;
-    for (std::size_t i = 0; i < s.size();) {
-        char32_t c = s[i];
-        if (U16_IS_LEAD(c) && i + 1 < s.size() && U16_IS_TRAIL(s[i + 1])) {
-            c = U16_GET_SUPPLEMENTARY(c, s[i + 1]);
-            i += 2;
-        } else {
-            ++i;  // a lone surrogate stays one character
-        }
-        out.push_back(c);
+    const std::int32_t n = static_cast<std::int32_t>(s.size());
+    for (std::int32_t i = 0; i < n;) {
+        UChar32 c;
+        U16_NEXT(s.data(), i, n, c);  // a lone surrogate stays one character
+        out.push_back(static_cast<char32_t>(c));
     }
     return out;
 }
@@ -48,38 +47,27 @@ bool Encode(char32_t c, bool utf8, std::string& out) {
         out.push_back(static_cast<char>(c));
         return true;
     }
-    if (c >= 0xD800 && c <= 0xDFFF) return false;
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
+    if (U_IS_SURROGATE(c) || c > 0x10FFFF) return false;
+    char bytes[U8_MAX_LENGTH];
+    std::int32_t length = 0;
+    U8_APPEND_UNSAFE(bytes, length, c);
+    out.append(bytes, static_cast<std::size_t>(length));
     return true;
 }
 
 std::u32string Decode(const char* s, bool utf8) {
     std::u32string out;
     if (!s) return out;
-    const auto* p = reinterpret_cast<const unsigned char*>(s);
-    while (*p) {
-        if (!utf8 || *p < 0x80) {
-            out.push_back(*p++);
+    const auto* p = reinterpret_cast<const std::uint8_t*>(s);
+    const std::int32_t n = static_cast<std::int32_t>(std::strlen(s));
+    for (std::int32_t i = 0; i < n;) {
+        if (!utf8) {
+            out.push_back(p[i++]);
             continue;
         }
-        int extra = (*p >= 0xF0) ? 3 : (*p >= 0xE0) ? 2 : 1;
-        char32_t c = *p++ & (0x3F >> extra);
-        for (int k = 0; k < extra && (*p & 0xC0) == 0x80; ++k) c = (c << 6) | (*p++ & 0x3F);
-        out.push_back(c);
+        UChar32 c;
+        U8_NEXT(p, i, n, c);
+        out.push_back(c < 0 ? U'\uFFFD' : static_cast<char32_t>(c));
     }
     return out;
 }

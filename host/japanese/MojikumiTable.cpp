@@ -74,10 +74,11 @@ AkiEm AkiBefore(std::uint16_t cls, std::uint16_t previous) {
     if (cls >= kClassCount || previous >= kClassCount) return {};
     switch (cls) {
     case kClassOpening:
-        // Half an em before an opening bracket, except at a line start and after a bracket that
-        // brings its own (an opening one, or a closing one whose half em is already there).
-        if (previous == kClassOpening || previous == kClassClosing || previous == kClassLineEdge ||
-            previous == kClassParagraphStart)
+        // Half an em before an opening bracket, except at a line start and after a character
+        // that brings its own (an opening bracket, or a closing bracket or comma whose half em is
+        // already there).
+        if (previous == kClassOpening || previous == kClassClosing || previous == kClassComma ||
+            previous == kClassLineEdge || previous == kClassParagraphStart)
             return {};
         return Shrinkable(0.5, kPriorityBracket);
     case kClassMiddleDot:

@@ -121,6 +121,18 @@ TEST_F(ComposeDriver, DeclinedRequestsComposeNothing) {
     EXPECT_GT(stages.emitted, 0);
 }
 
+TEST_F(ComposeDriver, ARequestWithoutAScannerComposesNothing) {
+    class NoScanner : public tqfake::RecordingRecomposeHelper {
+    public:
+        TE::IComposeScanner* GetComposeScanner() override { return nullptr; }
+    } bare;
+    EXPECT_FALSE(ParagraphComposer(0, 0).Recompose(&bare));
+    EXPECT_FALSE(ParagraphComposer(0, 1).Recompose(&bare));
+    EXPECT_EQ(source.nextBreakCalls, 0);
+    EXPECT_EQ(TakeAssertions().size(), 2u);
+    EXPECT_FALSE(TQ_Composer::IsCachedComposerBusy());
+}
+
 TEST_F(ComposeDriver, TheCachedComposerServesTheMainThreadWhenIdle) {
     ParagraphComposer composer(0, 0);
     EXPECT_TRUE(ZNThreading::IsMainThreadDomain());
@@ -234,6 +246,25 @@ TEST_F(ComposeDriver, APolicyThatStepsBackLeavesNothingStored) {
     EXPECT_EQ(Stored(helper), nullptr);
     ASSERT_EQ(stages.finalized.size(), 1u);
     EXPECT_EQ(stages.finalized[0], 1);
+}
+
+TEST_F(ComposeDriver, AStepBackWhileCopyingCountsEachNodeOnce) {
+    source.breaks[1].breakType = BreakType::kTab;  // node 2
+    stages.configure = [](tqfake::TakeEveryBreakPolicy& p) {
+        p.stepBackAt = 2;
+        p.stepBackContinues = true;
+    };
+    std::vector<int32_t> tabs;
+    stages.onFinalize = [&tabs](TQTable& table) {
+        tabs.push_back(table.fBreakIndex.CountBetween(0, table.NodeCount() - 1, nullptr, 0));
+    };
+    ParagraphComposer composer(0, 0);
+    ASSERT_TRUE(composer.Recompose(&helper));
+    ASSERT_NE(Stored(helper), nullptr);
+    const int measured = source.nextBreakCalls;
+    ASSERT_TRUE(composer.Recompose(&helper));
+    EXPECT_EQ(source.nextBreakCalls, measured);  // copied
+    EXPECT_EQ(tabs, (std::vector<int32_t>{1, 1}));
 }
 
 TEST_F(ComposeDriver, CopyingBeyondTheCachedTableMeasuresInstead) {

@@ -1,4 +1,5 @@
 #include "support/EngineFakes.h"
+#include "support/TEFakeWaxLine.h"
 
 #include "composer/TQGlobals.h"
 #include "node/TextRun.h"
@@ -142,6 +143,43 @@ TEST_F(Settings, EdgeAlignmentAndTextOptions) {
     EXPECT_EQ(Count("GetEdgeAlignment 12"), 2);
     helper.edges = nullptr;
     EXPECT_EQ(settings.GetEdgeAmount(nullptr, 7, true), 0.0);
+}
+
+TEST_F(Settings, MissingTextOptionsAndHyphenationFacetLeaveNothingOfThePreviousRequest) {
+    helper.options.tableId = 12;
+    helper.options.baseSize = 10.0;
+    helper.options.option3 = true;
+    auto& hyphenation = helper.styled.style.hyphenationFacet;
+    hyphenation.mode = 1;
+    Setup(0);
+    ASSERT_EQ(settings.fEdgeAlignmentOff, 0);
+    ASSERT_EQ(settings.fJustifySplitLines, 0);
+    ASSERT_EQ(settings.fHyphenMaxEdge, 3);
+
+    class Bare : public tqfake::RecordingRecomposeHelper {
+    public:
+        class NoHyphenation : public tqfake::SettingsStyle {
+        public:
+            TE::IHyphenationStyle* GetHyphenationStyle() override { return nullptr; }
+        };
+        class Scanner : public tqfake::StyledScanner {
+        public:
+            TE::IDrawingStyle* GetDrawingStyle(int32_t, int32_t, int32_t) override { return &bare; }
+            NoHyphenation bare;
+        };
+        TE::ITextOptions* GetTextOptions() override { return nullptr; }
+        TE::IComposeScanner* GetComposeScanner() override { return &scanner; }
+        Scanner scanner;
+    } bare;
+    settings.Reset();
+    settings.SetupForRecompose(&bare, 0);
+    EXPECT_EQ(settings.fEdgeTableId, 0u);
+    EXPECT_EQ(settings.fEdgeAlignmentOff, 1);
+    EXPECT_EQ(settings.fEdgeBaseSize, 12.0);
+    EXPECT_EQ(settings.fTextOption3, 0);
+    EXPECT_EQ(settings.fJustifySplitLines, 1);
+    EXPECT_EQ(settings.fHyphenationMode, 0u);
+    EXPECT_EQ(settings.fHyphenMaxEdge, 0);
 }
 
 TEST_F(Settings, JapaneseSettingsOnlyForTheJapaneseComposer) {
@@ -363,4 +401,40 @@ TEST_F(Settings, TheDocumentsComposePreference) {
     helper.styled.story = UIDRef();  // a story the bridge cannot name has no document
     Setup(0);
     EXPECT_EQ(settings.fDocumentPreference, 0);
+}
+
+namespace {
+class CarriedLineRebuild : public tqfake::RebuildHelper {
+public:
+    TE::IWaxLine* GetWaxLine() override { return &line; }
+    tqfake::MemoryWaxLine line;
+};
+uint32_t gEngineMode = 99;
+}  // namespace
+
+TEST(SettingsOfARebuild, TheShapingInstanceTakesItsModeFromTheRebuiltLine) {
+    // A rebuild composer is new for every line, so its instance is always made by this Setup.
+    TQ_Globals::Services services;
+    services.makeShapingInstance = [] {
+        return std::shared_ptr<NQQeltoInstanceTE>(reinterpret_cast<NQQeltoInstanceTE*>(new int(0)),
+                                                  [](NQQeltoInstanceTE* p) { delete reinterpret_cast<int*>(p); });
+    };
+    services.setEngineMode = [](NQQeltoInstanceTE&, uint32_t mode) { gEngineMode = mode; };
+    TQ_Globals::SetServices(services);
+    for (const uint8_t carried : {uint8_t{1}, uint8_t{0}}) {
+        CarriedLineRebuild helper;
+        helper.line.carriedState = carried;
+        TQ_Globals settings;
+        gEngineMode = 99;
+        settings.Setup(&helper, 3);
+        ASSERT_TRUE(settings.fShapingInstance);
+        EXPECT_EQ(gEngineMode, carried ? 0u : 1u) << int(carried);
+    }
+    // The recompose road leaves the mode alone.
+    tqfake::RecordingRecomposeHelper recompose;
+    TQ_LinebreakGlobals settings;
+    gEngineMode = 99;
+    settings.SetupForRecompose(&recompose, 3);
+    EXPECT_EQ(gEngineMode, 99u);
+    TQ_Globals::SetServices({});
 }

@@ -73,7 +73,7 @@ TEST_F(MasterCache, RemovesAStorysOrADatabasesTables) {
     EXPECT_EQ(Impl().TableCount(), 2u);
     EXPECT_EQ(cache->Find(a, RangeData(0, 5)), nullptr);
     cache->Store(a, RangeData(0, 5), NewTable());
-    cache->RemoveDatabase(Database(0), 0);
+    cache->RemoveDatabase(Database(0));
     EXPECT_EQ(Impl().TableCount(), 1u);
     EXPECT_NE(cache->Find(other, RangeData(0, 5)), nullptr);
     cache->Clear();
@@ -100,7 +100,7 @@ TEST_F(MasterCache, AFoundTableLivesWhileTheCacheIsLocked) {
     TQTable* found = cache->Find(story, RangeData(0, 5));
     ASSERT_EQ(found, table);
     // Another compose (or the document closing) drops the story meanwhile.
-    cache->RemoveDatabase(Database(0), 0);
+    cache->RemoveDatabase(Database(0));
     cache->Store(story, RangeData(0, 5), NewTable());
     cache->Store(story, RangeData(0, 5), NewTable());
     EXPECT_EQ(found->NodeCount(), 3);  // still readable (the sanitizer build checks)
@@ -130,7 +130,7 @@ TEST_F(MasterCache, ComposesOnSeveralThreadsShareTheCache) {
                 }
                 mine->Store(story, RangeData(0, 5), new TQTable(&composer, false));
                 if (i % 7 == 0) mine->Remove(story);
-                if (i % 11 == 0) mine->RemoveDatabase(Database(1 - t % 2), 0);
+                if (i % 11 == 0) mine->RemoveDatabase(Database(1 - t % 2));
                 mine->Unlock();
             }
         });

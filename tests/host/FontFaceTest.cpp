@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <ostream>
 
 namespace {
 
@@ -77,6 +78,9 @@ struct FontCase {
     std::u32string sample;
     int writingScript;
 };
+
+// Names the case in test lists (the default would print the record's bytes).
+void PrintTo(const FontCase& c, std::ostream* os) { *os << c.family; }
 
 class HostFonts : public ::testing::TestWithParam<FontCase> {};
 

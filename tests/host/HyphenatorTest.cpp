@@ -8,6 +8,7 @@
 #include <hyphen.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,12 @@ struct WordCase {
     int right;
     const char* expected;  // positions; "lib" compares with libhyphen directly
 };
+
+// Names the case in test lists: the word (its ASCII letters) and the two minimums.
+void PrintTo(const WordCase& c, std::ostream* os) {
+    for (char16_t u : c.word) *os << (u < 0x80 ? static_cast<char>(u) : '_');
+    *os << ' ' << c.left << ' ' << c.right;
+}
 
 class Hyphenation : public ::testing::TestWithParam<WordCase> {};
 

@@ -49,8 +49,18 @@ TEST(MojikumiTable, AkiOfDocumentedPairs) {
     EXPECT_DOUBLE_EQ(a.opt, 0.5);
     // A closing bracket followed by an opening one: half an em in all, not a whole one.
     EXPECT_DOUBLE_EQ(AkiAfter(kClassClosing, kClassOpening).opt + AkiBefore(kClassOpening, kClassClosing).opt, 0.5);
-    // A comma followed by an opening bracket: a whole em (the comma's half and the bracket's).
-    EXPECT_DOUBLE_EQ(AkiAfter(kClassComma, kClassOpening).opt + AkiBefore(kClassOpening, kClassComma).opt, 1.0);
+    // A comma followed by an opening bracket: half an em in all, as after a closing bracket; a
+    // full stop keeps its own half em, so the bracket's half follows it (a whole em).
+    EXPECT_DOUBLE_EQ(AkiAfter(kClassComma, kClassOpening).opt + AkiBefore(kClassOpening, kClassComma).opt, 0.5);
+    EXPECT_DOUBLE_EQ(AkiAfter(kClassFullStop, kClassOpening).opt + AkiBefore(kClassOpening, kClassFullStop).opt, 1.0);
+    // Around a middle dot: after a closing bracket a quarter em in all; before an opening bracket
+    // its quarter and the bracket's half. Nothing between a closing bracket and a full stop.
+    EXPECT_DOUBLE_EQ(AkiAfter(kClassClosing, kClassMiddleDot).opt + AkiBefore(kClassMiddleDot, kClassClosing).opt,
+                     0.25);
+    EXPECT_DOUBLE_EQ(AkiAfter(kClassMiddleDot, kClassOpening).opt + AkiBefore(kClassOpening, kClassMiddleDot).opt,
+                     0.75);
+    EXPECT_DOUBLE_EQ(AkiAfter(kClassClosing, kClassFullStop).opt + AkiBefore(kClassFullStop, kClassClosing).opt, 0.0);
+    EXPECT_DOUBLE_EQ(AkiAfter(kClassFullStop, kClassClosing).opt + AkiBefore(kClassClosing, kClassFullStop).opt, 0.0);
     // Middle dot: a quarter em on each side.
     EXPECT_DOUBLE_EQ(AkiBefore(kClassMiddleDot, kClassJapanese).opt, 0.25);
     EXPECT_DOUBLE_EQ(AkiAfter(kClassMiddleDot, kClassJapanese).opt, 0.25);
@@ -82,7 +92,8 @@ TEST(MojikumiTable, PunctuationTrimGivesUpTheBlankHalf) {
 }
 
 TEST(KinsokuTable, LineStartAndEndRules) {
-    for (char32_t c : {U'\u3063', U'\u30A1', U'\u300D', U'\u3002', U'\u3001', U'\u30FC', U'\u3005', U'\uFF09'})
+    for (char32_t c : {U'\u3063', U'\u30A1', U'\u300D', U'\u3002', U'\u3001', U'\u30FC', U'\u3005', U'\uFF09',
+                       U'\u301C', U'\u30A0', U'\uFF01', U'\u30FB', U'\u309D'})
         EXPECT_TRUE(IsLineStartProhibited(c)) << std::hex << unsigned(c);
     for (char32_t c : {U'\u3042', U'\u65E5', U'\u300C'}) EXPECT_FALSE(IsLineStartProhibited(c));
     EXPECT_TRUE(IsLineEndProhibited(U'\u300C'));

@@ -102,7 +102,8 @@ bool TakeEveryBreakPolicy::AddBreak(TQ_Composer* composer, int32_t* index) {
     if (*index < 0 || *index >= table->NodeCount()) return false;
     if (*index == stepBackAt) {
         *index -= 1;
-        return false;
+        stepBackAt = -1;
+        return stepBackContinues;
     }
     BreakNode& node = table->Node(*index);
     node.fLink = static_cast<int16_t>(*index - 1);
@@ -138,6 +139,7 @@ LineRecord* TestStages::CreateAt(LineRecord* previous, const RunMetrics* metrics
 
 void TestStages::FinalizeBreaks(TQTable& table, uint32_t, int32_t lastIndex) {
     finalized.push_back(lastIndex);
+    if (onFinalize) onFinalize(table);
     // Reverse the path ending at lastIndex into forward links.
     int32_t next = 0;
     int32_t at = std::min(lastIndex, table.NodeCount() - 1);

@@ -333,8 +333,10 @@ public:
     bool sawBreak = false;
     // Called at the first AddBreak, e.g. to make a nested request.
     std::function<void(TQ_Composer*)> onFirstBreak;
-    // At this node the policy steps back one node and stops (-1: never).
+    // At this node the policy steps back one node, once, and stops, or with stepBackContinues
+    // goes on from there (-1: never).
     int32_t stepBackAt = -1;
+    bool stepBackContinues = false;
 };
 
 // Stages with the policy above, a final path reversed into forward links, and emission counted.
@@ -353,6 +355,7 @@ public:
     std::vector<RecomposeMode> modes;        // every policy made
     std::vector<TQ_Composer*> composers;     // the composer of each compose, in the order they began
     std::function<void(TakeEveryBreakPolicy&)> configure;
+    std::function<void(TQTable&)> onFinalize;  // sees the table before its path is reversed
     double segmentWidth = 300.0;             // width of the one segment CreateAt gives a record
     int createdRecords = 0;
     int gridRecords = 0;

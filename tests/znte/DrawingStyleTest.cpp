@@ -135,6 +135,8 @@ TEST_F(DrawingStyle, MissingHostFacetsGiveNeutralAnswers) {
     EXPECT_EQ(language->GetOpenTypeLanguage(), nullptr);
     EXPECT_FALSE(language->IsLanguageAvailable());
     EXPECT_EQ(style->GetGridRelatedStyle()->GetJidori(), 0);
+    EXPECT_FALSE(style->GetVerticalRelatedStyle()->IsUprightRun());
+    EXPECT_DOUBLE_EQ(style->GetVerticalRelatedStyle()->GetUprightOffsetA(), 0.0);
     EXPECT_FALSE(style->GetWarichuStyle()->IsWarichu());
     EXPECT_FALSE(style->GetKentenRubyStyle()->HasRuby());
     EXPECT_TRUE(style->GetKentenRubyStyle()->HasNoKenten());
@@ -329,6 +331,11 @@ TEST_F(CompositionFacet, ParagraphRulesAndFeatures) {
     v.ruleBelow.kind = 2;
     v.ruleBelow.weight = 0.5;
     v.ruleBelow.offset = 3.0;
+    v.ruleBelow.strokeType = 3;
+    v.ruleBelow.color = 0xFF0000FF;
+    v.ruleBelow.swatch = 7;
+    v.ruleBelow.tint = 40;
+    v.tint = 60.0;
     const std::uint32_t liga = 'l' | ('i' << 8) | ('g' << 16) | (std::uint32_t('a') << 24);
     v.features = {{liga, 1}};
     ZNTE_DrawingStyle style(AttributeSet::Create(v), false);
@@ -340,6 +347,24 @@ TEST_F(CompositionFacet, ParagraphRulesAndFeatures) {
     EXPECT_DOUBLE_EQ(cc, 3.0);
     EXPECT_DOUBLE_EQ(d, 0.5);
     EXPECT_FALSE(c->GetRuleGeometry(true, nullptr, nullptr, nullptr, nullptr));
+    // The stroke: type and on switch in the 8-byte value, both paints field by field.
+    std::uint64_t stroke = 0;
+    TE::RuleInfo paint, gap;
+    double weight = 0.0;
+    EXPECT_EQ(c->GetRuleStrokeInfo(stroke, false, &paint, &weight, &gap), 3u | (std::uint64_t{1} << 32));
+    EXPECT_DOUBLE_EQ(paint.real, static_cast<double>(0xFF0000FF));
+    EXPECT_EQ(paint.value32, 7u);
+    EXPECT_EQ(paint.value16, 40);
+    EXPECT_EQ(gap.value16, 100);
+    EXPECT_DOUBLE_EQ(weight, 0.5);
+    c->GetRuleStrokeInfo(stroke, false, nullptr, nullptr, nullptr);
+    // The run's own paint: the text's (which 0) in opaque black, in the run's tint.
+    TE::RuleInfo run;
+    style.GetRuleInfo(run, 0);
+    EXPECT_DOUBLE_EQ(run.real, static_cast<double>(0x000000FF));
+    EXPECT_EQ(run.value16, 60);
+    style.GetRuleInfo(run, 1);
+    EXPECT_DOUBLE_EQ(run.real, 0.0);
     std::uint32_t value = 0;
     ASSERT_EQ(c->GetFeatureCount(), 1);
     EXPECT_EQ(*c->GetFeature(0, &value), liga);

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -55,6 +56,9 @@ struct Case {
     std::u16string text;
 };
 
+// Names the case in test lists (the default would print the record's bytes).
+void PrintTo(const Case& c, std::ostream* os) { *os << c.family; }
+
 class FontAdapters : public ::testing::TestWithParam<Case> {
 protected:
     host::SessionScope fSession;
@@ -84,6 +88,9 @@ TEST_P(FontAdapters, AgreeWithFreeType) {
     EXPECT_NEAR(bounds.top, -raw->bbox.yMax / upem, 1e-9);  // y grows downwards
     EXPECT_NEAR(bounds.bottom, -raw->bbox.yMin / upem, 1e-9);
     EXPECT_GT(font->GetMetricAtSizeA(10.0), 0.0);
+    // Ascent and descent (a positive depth) at a size: the face's own values, scaled.
+    EXPECT_NEAR(font->GetMetricAtSizeA(10.0), raw->ascender / upem * 10.0, 1e-9);
+    EXPECT_NEAR(font->GetMetricAtSizeB(10.0), -raw->descender / upem * 10.0, 1e-9);
     EXPECT_NEAR(font->GetEmExtentAtSize(10.0, false), 10.0, 1e-9);
     EXPECT_EQ(font->GetFontTechnology(-1), 0u);  // both are TrueType outlines
 

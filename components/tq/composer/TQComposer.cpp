@@ -152,7 +152,8 @@ bool ParagraphComposer::Recompose(TE::IRecomposeHelper* helper) {
     if (!policy) return false;
     policy->Init(helper);
     if (policy->fContinuedLineMark) {
-        TE::IDrawingStyle* style = helper->GetComposeScanner()->GetDrawingStyle(composeStart, 0, 0);
+        TE::IComposeScanner* scanner = helper->GetComposeScanner();
+        TE::IDrawingStyle* style = scanner ? scanner->GetDrawingStyle(composeStart, 0, 0) : nullptr;
         // The hyphenation facet's second penalty switch: avoid a hyphen across parcels.
         TE::IHyphenationStyle* hyphenation = style ? style->GetHyphenationStyle() : nullptr;
         if (hyphenation && hyphenation->IsSecondPenaltySwitchOn() &&
@@ -242,6 +243,7 @@ bool TQ_Composer::Compose(CompositionPolicy* policy, TE::IRecomposeHelper* helpe
     fNestedStyleIndex = -1;
 
     TE::IComposeScanner* scanner = helper->GetComposeScanner();
+    if (!VX_ASSERT(scanner != nullptr, "A recompose request without a compose scanner")) return false;
     scanner->BeginParagraph();
     OwnTableScope ownTableBack(fCurrentTable, fOwnTable);
     PrepareParagraph(helper, composerKind);
@@ -270,6 +272,8 @@ bool TQ_Composer::Compose(CompositionPolicy* policy, TE::IRecomposeHelper* helpe
     }
 
     bool copying = copyNodes;
+    // The copies take the place of whatever the own table kept after node 0.
+    if (copying) table->TruncateNodes(1);
     bool more = true;
     while (more) {
         if (copying && index >= cached->NodeCount()) {
@@ -282,12 +286,16 @@ bool TQ_Composer::Compose(CompositionPolicy* policy, TE::IRecomposeHelper* helpe
             if (index > 0 && index - 1 < table->NodeCount()) table->fRoot.Advance(table->Node(index - 1).fOffset);
         }
         if (copying) {
-            const BreakNode& source = cached->Node(index);
-            BreakNode copy;
-            BreakNode::CopyWithoutLineRecord(source, &copy);
-            copy.fCost = 0.0;
-            table->TruncateNodes(index);
-            table->AppendNode(copy, source.fLineRecord ? source.fLineRecord->fMetrics : RunMetrics(), 1.0, true);
+            // After the policy stepped back, a node copied before is used as it stands, as a
+            // measured node at or below the highest processed index is: copied again, it would be
+            // counted twice in the break index.
+            if (index >= table->NodeCount()) {
+                const BreakNode& source = cached->Node(index);
+                BreakNode copy;
+                BreakNode::CopyWithoutLineRecord(source, &copy);
+                copy.fCost = 0.0;
+                table->AppendNode(copy, source.fLineRecord ? source.fLineRecord->fMetrics : RunMetrics(), 1.0, true);
+            }
         } else {
             table->ComputeNode(index, policy);
         }
@@ -321,10 +329,7 @@ bool TQ_Composer::Compose(CompositionPolicy* policy, TE::IRecomposeHelper* helpe
         }
     }
     fCurrentTable = fOwnTable;
-    fCurrentTable->Reset(false);
-    fLineCostMemo.clear();
-    fMemoTarget = -1;
-    TQ_Globals::Reset();
+    ResetForParagraph();
     scanner->EndParagraph();
     return index > 0;
 }

@@ -92,6 +92,8 @@ public:
     uint32_t fComposeStart = 0;
 
 private:
+    // Partial reset of the current table, an empty line-cost memo and the end of the settings'
+    // request: at the start and at the end of every compose.
     void ResetForParagraph();
     // Initialises a table for the request; the extent flag reaches the first-line bullet measure.
     void InitTable(TQTable* table, TE::IRecomposeHelper* helper, bool extentFlag);

@@ -66,7 +66,7 @@ void TQ_Globals::Setup(TE::IRebuildHelper* rebuildHelper, uint32_t composerKind)
     TE::IComposeHelperBase* helper = ActiveHelper();
     if (!helper) return;
 
-    // 2. The request.
+    // The request.
     uint32_t parcelKey = 0;
     int32_t start;
     if (rebuildHelper) {
@@ -86,7 +86,7 @@ void TQ_Globals::Setup(TE::IRebuildHelper* rebuildHelper, uint32_t composerKind)
     fCalculatedTextUtils = helper->GetCalculatedTextUtils();
     fFootnoteHandler = helper->GetFootnoteHandler();
 
-    // 3, 4. The start parcel.
+    // The start parcel.
     double measure;
     if (rebuildHelper) {
         fParcelYScale = rebuildHelper->GetParcelYScale(rebuildHelper->GetParcelId());
@@ -96,7 +96,7 @@ void TQ_Globals::Setup(TE::IRebuildHelper* rebuildHelper, uint32_t composerKind)
         measure = fRecomposeHelper->GetParcelMeasure(parcelKey);
     }
 
-    // 5. A request at the end of the text takes the style of the last character.
+    // A request at the end of the text takes the style of the last character.
     int32_t position = start;
     if (start != rangeStart && start + 1 >= textLength) position = start - 1;
     fParagraphStyle = scanner ? scanner->GetDrawingStyle(position, 0, 0) : nullptr;
@@ -106,7 +106,7 @@ void TQ_Globals::Setup(TE::IRebuildHelper* rebuildHelper, uint32_t composerKind)
     fParagraphStart = static_cast<uint32_t>(paragraphStart);
     fParagraphStartExtent = 0;
 
-    // 6 to 9. Composition facet.
+    // Composition facet.
     TE::ICompositionStyle* composition = fCompositionStyle;
     uint32_t styleAlignment = 0;
     if (composition) {
@@ -127,13 +127,14 @@ void TQ_Globals::Setup(TE::IRebuildHelper* rebuildHelper, uint32_t composerKind)
     }
     SplitAlignment(styleAlignment, &fAlignment, &fLastLineAlignment);
 
-    // 10, 11. Edge alignment and text options.
-    if (composition && composition->GetParagraphSwitch()) {
+    // Edge alignment and text options. A request without text options has no edge amounts and
+    // the constructed option switches, not those of the request before it.
+    if (!options || (composition && composition->GetParagraphSwitch())) {
         fEdgeTableId = 0;
         fEdgeAlignmentOff = 1;
         fEdgeBaseSize = 12.0;
         fTextOption3 = 0;
-    } else if (options) {
+    } else {
         if (options->IsTableId547()) {
             fEdgeTableId = 0;
             fEdgeAlignmentOff = 1;
@@ -145,31 +146,28 @@ void TQ_Globals::Setup(TE::IRebuildHelper* rebuildHelper, uint32_t composerKind)
         fTextOption3 = options->GetOption3() ? 1 : 0;
     }
     fEdgeOffEnd = fEdgeOffStart = 0;
-    if (options) {
-        fJustifySplitLines = options->GetOption4() ? 1 : 0;
-        fTextOption5 = options->GetOption5() ? 1 : 0;
-        fTextOption6 = options->GetOption6() ? 1 : 0;
-        fFullWidthForms = options->GetOption7() ? 1 : 0;
-    }
+    fJustifySplitLines = (!options || options->GetOption4()) ? 1 : 0;
+    fTextOption5 = (!options || options->GetOption5()) ? 1 : 0;
+    fTextOption6 = (!options || options->GetOption6()) ? 1 : 0;
+    fFullWidthForms = (!options || options->GetOption7()) ? 1 : 0;
     fInRebuildPass = 0;
     fParagraphStartClass = 1;
 
-    // 12. Hyphenation and justification.
+    // Hyphenation and justification; a style without a hyphenation facet gives zeros, not the
+    // previous request's numbers.
     TE::IHyphenationStyle* hyphenation = fParagraphStyle ? fParagraphStyle->GetHyphenationStyle() : nullptr;
-    if (hyphenation) {
-        fHyphenMinWord = hyphenation->GetMinimumWordLength();
-        fHyphenAfterFirst = hyphenation->GetAfterFirst();
-        fHyphenBeforeLast = hyphenation->GetBeforeLast();
-        fHyphenationMode = hyphenation->GetHyphenationMode();
-        fHyphenationSetting6 = hyphenation->GetHyphenatorOption();
-    }
+    fHyphenMinWord = hyphenation ? hyphenation->GetMinimumWordLength() : 0;
+    fHyphenAfterFirst = hyphenation ? hyphenation->GetAfterFirst() : 0;
+    fHyphenBeforeLast = hyphenation ? hyphenation->GetBeforeLast() : 0;
+    fHyphenationMode = hyphenation ? hyphenation->GetHyphenationMode() : 0;
+    fHyphenationSetting6 = hyphenation ? hyphenation->GetHyphenatorOption() : 0;
     fHyphenMaxEdge = std::max(fHyphenAfterFirst, fHyphenBeforeLast);
     fJustificationStyle = fParagraphStyle ? fParagraphStyle->GetJustificationStyle() : nullptr;
     fJustificationRanges.FromStyle(fJustificationStyle);
     fJustificationMethod = MapJustificationMethod(fJustificationStyle ? fJustificationStyle->GetJustificationMethod() : 0);
     fRunMetricsMaximum = 0.0;
 
-    // 13. The Japanese settings.
+    // The Japanese settings.
     fJapaneseOption8 = fJapaneseOption9 = fJapaneseOption10 = 0.0;
     fLineFactorVertical = fLineFactorHorizontal = fParcelMeasure = 0.0;
     fGridValue = fVerticalValue1 = 0;
@@ -201,7 +199,7 @@ void TQ_Globals::Setup(TE::IRebuildHelper* rebuildHelper, uint32_t composerKind)
         }
     }
 
-    // 14, 15. Footnotes, bullets and numbering.
+    // Footnotes, bullets and numbering.
     if (fFootnoteHandler) fFootnoteHandler->Reset();
     fBNTextOffset = 0.0;
     fBNType = 0;
@@ -209,16 +207,18 @@ void TQ_Globals::Setup(TE::IRebuildHelper* rebuildHelper, uint32_t composerKind)
         if (TE::IBNDrawingStyle* bn = fParagraphStyle->GetBNDrawingStyle()) fBNType = bn->GetBNType();
     }
 
-    // 16. The document's compose preference.
+    // The document's compose preference.
     fDocumentPreference = TQTableEdit::ReadDocumentPreference(scanner, fCompositionStyle) ? 1 : 0;
 
-    // 17. The complex-script composer's shaping instance and paragraph levels.
+    // The complex-script composer's shaping instance and paragraph levels.
     if (composerKind == 3) {
         if (!fShapingInstance) {
             if (rebuildHelper) rebuildHelper->GetShaperId();
             if (gServices.makeShapingInstance) fShapingInstance = gServices.makeShapingInstance();
-        } else if (rebuildHelper && gServices.setEngineMode) {
-            // The rebuilt line's carried state (the engine's carried flag).
+        }
+        // A rebuild sets the mode of the instance, also of one made just now: the rebuilt line's
+        // carried state selects mode 0, else 1.
+        if (fShapingInstance && rebuildHelper && gServices.setEngineMode) {
             TE::IWaxLine* line = rebuildHelper->GetWaxLine();
             gServices.setEngineMode(*fShapingInstance, line && line->GetCarriedState() ? 0 : 1);
         }

@@ -46,10 +46,7 @@ TQTable::TQTable(TQ_Composer* composer, bool reserve) : fRoot(composer), fCompos
     if (reserve) fNodes.reserve(kNodeReserve);
 }
 
-TQTable::~TQTable() {
-    Reset(true);
-    ClearNodes();
-}
+TQTable::~TQTable() { Reset(true); }
 
 void TQTable::ClearNodes() { TruncateNodes(0); }
 
@@ -122,12 +119,16 @@ void TQTable::MakeCumulative(BreakNode& node, int32_t previous) const {
     }
 }
 
-void TQTable::AppendNode(const BreakNode& source, const RunMetrics& metrics, double runMaximum, bool cumulative) {
-    const int32_t n = NodeCount();
-    Set(n, metrics, runMaximum);
+void TQTable::TakeMetrics(int32_t index, const RunMetrics& metrics, double runMaximum) {
+    Set(index, metrics, runMaximum);
     if (fComposer && fComposer->fComposerKind == 1) {
         fComposer->fRunMetricsMaximum = std::max(fComposer->fRunMetricsMaximum, metrics.Field(4));
     }
+}
+
+void TQTable::AppendNode(const BreakNode& source, const RunMetrics& metrics, double runMaximum, bool cumulative) {
+    const int32_t n = NodeCount();
+    TakeMetrics(n, metrics, runMaximum);
     RegisterNode(n, source);
     BreakNode node = source;
     if (!cumulative && n > 0) MakeCumulative(node, n - 1);
@@ -181,10 +182,7 @@ void TQTable::ComputeNode(int32_t i, CompositionPolicy* policy) {
 void TQTable::ReplaceNode(int32_t i, const BreakNode& source, const RunMetrics& metrics, double runMaximum) {
     if (i < 0 || i >= NodeCount()) return;
     if (i == 1) Set(0, metrics, runMaximum);
-    Set(i, metrics, runMaximum);
-    if (fComposer && fComposer->fComposerKind == 1) {
-        fComposer->fRunMetricsMaximum = std::max(fComposer->fRunMetricsMaximum, metrics.Field(4));
-    }
+    TakeMetrics(i, metrics, runMaximum);
     RegisterNode(i, source);
 
     BreakNode node = source;

@@ -82,4 +82,6 @@ private:
     void NextCandidate(CompositionPolicy* policy, BreakNode* node, RunMetrics* metrics, double* runMaximum);
     void AppendComputed(CompositionPolicy* policy);
     void MakeCumulative(BreakNode& node, int32_t previous) const;
+    // Run metrics of node `index`; the Japanese composer also keeps the largest em-box height.
+    void TakeMetrics(int32_t index, const RunMetrics& metrics, double runMaximum);
 };

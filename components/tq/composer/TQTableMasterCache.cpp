@@ -64,7 +64,7 @@ void TQTableMasterCache::Remove(const UIDRef& story) {
     fTables.erase(s);
 }
 
-void TQTableMasterCache::RemoveDatabase(IDataBase* database, uint64_t) {
+void TQTableMasterCache::RemoveDatabase(IDataBase* database) {
     std::lock_guard<std::mutex> guard(fMutex);
     for (auto s = fTables.begin(); s != fTables.end();) {
         if (s->first.GetDataBase() == database) {
@@ -103,7 +103,6 @@ void TQTableMasterCache::PurgeCallback(int32_t, void* context) {
     if (!cache) return;
     std::lock_guard<std::mutex> guard(cache->fMutex);
     if (cache->fLockCount.load() > 0) return;
-    for (auto& [story, ranges] : cache->fTables) ranges.clear();
     cache->fTables.clear();
 }
 

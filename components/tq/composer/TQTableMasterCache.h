@@ -38,7 +38,7 @@ public:
     // The cache takes the table over, replacing (and deleting) one stored for the same key.
     virtual void Store(const UIDRef& story, const RangeData& range, TQTable* table) = 0;
     // Deletes every table of every story of the database.
-    virtual void RemoveDatabase(IDataBase* database, uint64_t value) = 0;
+    virtual void RemoveDatabase(IDataBase* database) = 0;
     virtual void Clear() = 0;
     virtual void Lock() = 0;
     virtual void Unlock() = 0;
@@ -53,7 +53,7 @@ public:
     void Remove(const UIDRef& story) override;
     TQTable* Find(const UIDRef& story, const RangeData& range) override;
     void Store(const UIDRef& story, const RangeData& range, TQTable* table) override;
-    void RemoveDatabase(IDataBase* database, uint64_t value) override;
+    void RemoveDatabase(IDataBase* database) override;
     void Clear() override;
     void Lock() override;
     void Unlock() override;

@@ -53,4 +53,4 @@ struct TextRun {
     uint8_t fUnbreakableWithNext = 0;
 };
 
-static_assert(sizeof(TextRun) <= 40, "a text run is a 40-byte record");
+static_assert(sizeof(TextRun) <= 40, "a text run stays a small record that is copied by value");

@@ -1,5 +1,8 @@
 #include "ZNTEConvert.h"
 
+#include "ITextAttributes.h"
+#include "TEInterfaceRecords.h"
+
 #include <algorithm>
 
 namespace {
@@ -54,6 +57,14 @@ TE::TabStopRecord ZNTEConvert_TabStop(const TabStop& stop) {
     const char16_t* leader = stop.GetLeader();
     for (int i = 0; i < kept; ++i) out.leader[i] = leader[i];
     out.leaderLength = kept;
+    return out;
+}
+
+TE::RuleInfo ZNTEConvert_Paint(const VXPaintInfo& paint) {
+    TE::RuleInfo out;
+    out.real = static_cast<double>(paint.color);
+    out.value32 = paint.swatch;
+    out.value16 = paint.tint;
     return out;
 }
 

@@ -4,6 +4,7 @@
 // value (values outside a converter's table fall to its default), and each host record is copied
 // field by field into the engine's record. All are pure functions.
 
+#include "TEForward.h"
 #include "TERecords.h"
 #include "TEUTF16String.h"
 
@@ -16,6 +17,8 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+struct VXPaintInfo;
 
 namespace znte_detail {
 // v when 0 <= v < n, else 0.
@@ -95,6 +98,8 @@ TE::Rect ZNTEConvert_Rect(const VXRect& r);
 TE::Matrix ZNTEConvert_Matrix(const VXMatrix& m);
 AkiTriple ZNTEConvert_AkiRecord(const AkiData& aki);
 TE::TabStopRecord ZNTEConvert_TabStop(const TabStop& stop);
+// A host paint (colour, swatch, tint) into the engine's rule record (real, 32-bit, 16-bit value).
+TE::RuleInfo ZNTEConvert_Paint(const VXPaintInfo& paint);
 
 // The host string's code points in UTF-16, with room for at least 160 units.
 TE::UTF16String ZNTEConvert_String(const WideString& s);

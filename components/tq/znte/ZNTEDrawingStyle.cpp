@@ -11,8 +11,9 @@ IDrawingStyleAttributes* ZNTE_HostStyleOf(TE::IDrawingStyle* style) {
     return s ? s->Host() : nullptr;
 }
 
-ZNTE_DrawingStyle::ZNTE_DrawingStyle(IDrawingStyleAttributes* host, bool addRef) : ZNTE_HostAdapter(host), fHost(host) {
-    if (fHost && addRef) fHost->AddRef();
+ZNTE_DrawingStyle::ZNTE_DrawingStyle(IDrawingStyleAttributes* host, bool addRef) : ZNTE_HostAdapter(host) {
+    if (host && addRef) host->AddRef();
+    fHost.Bind(host);
 }
 
 ZNTE_DrawingStyle::~ZNTE_DrawingStyle() {
@@ -20,8 +21,8 @@ ZNTE_DrawingStyle::~ZNTE_DrawingStyle() {
     fDerived.clear();
     DropFontInstances();
     fFont.Clear();
-    // The facets release their own host interfaces as they end; the attribute object goes last.
-    if (fHost) fHost->Release();
+    // The facets release their own host interfaces as they end; the attribute object, the first
+    // member, goes last.
 }
 
 void ZNTE_DrawingStyle::DropFontInstances() {
@@ -31,13 +32,13 @@ void ZNTE_DrawingStyle::DropFontInstances() {
 
 bool ZNTE_DrawingStyle::Equals(TE::IDrawingStyle* other) {
     auto* o = dynamic_cast<ZNTE_DrawingStyle*>(other);
-    return o && o->fHost == fHost;
+    return o && o->fHost.get() == fHost.get();
 }
 
 TE::IDrawingStyle* ZNTE_DrawingStyle::Clone() {
     if (!fHost) return nullptr;
     auto* duplicate =
-        static_cast<IDrawingStyleAttributes*>(AttributeBossUtilities::AttrDuplicate(fHost, IID_IDRAWINGSTYLEATTRIBUTES));
+        static_cast<IDrawingStyleAttributes*>(AttributeBossUtilities::AttrDuplicate(fHost.get(), IID_IDRAWINGSTYLEATTRIBUTES));
     if (!duplicate) return nullptr;
     auto* clone = new ZNTE_DrawingStyle(duplicate, false);
     fDerived.push_back(clone);
@@ -174,10 +175,7 @@ double ZNTE_DrawingStyle::GetTransformAmount() { return fHost ? fHost->GetTransf
 TE::RuleInfo& ZNTE_DrawingStyle::GetRuleInfo(TE::RuleInfo& out, std::int32_t which) {
     out = TE::RuleInfo{};
     if (!fHost) return out;
-    const VXPaintInfo p = fHost->GetPaint(which == 0 ? 1 : 0);
-    out.real = static_cast<double>(p.color);
-    out.value32 = p.swatch;
-    out.value16 = p.tint;
+    out = ZNTEConvert_Paint(fHost->GetPaint(which == 0 ? 1 : 0));
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include "TEDrawingStyle.h"
 #include "ZNTEFont.h"
 #include "ZNTEHostAdapter.h"
+#include "ZNTEHostRef.h"
 #include "ZNTEJapaneseFacets.h"
 #include "ZNTEParagraphFacets.h"
 
@@ -22,7 +23,7 @@ public:
     ZNTE_DrawingStyle(const ZNTE_DrawingStyle&) = delete;
     ZNTE_DrawingStyle& operator=(const ZNTE_DrawingStyle&) = delete;
 
-    IDrawingStyleAttributes* Host() const { return fHost; }
+    IDrawingStyleAttributes* Host() const { return fHost.get(); }
     std::size_t DerivedCount() const { return fDerived.size(); }
 
     bool Equals(TE::IDrawingStyle* other) override;
@@ -82,7 +83,7 @@ private:
     template <class Facet, class HostFacet>
     Facet* Facet_(Facet& facet, VXInterfaceID iid);
 
-    IDrawingStyleAttributes* fHost;
+    ZNTE_HostRef<IDrawingStyleAttributes> fHost;  // first: released after every facet
     ZNTE_BNDrawingStyle fBN;
     ZNTE_CompositionStyle fComposition;
     ZNTE_GridRelatedStyle fGrid;

@@ -63,12 +63,11 @@ public:
     // Adds a reference to the font; the database is borrowed.
     ZNTE_Font(IHostFont* font, IDataBase* database);
     ~ZNTE_Font();
-    // Copies the instance pointers and the table pointer, adds a reference to the font (the
-    // style's way of filling its embedded font); the source must then give up what it owned
-    // (see Adopt).
     ZNTE_Font(const ZNTE_Font&) = delete;
     ZNTE_Font& operator=(const ZNTE_Font&) = delete;
-    // Takes over the font, database, instances and table of `other`, which is left empty.
+    // Takes over the font, database, instances and table of `other`, which is left empty (the
+    // style's and the ruby facet's way of filling their embedded font: what a copy would share,
+    // the instances and the table, then has one owner).
     void Adopt(ZNTE_Font& other);
     // Empties the font: releases the host font, frees the instances and the table.
     void Clear();

@@ -122,10 +122,7 @@ TE::UTF16String ZNTE_KentenRubyStyle::GetRubyString() {
 TE::RuleInfo& ZNTE_KentenRubyStyle::GetRubyRecord(TE::RuleInfo& out, std::int32_t which) {
     out = TE::RuleInfo{};
     if (!fRuby) return out;
-    const VXPaintInfo p = fRuby->GetRubyPaint(which == 0 ? 1 : 0);
-    out.real = static_cast<double>(p.color);
-    out.value32 = p.swatch;
-    out.value16 = p.tint;
+    out = ZNTEConvert_Paint(fRuby->GetRubyPaint(which == 0 ? 1 : 0));
     return out;
 }
 

@@ -16,14 +16,6 @@ void CopyTriple(const VXReal& a, const VXReal& b, const VXReal& c, double* x, do
     if (z) *z = c.Value();
 }
 
-TE::RuleInfo Paint(std::uint64_t color, std::uint32_t swatch, std::uint16_t tint) {
-    TE::RuleInfo r;
-    r.real = static_cast<double>(color);
-    r.value32 = swatch;
-    r.value16 = tint;
-    return r;
-}
-
 }  // namespace
 
 TE::UTF16String& ZNTE_BNDrawingStyle::GetBNText(TE::UTF16String& out, TE::IComposeScanner*, std::uint32_t) {
@@ -108,15 +100,15 @@ std::uint64_t& ZNTE_CompositionStyle::GetRuleStrokeInfo(std::uint64_t& stroke, b
     std::int32_t type = 0;
     bool16 on = 0;
     VXReal w = 0.0;
-    std::uint64_t color = 0, gapColor = 0;
-    std::uint32_t swatch = 0, gapSwatch = 0;
-    std::uint16_t tint = 0, gapTint = 0;
-    if (fHost) fHost->GetRuleStroke(above ? 1 : 0, &type, &on, &w, &color, &swatch, &tint, &gapColor, &gapSwatch, &gapTint);
+    VXPaintInfo paintInfo{0, 0, 0}, gapInfo{0, 0, 0};
+    if (fHost)
+        fHost->GetRuleStroke(above ? 1 : 0, &type, &on, &w, &paintInfo.color, &paintInfo.swatch, &paintInfo.tint,
+                             &gapInfo.color, &gapInfo.swatch, &gapInfo.tint);
     // The stroke type in the low half and the on switch above it.
     stroke = static_cast<std::uint32_t>(type) | (static_cast<std::uint64_t>(on != 0) << 32);
-    if (paint) *paint = Paint(color, swatch, tint);
+    if (paint) *paint = ZNTEConvert_Paint(paintInfo);
     if (weight) *weight = w.Value();
-    if (secondPaint) *secondPaint = Paint(gapColor, gapSwatch, gapTint);
+    if (secondPaint) *secondPaint = ZNTEConvert_Paint(gapInfo);
     return stroke;
 }
 
