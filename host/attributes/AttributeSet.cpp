@@ -194,6 +194,7 @@ VXReal AttributeSet::GetLeading() const {
 }
 
 std::uint32_t AttributeSet::GetSpecialGlyph() {
+    if (fValues.hasPlaceholderGlyph) return fValues.placeholderGlyph;
     auto face = Face();
     return face ? face->GlyphForChar(U'\uFFFD') : 0;
 }
@@ -271,6 +272,34 @@ std::uint32_t AttributeSet::GetFontFamily() const {
 }
 
 void AttributeSet::SetFontStyleName(const VXString& style) { fValues.fontStyle = style.UTF8(); }
+
+void AttributeSet::SetFontValues(std::int32_t count, const std::uint32_t* values) {
+    if (count <= 0 || !values) fValues.fontValues.clear();
+    else fValues.fontValues.assign(values, values + count);
+}
+
+void AttributeSet::SetPlaceholderGlyph(std::uint32_t glyph) {
+    fValues.hasPlaceholderGlyph = true;
+    fValues.placeholderGlyph = glyph;
+}
+
+void AttributeSet::RemoveFeature(std::uint32_t tag) {
+    auto& features = fValues.features;
+    features.erase(std::remove_if(features.begin(), features.end(), [tag](const auto& f) { return f.first == tag; }),
+                   features.end());
+}
+
+// --- bullets and numbering -------------------------------------------------------------------------
+
+VXCharStyleRecord AttributeSet::GetCharStyle(std::int32_t kind) const {
+    return {kind == 1 ? fValues.bulletCharStyle : fValues.numberCharStyle, 0};
+}
+
+std::int32_t AttributeSet::GetBulletFontValues(std::uint32_t* buffer, std::int32_t capacity) const {
+    const auto count = static_cast<std::int32_t>(fValues.bulletFontValues.size());
+    if (buffer && capacity > 0) std::copy_n(fValues.bulletFontValues.begin(), std::min(count, capacity), buffer);
+    return count;
+}
 
 // --- composition -----------------------------------------------------------------------------------
 

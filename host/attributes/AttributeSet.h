@@ -4,6 +4,7 @@
 // AttributeBossUtilities::AttrDuplicate copies one (a duplicate starts with the same values and
 // then goes its own way).
 
+#include "IComposeAttributes.h"
 #include "ITextAttributes.h"
 #include "attributes/HostObject.h"
 #include "attributes/TextAttributes.h"
@@ -20,7 +21,8 @@ namespace host::attributes {
 class AttributeSet final
     : public HostObject<IDrawingStyleAttributes, ICompositionAttributes, IJustificationAttributes,
                         IHyphenationAttributes, IScriptAttributes, IGridAttributes, IVerticalAttributes,
-                        IWarichuAttributes, IKentenAttributes, IRubyAttributes, IMojikumiAttributes> {
+                        IWarichuAttributes, IKentenAttributes, IRubyAttributes, IMojikumiAttributes,
+                        IBulletNumberAttributes> {
 public:
     // A new attribute object (one reference) with the values; `database` (borrowed, may be null)
     // is the document the run belongs to.
@@ -90,6 +92,9 @@ public:
     std::uint32_t GetFontFamily() const override;
     void SetFontStyleName(const VXString& style) override;
     VXString GetFontStyleName() const override { return VXString(fValues.fontStyle); }
+    void SetFontValues(std::int32_t count, const std::uint32_t* values) override;
+    std::int32_t GetFontValueCount() const override { return static_cast<std::int32_t>(fValues.fontValues.size()); }
+    void SetPlaceholderGlyph(std::uint32_t glyph) override;
 
     // --- ICompositionAttributes
     std::uint32_t GetKerningMethod() const override { return fValues.kerningMethod; }
@@ -121,6 +126,7 @@ public:
         return fValues.nestedStyles;
     }
     bool16 GetCheckStartPosition() const override { return fValues.checkStartPosition; }
+    void RemoveFeature(std::uint32_t tag) override;
 
     // --- IJustificationAttributes
     VXReal GetWordSpaceWidth() override;
@@ -221,6 +227,17 @@ public:
 
     // --- IMojikumiAttributes
     IMojikumiTableData* QueryMojikumiTable() override;
+    void SetMojikumiSetting(std::int32_t setting) override { fValues.useMojikumiTable = setting != 0; }
+
+    std::int32_t GetBulletNumberType() const override { return fValues.bulletNumberType; }
+    std::int32_t GetBulletAlignment() const override { return fValues.bulletAlignment; }
+    std::int32_t GetNumberAlignment() const override { return fValues.numberAlignment; }
+    VXCharStyleRecord GetCharStyle(std::int32_t kind) const override;
+    std::int32_t GetBulletRepresentation() const override { return fValues.bulletRepresentation; }
+    std::uint32_t GetBulletFontFamily() const override { return fValues.bulletFontFamily; }
+    VXString GetBulletFontStyleName() const override { return VXString(fValues.bulletFontStyle); }
+    std::int32_t GetBulletFontValues(std::uint32_t* buffer, std::int32_t capacity) const override;
+    std::uint32_t GetBulletValue() const override { return fValues.bulletValue; }
     IKinsokuTableData* QueryKinsokuTable() override;
     VXReal GetAkiBefore() const override { return fValues.akiBefore; }
     VXReal GetAkiAfter() const override { return fValues.akiAfter; }

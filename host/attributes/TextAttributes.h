@@ -200,6 +200,23 @@ struct TextAttributes {
     bool ideographicSpaceBreaks = false;
     bool forcedBreaksAnyScript = false;
 
+    // Character: the font's value list and a placeholder glyph for the special character.
+    std::vector<std::uint32_t> fontValues;
+    bool hasPlaceholderGlyph = false;
+    std::uint32_t placeholderGlyph = 0;
+
+    // Paragraph: bullets and numbering.
+    std::int32_t bulletNumberType = 0;  // 0 none, 1 bullets, 2 numbering
+    std::int32_t bulletAlignment = 0;   // 0 start, 1 centre, 2 end
+    std::int32_t numberAlignment = 0;
+    std::uint32_t bulletCharStyle = 0;  // character style ids, 0 none
+    std::uint32_t numberCharStyle = 0;
+    std::int32_t bulletRepresentation = 1;  // 0 none, 1 a character, 2 a glyph of the bullet font
+    std::uint32_t bulletFontFamily = 0;     // family id, 0 the text's own font
+    std::string bulletFontStyle = "Book";
+    std::vector<std::uint32_t> bulletFontValues;
+    std::uint32_t bulletValue = 0x2022;     // the bullet character, or its glyph
+
     friend bool operator==(const TextAttributes&, const TextAttributes&) = default;
 };
 

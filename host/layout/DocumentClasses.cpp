@@ -3,8 +3,11 @@
 
 #include "layout/DocumentClasses.h"
 
+#include "bullets/BulletNumberText.h"
+
 #include "CVXUnknown.h"
 #include "IComposeAttributes.h"
+#include "IComposeScanner.h"
 #include "IDocumentObjects.h"
 #include "InterfacePtr.h"
 #include "VXClassIDs.h"
@@ -140,6 +143,10 @@ public:
     using CVXUnknown::CVXUnknown;
     void UpdateNumbering(IVXUnknown*, int32_t, int32_t) override { ++numberingUpdates; }
     void UpdateBulletText(IVXUnknown*, int32_t, int32_t) override { ++bulletUpdates; }
+    WideString GetBulletNumberText(IVXUnknown* composeScanner, int32_t pos, int32_t, int32_t) override {
+        InterfacePtr<::IComposeScanner> scanner(composeScanner, IID_ICOMPOSESCANNER);
+        return scanner ? host::BulletNumberText(*scanner, pos) : WideString();
+    }
     static inline std::atomic<int> numberingUpdates{0};
     static inline std::atomic<int> bulletUpdates{0};
 };

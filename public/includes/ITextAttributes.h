@@ -88,6 +88,11 @@ public:
     virtual std::uint32_t GetFontFamily() const = 0;
     virtual void SetFontStyleName(const VXString& style) = 0;
     virtual VXString GetFontStyleName() const = 0;
+    // The font's value list (design-axis values, 16.16 fixed); count 0 empties it.
+    virtual void SetFontValues(std::int32_t count, const std::uint32_t* values) = 0;
+    virtual std::int32_t GetFontValueCount() const = 0;
+    // The glyph that GetSpecialGlyph answers from now on (a bullet given as a glyph).
+    virtual void SetPlaceholderGlyph(std::uint32_t glyph) = 0;
 
 protected:
     ~IDrawingStyleAttributes() = default;
@@ -160,6 +165,8 @@ public:
     virtual bool16 GetCompositionSwitch() const = 0;
     // OpenType features set on the run: {tag (memory order), value}.
     virtual const std::vector<std::pair<std::uint32_t, std::uint32_t>>& GetFeatures() const = 0;
+    // Removes the feature (tag in memory order) from the run's features.
+    virtual void RemoveFeature(std::uint32_t tag) = 0;
     // Nested line styles {style id, line count}.
     virtual const std::vector<std::pair<std::uint32_t, std::uint32_t>>& GetNestedStyles() const = 0;
     // Whether a recompose must look at the paragraphs before this one.
@@ -362,6 +369,8 @@ public:
     virtual bool16 GetForcedBreaksAnyScript() const = 0;
     // Whether Japanese composition lets the run form ligatures in the direction.
     virtual bool16 GetMojikumiLigatures(bool16 vertical) const = 0;
+    // Switches the run's mojikumi setting: 0 sets no aki table at all.
+    virtual void SetMojikumiSetting(std::int32_t setting) = 0;
 
 protected:
     ~IMojikumiAttributes() = default;

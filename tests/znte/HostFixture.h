@@ -51,6 +51,14 @@ private:
     public:
         using Facet::Facet;
         int32_t GetBulletNumberType() const override { return fOwner.bulletType; }
+        int32_t GetBulletAlignment() const override { return 0; }
+        int32_t GetNumberAlignment() const override { return 0; }
+        VXCharStyleRecord GetCharStyle(int32_t) const override { return {}; }
+        int32_t GetBulletRepresentation() const override { return 0; }
+        uint32_t GetBulletFontFamily() const override { return 0; }
+        VXString GetBulletFontStyleName() const override { return {}; }
+        int32_t GetBulletFontValues(uint32_t*, int32_t) const override { return 0; }
+        uint32_t GetBulletValue() const override { return 0; }
     };
     class Bool final : public Facet<IBoolAttribute> {
     public:

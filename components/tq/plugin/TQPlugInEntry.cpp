@@ -5,6 +5,7 @@
 #include "plugin/TQPlugInYV.h"
 #include "plugin/TQRegistrations.h"
 #include "plugin/TQThreadAttributeCacheHook.h"
+#include "shaping/TQShapingServices.h"
 #include "publiclib/files/WResourceAccess.h"
 
 #include <dlfcn.h>
@@ -63,6 +64,9 @@ struct ThreadAttributeCacheKey {
     ~ThreadAttributeCacheKey() { TQReleaseThreadAttributeCacheKey(); }
 };
 ThreadAttributeCacheKey gThreadAttributeCacheKey;
+
+// The settings reach the shaping layer and the host's text services through installed entries.
+const bool gShapingServices = (TQInstallShapingServices(), true);
 
 }  // namespace
 

@@ -52,7 +52,11 @@ Facet* ZNTE_DrawingStyle::Facet_(Facet& facet, VXInterfaceID iid) {
     return &facet;
 }
 
-TE::IBNDrawingStyle* ZNTE_DrawingStyle::GetBNDrawingStyle() { return fHost ? &fBN : nullptr; }
+TE::IBNDrawingStyle* ZNTE_DrawingStyle::GetBNDrawingStyle() {
+    if (!fHost) return nullptr;
+    fBN.Bind(fHost.get());
+    return &fBN;
+}
 TE::ICompositionStyle* ZNTE_DrawingStyle::GetCompositionStyle() {
     return Facet_<ZNTE_CompositionStyle, ICompositionAttributes>(fComposition, IID_ICOMPOSITIONATTRIBUTES);
 }

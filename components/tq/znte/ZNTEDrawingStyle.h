@@ -10,6 +10,7 @@
 #include "ZNTEHostAdapter.h"
 #include "ZNTEHostRef.h"
 #include "ZNTEJapaneseFacets.h"
+#include "ZNTEBNDrawingStyle.h"
 #include "ZNTEParagraphFacets.h"
 
 #include <vector>

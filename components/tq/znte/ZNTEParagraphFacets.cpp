@@ -18,11 +18,6 @@ void CopyTriple(const VXReal& a, const VXReal& b, const VXReal& c, double* x, do
 
 }  // namespace
 
-TE::UTF16String& ZNTE_BNDrawingStyle::GetBNText(TE::UTF16String& out, TE::IComposeScanner*, std::uint32_t) {
-    out.Clear();
-    return out;
-}
-
 // --- composition ------------------------------------------------------------------------------------
 
 void ZNTE_CompositionStyle::Bind(ICompositionAttributes* adopted) {

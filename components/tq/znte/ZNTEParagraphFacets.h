@@ -13,16 +13,6 @@
 
 #include <vector>
 
-class ZNTE_BNDrawingStyle final : public TE::IBNDrawingStyle, public ZNTE_HostAdapter {
-public:
-    // Bullets and numbering are read elsewhere; this facet answers "none" for every paragraph.
-    std::uint32_t GetBNType() override { return 0; }
-    std::uint32_t GetBNModeA() override { return 0; }
-    std::uint32_t GetBNModeB() override { return 0; }
-    void BuildBNDrawingStyles(TE::IComposeScanner*, std::uint32_t, std::vector<TextRun>&) override {}
-    TE::UTF16String& GetBNText(TE::UTF16String& out, TE::IComposeScanner*, std::uint32_t) override;
-};
-
 class ZNTE_CompositionStyle final : public TE::ICompositionStyle, public ZNTE_HostAdapter {
 public:
     // Binds the host facet (adopting the reference) and empties the nested-style copy.
