@@ -1,7 +1,8 @@
 #pragma once
-// Base of the host's text objects (attribute objects, fonts, languages, tables, services): one
-// reference count for all the interfaces the object implements. QueryInterface of IID_IBOSS
-// answers the object itself, as a boss would.
+// Base of the host's counted objects (attribute objects, fonts, languages, tables, services, wax
+// lines, the compose scanner and the paragraph strand): one reference count for all the
+// interfaces the object implements. QueryInterface of IID_IBOSS answers the object itself, as a
+// boss would.
 
 #include "IVXUnknown.h"
 #include "VXInterfaceIDs.h"

@@ -46,7 +46,7 @@ ComposeRequest::ComposeRequest(Document& document, TextChain& chain, int32_t com
       fLineStart(fComposeStart),
       fPreviousLineStart(fComposeStart),
       fScanner(new ComposeScanner(*chain.story)),
-      fTextModel(fScanner, IID_ITEXTMODEL),
+      fTextModel(fScanner->AsUnknown(), IID_ITEXTMODEL),
       fFitter(document, chain, 0) {
     // Composition goes on below the line that ends where it starts, in that line's parcel.
     std::vector<Parcel*> parcels = chain.Parcels();

@@ -30,23 +30,7 @@ void WaxLine::SetSegmentCount(int32_t count) {
     segments.resize(static_cast<size_t>(std::clamp(count, 0, kMaxSegments)));
 }
 
-}  // namespace host
-
-namespace host {
-
 WaxLine::WaxLine() = default;
-
-IVXUnknown* WaxLine::QueryInterface(VXInterfaceID iid) {
-    IVXUnknown* answer = nullptr;
-    if (iid == IID_IWAXLINE || iid == IID_IBOSS) answer = this;
-    else if (iid == IID_IWAXLINEDIRECTION) answer = &fDirection;
-    if (answer) AddRef();
-    return answer;
-}
-
-void WaxLine::Release() {
-    if (--fRefs == 0) delete this;
-}
 
 int32_t WaxLine::GetTextPosition(int32_t segment) const {
     int32_t pos = textStart;

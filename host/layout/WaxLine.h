@@ -4,9 +4,8 @@
 // marks that composition leaves on it for drawing, selection and later recomposition.
 
 #include "IWaxLine.h"
-#include "VXInterfaceIDs.h"
+#include "attributes/HostObject.h"
 
-#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -20,8 +19,9 @@ struct WaxSegment {
     double justifiedWidth = 0.0;  // the width the segment's text is set to
 };
 
-// The line is a counted host object: it starts with one reference, its creator's.
-class WaxLine final : public ::IWaxLine {
+// The line is a counted host object: it starts with one reference, its creator's. Its shaping
+// data (the direction of its text) is an interface of its own.
+class WaxLine final : public HostObject<::IWaxLine, IWaxLineDirection> {
 public:
     WaxLine();
     WaxLine(const WaxLine&) = delete;
@@ -84,12 +84,6 @@ public:
     WaxSegment& SegmentForWrite(int32_t index);
 
     int32_t TextEnd() const { return textStart + static_cast<int32_t>(characters); }
-    int RefCount() const { return fRefs; }
-
-    // IVXUnknown.
-    IVXUnknown* QueryInterface(VXInterfaceID iid) override;
-    void AddRef() override { ++fRefs; }
-    void Release() override;
 
     // IWaxLine.
     ParcelKey GetParcelKey() const override { return ParcelKey(parcelKey); }
@@ -171,25 +165,12 @@ public:
     bool16 IsDamaged() const override { return damaged; }
     bool16 IsComposedSingleLine() const override { return composedSingleLine; }
 
+    // IWaxLineDirection.
+    void SetRightToLeft(bool16 value) override { rightToLeft = value != 0; }
+    bool16 IsRightToLeft() const override { return rightToLeft; }
+
 private:
-    ~WaxLine() = default;
-
-    // The line's shaping data: the direction of its text.
-    class Direction final : public IWaxLineDirection {
-    public:
-        explicit Direction(WaxLine& line) : fLine(line) {}
-        IVXUnknown* QueryInterface(VXInterfaceID iid) override { return fLine.QueryInterface(iid); }
-        void AddRef() override { fLine.AddRef(); }
-        void Release() override { fLine.Release(); }
-        void SetRightToLeft(bool16 value) override { fLine.rightToLeft = value != 0; }
-        bool16 IsRightToLeft() const override { return fLine.rightToLeft; }
-
-    private:
-        WaxLine& fLine;
-    };
-
-    std::atomic<int> fRefs{1};
-    Direction fDirection{*this};
+    ~WaxLine() override = default;
 };
 
 // A counted reference to a wax line.

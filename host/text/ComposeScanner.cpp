@@ -11,16 +11,6 @@ namespace host {
 
 // --- paragraph strand ----------------------------------------------------------------------
 
-IVXUnknown* ParagraphStrand::QueryInterface(VXInterfaceID iid) {
-    if (iid != IID_IPARAGRAPHSTRAND && iid != IID_IBOSS) return nullptr;
-    AddRef();
-    return this;
-}
-
-void ParagraphStrand::Release() {
-    if (--fRefs == 0) delete this;
-}
-
 void ParagraphStrand::ApplyLineStyleRuns(const std::vector<LineStyleRunData>& runs,
                                          int32_t paragraphStart) {
     fApplied[fStory.GetParagraph(paragraphStart).start] = runs;
@@ -41,18 +31,6 @@ const std::vector<LineStyleRunData>& ParagraphStrand::LineStyleRunsAt(int32_t pa
 // --- compose scanner -----------------------------------------------------------------------
 
 ComposeScanner::ComposeScanner(Story& story) : fStory(story) {}
-
-IVXUnknown* ComposeScanner::QueryInterface(VXInterfaceID iid) {
-    IVXUnknown* answer = nullptr;
-    if (iid == IID_ICOMPOSESCANNER || iid == IID_IBOSS) answer = this;
-    else if (iid == IID_ITEXTMODEL) answer = &fTextModel;
-    if (answer) AddRef();
-    return answer;
-}
-
-void ComposeScanner::Release() {
-    if (--fRefs == 0) delete this;
-}
 
 IVXUnknown* ComposeScanner::StyleOf(IVXUnknown* paragraph, IVXUnknown* character) {
     for (const RunStyle& run : fRunStyles)

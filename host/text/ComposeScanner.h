@@ -7,24 +7,18 @@
 // answers the story's text model.
 
 #include "IComposeScanner.h"
+#include "attributes/HostObject.h"
 #include "text/Story.h"
 
-#include "text/Story.h"
-
-#include <atomic>
 #include <map>
 #include <vector>
 
 namespace host {
 
 // The strand that keeps the story's paragraphs: the line-style runs applied to each paragraph.
-class ParagraphStrand final : public IParagraphStrand {
+class ParagraphStrand final : public HostObject<IParagraphStrand> {
 public:
     explicit ParagraphStrand(const Story& story) : fStory(story) {}
-
-    IVXUnknown* QueryInterface(VXInterfaceID iid) override;
-    void AddRef() override { ++fRefs; }
-    void Release() override;
 
     void ApplyLineStyleRuns(const std::vector<LineStyleRunData>& runs,
                             int32_t paragraphStart) override;
@@ -34,20 +28,15 @@ public:
     const std::vector<LineStyleRunData>& LineStyleRunsAt(int32_t paragraphStart) const;
 
 private:
-    ~ParagraphStrand() = default;
+    ~ParagraphStrand() override = default;
     const Story& fStory;
-    std::atomic<int> fRefs{1};
     std::map<int32_t, std::vector<LineStyleRunData>> fApplied;
 };
 
-class ComposeScanner final : public ::IComposeScanner {
+class ComposeScanner final : public HostObject<::IComposeScanner, ITextModel> {
 public:
     // A new scanner holds one reference, its creator's.
     explicit ComposeScanner(Story& story);
-
-    IVXUnknown* QueryInterface(VXInterfaceID iid) override;
-    void AddRef() override { ++fRefs; }
-    void Release() override;
 
     IVXUnknown* GetDrawingStyle(int32_t pos, int32_t a, int32_t b) override;
     IVXUnknown* GetRunDrawingStyle(int32_t pos, int32_t a) override;
@@ -60,41 +49,29 @@ public:
     IVXUnknown* GetAttributeRun(int32_t pos, int32_t end, VXClassID attributeClass,
                                 int32_t* runLength, int32_t flags) override;
 
+    // The story's text model.
+    int32_t GetLength() const override { return fStory.GetLength(); }
+    IVXUnknown* QueryStrand(VXClassID strandClass, VXInterfaceID iid) override {
+        return fStory.QueryStrand(strandClass, iid);
+    }
+    uint32_t* GetKey(uint32_t* out) const override {
+        if (out) *out = fStory.GetUID();
+        return out;
+    }
+
     Story& GetStory() const { return fStory; }
     int ParagraphsBegun() const { return fParagraphsBegun; }
     int ParagraphsEnded() const { return fParagraphsEnded; }
     int Preparations() const { return fPreparations; }
-    int RefCount() const { return fRefs; }
 
 private:
-    ~ComposeScanner() = default;
-
-    class TextModel final : public ITextModel {
-    public:
-        explicit TextModel(ComposeScanner& scanner) : fScanner(scanner) {}
-        IVXUnknown* QueryInterface(VXInterfaceID iid) override { return fScanner.QueryInterface(iid); }
-        void AddRef() override { fScanner.AddRef(); }
-        void Release() override { fScanner.Release(); }
-        int32_t GetLength() const override { return fScanner.fStory.GetLength(); }
-        IVXUnknown* QueryStrand(VXClassID strandClass, VXInterfaceID iid) override {
-            return fScanner.fStory.QueryStrand(strandClass, iid);
-        }
-        uint32_t* GetKey(uint32_t* out) const override {
-            if (out) *out = fScanner.fStory.GetUID();
-            return out;
-        }
-
-    private:
-        ComposeScanner& fScanner;
-    };
+    ~ComposeScanner() override = default;
 
     // The drawing style of a run: one attribute object over its paragraph's and its own
     // attributes, made once per pair (styles are compared by identity).
     IVXUnknown* StyleOf(IVXUnknown* paragraph, IVXUnknown* character);
 
     Story& fStory;
-    std::atomic<int> fRefs{1};
-    TextModel fTextModel{*this};
     struct RunStyle {
         IVXUnknown* paragraph;
         IVXUnknown* character;

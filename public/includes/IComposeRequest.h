@@ -100,7 +100,8 @@ public:
     virtual IHyphenator* GetAlternateHyphenator(IHostLanguage* language, int32_t* value) = 0;
 
     // The lines composed: a new line holds one reference, its creator's; AddWaxLine adds the
-    // line to the story's lines with the characters it holds and takes a reference of its own.
+    // line to the story's lines with the characters it holds and takes over one reference,
+    // which the caller adds for it.
     virtual IWaxLine* NewWaxLine() = 0;
     virtual void SetShaperId(uint32_t shaperId) = 0;
     virtual void AddWaxLine(IWaxLine* line, uint32_t characters, bool16 a, bool16 b,

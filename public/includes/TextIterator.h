@@ -68,8 +68,11 @@ inline int TextIterator::UnitsAt(const char16_t* p) const {
 }
 
 inline int32_t TextIterator::CountLeft() const {
+    const char16_t* p = fCurrent.PtrAt();
+    // Without pairs every unit is a character: no need to walk them.
+    if (!fDecodePairs) return p ? static_cast<int32_t>(fEnd - p) : 0;
     int32_t n = 0;
-    for (const char16_t* p = fCurrent.PtrAt(); p && p < fEnd; p += UnitsAt(p)) ++n;
+    for (; p && p < fEnd; p += UnitsAt(p)) ++n;
     return n;
 }
 

@@ -163,6 +163,24 @@ TEST_F(RecomposeHelper, NewLinesAreOwnedUntilAddedAndAddedLinesBelongToTheHost) 
     EXPECT_EQ(kept->RefCount(), 1);
 }
 
+// A request that remembers the three values a line is added with.
+class AddRecordingRequest final : public host::ComposeRequest {
+public:
+    using ComposeRequest::ComposeRequest;
+    void AddWaxLine(::IWaxLine* line, uint32_t characters, bool16 a, bool16 b, bool16 c) override {
+        added = {a, b, c};
+        ComposeRequest::AddWaxLine(line, characters, a, b, c);
+    }
+    std::vector<bool16> added;
+};
+
+TEST_F(RecomposeHelper, TheThreeBytesOfAnAddedLineReachTheHostAsTheyAre) {
+    AddRecordingRequest request(doc, *chain, 0);
+    ZNTE_RecomposeHelper helper(&request);
+    helper.AddWaxLine(helper.NewWaxLine(), 4, false, 2, 0, 255);
+    EXPECT_EQ(request.added, (std::vector<bool16>{2, 0, 255}));
+}
+
 TEST_F(RecomposeHelper, ExistingLinesAnswerTheStartQuestions) {
     // A line already set over the first paragraph, in the first column.
     auto* line = new host::WaxLine();

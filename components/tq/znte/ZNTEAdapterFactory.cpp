@@ -2,7 +2,6 @@
 
 #include "ILanguageServices.h"
 #include "ITextAttributes.h"
-#include "znte/ZNTEComposeScanner.h"
 #include "znte/ZNTEDrawingStyle.h"
 #include "znte/ZNTELanguage.h"
 

@@ -1,8 +1,9 @@
 #pragma once
-// Makers of the adapters that the compose helpers hand out over host objects of the document's
-// typography: pair kerning, edge alignment and hyphenation. The kerning and edge-alignment makers
-// answer null when there is nothing to wrap; a hyphenation service is always made. Each deleter
-// accepts null.
+// Makers of the adapters that the compose helpers and the compose scanner hand out over host
+// objects: pair kerning, edge alignment and hyphenation of the document's typography, and the
+// drawing styles of text positions. The kerning, edge-alignment and drawing-style makers answer
+// null when there is nothing to wrap; a hyphenation service is always made. Each deleter accepts
+// null.
 
 #include "TEForward.h"
 
@@ -11,6 +12,7 @@
 class IPairKerningService;
 class IEdgeAlignmentService;
 class IHyphenator;
+class IVXUnknown;
 
 TE::IPairKerning* ZNTE_NewPairKerning(IPairKerningService* hostKerning);
 void ZNTE_DeletePairKerning(TE::IPairKerning* adapter);
@@ -21,3 +23,8 @@ void ZNTE_DeleteEdgeAlignment(TE::IEdgeAlignment* adapter);
 // A hyphenation service over a hyphenator and an alternate one (either may be null).
 TE::IHyphenationService* ZNTE_NewHyphenationService(IHyphenator* hyphenator, IHyphenator* alternate);
 void ZNTE_DeleteHyphenationService(TE::IHyphenationService* service);
+
+// A drawing style over the host style's drawing-style interface (null when it has none); the
+// style holds a reference of its own.
+TE::IDrawingStyle* ZNTE_NewDrawingStyle(IVXUnknown* hostStyle);
+void ZNTE_DeleteDrawingStyle(TE::IDrawingStyle* style);

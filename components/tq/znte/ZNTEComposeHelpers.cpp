@@ -83,19 +83,16 @@ TE::IEdgeAlignment* ZNTE_HelperAdapters::EdgeAlignment(std::uint32_t id,
 }
 
 TE::IHyphenationService* ZNTE_HelperAdapters::HyphenationService(IComposeRequest* request) {
-    if (!fDefaultMade) {
-        fDefaultMade = true;
+    if (!fDefaultHyphenation)
         fDefaultHyphenation =
             ZNTE_NewHyphenationService(request ? request->GetHyphenator(nullptr) : nullptr, nullptr);
-    }
     return fDefaultHyphenation;
 }
 
 TE::IHyphenationService* ZNTE_HelperAdapters::HyphenationServiceFor(TE::ILanguage* language,
                                                                     IComposeRequest* request) {
-    if (fAskedLanguage && language == fLastLanguage && !fHyphenation.empty())
-        return fHyphenation.back();
-    fAskedLanguage = true;
+    // Every language asked makes a service, so a service made last exists once one was asked.
+    if (!fHyphenation.empty() && language == fLastLanguage) return fHyphenation.back();
     fLastLanguage = language;
     auto* adapter = dynamic_cast<ZNTE_Language*>(language);
     IHostLanguage* hostLanguage = adapter ? adapter->Host() : nullptr;
@@ -406,7 +403,9 @@ void ZNTE_RecomposeHelper::AddWaxLine(TE::IWaxLine* line, std::uint32_t charCoun
     host->AddRef();
     if (flag) host->SetSegmentMark(1);
     fRequest->SetShaperId(GetShaperId());
-    fRequest->AddWaxLine(host, charCount, ToHost(a != 0), ToHost(b != 0), ToHost(c != 0));
+    // The three bytes cross widened, as they are.
+    fRequest->AddWaxLine(host, charCount, static_cast<bool16>(a), static_cast<bool16>(b),
+                         static_cast<bool16>(c));
 }
 
 std::uint32_t ZNTE_RecomposeHelper::GetShaperId() { return fShaperId; }

@@ -52,10 +52,8 @@ private:
     std::vector<TE::IEdgeAlignment*> fEdges;
     std::int64_t fLastKerningId = -1;
     TE::ILanguage* fLastLanguage = nullptr;
-    bool fAskedLanguage = false;
     std::int64_t fLastEdgeId = -1;
     TE::IHyphenationService* fDefaultHyphenation = nullptr;
-    bool fDefaultMade = false;
 };
 
 class ZNTE_RecomposeHelper final : public TE::IRecomposeHelper, public ZNTE_HostAdapter {

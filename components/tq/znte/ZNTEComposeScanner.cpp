@@ -5,8 +5,10 @@
 #include "InterfacePtr.h"
 #include "TERecords.h"
 #include "TEUTF16String.h"
+#include "znte/ZNTEAdapterFactory.h"
 #include "znte/ZNTEConvert.h"
 
+#include <algorithm>
 #include <utility>
 
 // --- text iterator -------------------------------------------------------------------------
@@ -31,7 +33,7 @@ TE::ITextIterator& ZNTE_TextIterator::Decrement() {
 }
 
 TE::ITextIterator& ZNTE_TextIterator::Advance(std::uint32_t n) {
-    for (; n > 0 && !fIterator.AtEnd(); --n) ++fIterator;
+    fIterator += static_cast<int32_t>(std::min<std::uint32_t>(n, 0x7FFFFFFF));
     return *this;
 }
 

@@ -72,12 +72,6 @@ private:
 
     std::vector<ZNTE_TextIterator*> fIterators;
     std::vector<Style> fStyles;
-    std::vector<void*> fUnused;  // kept empty
     ::IComposeScanner* fHost;
     bool fCounted;  // a reference to fHost is held
 };
-
-// Drawing-style adapters over host styles, for the scanner: a new adapter over the host style
-// (which the scanner keeps counted for the adapter's life), and its end.
-TE::IDrawingStyle* ZNTE_NewDrawingStyle(IVXUnknown* hostStyle);
-void ZNTE_DeleteDrawingStyle(TE::IDrawingStyle* style);
