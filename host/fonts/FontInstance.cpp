@@ -2,6 +2,8 @@
 
 #include "fonts/GlyphShaping.h"
 
+#include "VXAssert.h"
+
 #include <hb-ot.h>
 #include <hb.h>
 
@@ -103,7 +105,11 @@ bool FontInstance::PositionGlyphs(GlyphRecord* records, std::int32_t* count, con
     if (!substitute && shaped.size() != n) {
         return false;
     }
-    const std::size_t out = std::min(shaped.size(), n);
+    // A decomposition (one glyph into several) needs more records than the caller gave: writing
+    // only the first ones would drop glyphs, so the records stay as they came.
+    if (!VX_ASSERT(shaped.size() <= n, "PositionGlyphs: the substitution gives more glyphs than there are records"))
+        return false;
+    const std::size_t out = shaped.size();
     if (substitute && charFlags) {
         // A record whose index starts no output cluster was merged into the glyph before it.
         std::vector<bool> starts(n, false);

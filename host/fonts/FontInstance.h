@@ -63,7 +63,9 @@ public:
     std::vector<std::uint32_t> GlyphAlternates(std::uint32_t glyph, std::uint32_t tag) const;
 
     // Substitutes and/or positions the records in place (see PositionModeBits). *count enters as
-    // the number of records and leaves as the number written (never more). With kPositionSubstitute
+    // the number of records and leaves as the number written (never more: a substitution that
+    // would give more glyphs than records is refused with an assertion, the records, count and
+    // flags left as they came). With kPositionSubstitute
     // a character merged into the glyph before it gets flag 0x20 in charFlags (one flag per record
     // on entry). With kPositionPlace the records leave holding pen positions starting at the pen
     // pair, and the pen pair leaves holding the pen after the last glyph (or its movement, with

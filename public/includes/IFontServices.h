@@ -136,7 +136,8 @@ public:
     // the caller frees with IHostFont::FreeVector.
     virtual std::vector<std::uint32_t>* GetGlyphValues(std::uint32_t a, std::uint32_t b) const = 0;
     // Substitutes and positions the records in place (kPositionMode* bits). *count enters as the
-    // number of records and leaves as the number written; *secondCount follows it. ranges holds
+    // number of records and leaves as the number written; *secondCount follows it. A substitution
+    // that would give more glyphs than records is refused: false, everything left as it came. ranges holds
     // {first, last} per feature; charFlags (one per record, may be null) gets 0x20 on merged
     // characters; pen (may be null) enters as the pen and leaves as its end or its movement.
     virtual bool16 PositionGlyphs(VXGlyphRecord* records, std::int32_t* count, std::int32_t* secondCount,

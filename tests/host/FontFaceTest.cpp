@@ -2,6 +2,7 @@
 
 #include "fonts/FontInstance.h"
 #include "fonts/FontLibrary.h"
+#include "support/AssertionCapture.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -246,6 +247,52 @@ TEST(HostFonts, VerticalInstancesOfAJapaneseFace) {
     EXPECT_NEAR(vertical.GlyphWidth(ideograph), 10.0, 0.5);
     EXPECT_GE(ipa->GlyphKindOf(-1), 0);
     EXPECT_LE(ipa->GlyphKindOf(ideograph), 4);
+}
+
+}  // namespace
+
+namespace {
+
+class HostFontsAsserting : public AssertionCapture {};
+
+TEST_F(HostFontsAsserting, SubstitutionThatNeedsMoreRecordsIsRefused) {
+    // FreeSerif decomposes Thai sara am (U+0E33) under 'ccmp' into nikhahit and sara aa: one
+    // record would have to become two, and the record after it must not be overwritten.
+    auto face = host::fonts::FontLibrary::Instance().Find("FreeSerif", "Regular");
+    ASSERT_TRUE(face);
+    host::fonts::FontInstance instance(face, {10.0, 0.0, 0.0, 10.0, 0.0, 0.0}, false);
+    const std::uint32_t saraAm = instance.GlyphForChar(U'\u0E33');
+    const std::uint32_t ko = instance.GlyphForChar(U'\u0E01');
+    ASSERT_NE(saraAm, 0u);
+    ASSERT_NE(ko, 0u);
+    const auto tag = [](const char* t) {
+        return std::uint32_t(t[0]) | (std::uint32_t(t[1]) << 8) | (std::uint32_t(t[2]) << 16) |
+               (std::uint32_t(t[3]) << 24);
+    };
+    host::fonts::FeatureRange ccmp{tag("ccmp"), 1, 0, 1};
+    host::fonts::GlyphRecord records[2] = {{saraAm, 1.0f, 2.0f}, {ko, 3.0f, 4.0f}};
+    std::uint8_t flags[2] = {0x01, 0x02};
+    std::int32_t count = 2;
+    EXPECT_FALSE(instance.PositionGlyphs(records, &count, &ccmp, 1, flags, host::fonts::kPositionSubstitute,
+                                         tag("thai"), 0, nullptr));
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(records[0].glyph, saraAm);
+    EXPECT_EQ(records[1].glyph, ko);
+    EXPECT_FLOAT_EQ(records[1].x, 3.0f);
+    EXPECT_EQ(flags[0], 0x01);
+    EXPECT_EQ(flags[1], 0x02);
+    const auto asserted = TakeAssertions();
+    ASSERT_EQ(asserted.size(), 1u);
+    EXPECT_EQ(asserted[0].message, "PositionGlyphs: the substitution gives more glyphs than there are records");
+
+    // The same feature on a glyph it leaves alone still succeeds.
+    host::fonts::GlyphRecord plain[1] = {{ko, 0.0f, 0.0f}};
+    std::int32_t one = 1;
+    EXPECT_TRUE(instance.PositionGlyphs(plain, &one, &ccmp, 1, nullptr, host::fonts::kPositionSubstitute, tag("thai"),
+                                        0, nullptr));
+    EXPECT_EQ(one, 1);
+    EXPECT_EQ(plain[0].glyph, ko);
+    EXPECT_TRUE(TakeAssertions().empty());
 }
 
 }  // namespace
