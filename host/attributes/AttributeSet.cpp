@@ -428,11 +428,6 @@ VXPaintInfo AttributeSet::GetRubyPaint(bool16 first) const {
     return p;
 }
 
-IDrawingStyleAttributes* AttributeSet::QueryOwner() {
-    AddRef();
-    return this;
-}
-
 // --- mojikumi ----------------------------------------------------------------------------------------
 
 IMojikumiTableData* AttributeSet::QueryMojikumiTable() {

@@ -223,7 +223,6 @@ public:
     std::int32_t GetRubyPosition() const override { return fValues.rubyPosition; }
     WideString GetRubyString() const override { return WideString(fValues.rubyText); }
     VXPaintInfo GetRubyPaint(bool16 first) const override;
-    IDrawingStyleAttributes* QueryOwner() override;
 
     // --- IMojikumiAttributes
     IMojikumiTableData* QueryMojikumiTable() override;

@@ -10,6 +10,7 @@
 #include "core/HostImplementation.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace host {
 namespace {
@@ -40,6 +41,11 @@ public:
     }
 };
 
+std::atomic<DataBase::SharedObjectLookup>& SharedLookup() {
+    static std::atomic<DataBase::SharedObjectLookup> lookup{nullptr};
+    return lookup;
+}
+
 HostImplementation<HostPersistent> kPersistentImpl{kHostPersistentImpl, "HostPersistent"};
 HostImplementation<HostDocument> kDocumentImpl{kHostDocumentImpl, "HostDocument"};
 
@@ -64,7 +70,13 @@ DataBase::~DataBase() {
     }
 }
 
+void DataBase::SetSharedObjectLookup(SharedObjectLookup lookup) { SharedLookup().store(lookup); }
+
 IVXUnknown* DataBase::Instantiate(VXUID uid, VXInterfaceID iid) {
+    if (uid >= kSharedUIDBase) {
+        const SharedObjectLookup lookup = SharedLookup().load();
+        return lookup ? lookup(uid, iid) : nullptr;
+    }
     IVXUnknown* boss = nullptr;
     {
         std::lock_guard lock(fLock);

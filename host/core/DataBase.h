@@ -25,6 +25,13 @@ public:
 
     static constexpr VXUID kRootUID = 1;
 
+    // Objects that every document holds in common (the process's font families) have uids from
+    // kSharedUIDBase on, which no database gives its own objects; the area that makes them answers
+    // for them (one reference, null when it has no such object).
+    static constexpr VXUID kSharedUIDBase = 0x40000000;
+    using SharedObjectLookup = IVXUnknown* (*)(VXUID uid, VXInterfaceID iid);
+    static void SetSharedObjectLookup(SharedObjectLookup lookup);
+
     // The uid of the document's footnote options, which the root object hands out.
     void SetFootnoteOptionsUID(VXUID uid) { fFootnoteOptions = uid; }
     VXUID GetFootnoteOptionsUID() const { return fFootnoteOptions; }

@@ -95,6 +95,28 @@ std::shared_ptr<FontFace> FontLibrary::Find(const std::string& family, const std
     return face;
 }
 
+std::vector<std::string> FontLibrary::StyleNames(const std::string& family) {
+    std::vector<std::string> styles;
+    FcConfig* config = Config();
+    if (!config || family.empty()) return styles;
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcObjectSet* objects = FcObjectSetBuild(FC_STYLE, nullptr);
+    FcFontSet* set = FcFontList(config, pattern, objects);
+    for (int i = 0; set && i < set->nfont; ++i) {
+        FcChar8* styleName = nullptr;
+        if (FcPatternGetString(set->fonts[i], FC_STYLE, 0, &styleName) != FcResultMatch) continue;
+        const std::string name = reinterpret_cast<const char*>(styleName);
+        if (std::none_of(styles.begin(), styles.end(), [&](const std::string& s) { return SameStyleName(s, name); }))
+            styles.push_back(name);
+    }
+    if (set) FcFontSetDestroy(set);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    std::sort(styles.begin(), styles.end());
+    return styles;
+}
+
 std::shared_ptr<FontFace> FontLibrary::FromHandle(const void* handle) {
     if (!handle) return nullptr;
     std::lock_guard lock(fMutex);

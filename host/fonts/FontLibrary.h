@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace host::fonts {
 
@@ -21,6 +22,9 @@ public:
     // Null when fontconfig knows no face of that family: a host never silently substitutes
     // another family for a named one.
     std::shared_ptr<FontFace> Find(const std::string& family, const std::string& style);
+    // The style names of the faces installed under a family name (each face's own first style
+    // name, sorted, one per style as SameStyleName counts them); empty for an unknown family.
+    std::vector<std::string> StyleNames(const std::string& family);
     // The face of a file (opened on first use).
     std::shared_ptr<FontFace> Open(const std::string& path, int index);
     // The face behind a handle that this library gave out (FontFace addresses), null otherwise.

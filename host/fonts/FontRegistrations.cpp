@@ -1,8 +1,10 @@
-// The font services on the session, and the font-family list and tsume tables on every
-// document's root object: implementations that hand each question to the process's font objects.
+// The font services and font names on the session, the font-family list and tsume tables on every
+// document's root object, and the font families in every document's database: implementations
+// that hand each question to the process's font objects.
 
 #include "CVXUnknown.h"
 #include "VXClassIDs.h"
+#include "core/DataBase.h"
 #include "core/HostImplementation.h"
 #include "fonts/HostFonts.h"
 
@@ -50,10 +52,27 @@ public:
     }
 };
 
+// Names fonts the way QueryFontByName reads them. The stand-in host has no glyphlet fonts, so the
+// glyphlet service plays no part in a name.
+class SessionFontNameBuilder final : public CVXUnknown<IFontNameBuilder> {
+public:
+    explicit SessionFontNameBuilder(IVXUnknown* boss) : CVXUnknown(boss) {}
+    VXString BuildFontName(IFontNameRecord* record, IVXUnknown*) override {
+        return record ? FontNameOf(record->GetFontFamilyName(), record->GetFontStyleName()) : VXString();
+    }
+};
+
+// Every document's database answers the family ids of the process's font-family list.
+struct SharedFamilies {
+    SharedFamilies() { DataBase::SetSharedObjectLookup(&QueryFontFamily); }
+} kSharedFamilies;
+
 HostImplementation<SessionFontServices> kFontServicesImpl{kHostFontServicesImpl, "HostFontServices"};
 HostImplementation<DocumentFontFamilies> kFamiliesImpl{kHostFontFamilyListImpl, "HostFontFamilyList"};
 HostImplementation<DocumentTsumeMetrics> kTsumeImpl{kHostTsumeMetricsImpl, "HostTsumeMetrics"};
+HostImplementation<SessionFontNameBuilder> kNameBuilderImpl{kHostFontNameBuilderImpl, "HostFontNameBuilder"};
 InterfaceAddition kSessionFonts{kSessionBoss, IID_IFONTSERVICES, kHostFontServicesImpl};
+InterfaceAddition kSessionFontNames{kSessionBoss, IID_IFONTNAMEBUILDER, kHostFontNameBuilderImpl};
 InterfaceAddition kDocumentFamilies{kDocumentBoss, IID_IFONTFAMILYLIST, kHostFontFamilyListImpl};
 InterfaceAddition kDocumentTsume{kDocumentBoss, IID_ITSUMEMETRICS, kHostTsumeMetricsImpl};
 

@@ -1,5 +1,7 @@
 #include "fonts/HostFonts.h"
 
+#include "core/DataBase.h"
+
 #include <array>
 #include <cmath>
 #include <map>
@@ -253,6 +255,41 @@ private:
     int fDepth = 0;
 };
 
+// A family of styles: the faces fontconfig lists under its name, read when first asked.
+class FontFamilyImpl final : public HostObject<IFontFamily> {
+public:
+    explicit FontFamilyImpl(std::string name) : fName(std::move(name)) {}
+
+    VXString GetFamilyName() const override { return VXString(fName); }
+    std::int32_t GetStyleCount() const override { return static_cast<std::int32_t>(Styles().size()); }
+    std::int32_t FindStyle(const VXString& style) const override {
+        const auto& styles = Styles();
+        for (std::size_t i = 0; i < styles.size(); ++i)
+            if (SameStyleName(styles[i], style.UTF8())) return static_cast<std::int32_t>(i);
+        return -1;
+    }
+    VXString GetStyleName(std::int32_t index) const override {
+        const auto& styles = Styles();
+        if (index < 0 || static_cast<std::size_t>(index) >= styles.size()) return VXString();
+        return VXString(styles[static_cast<std::size_t>(index)]);
+    }
+    IHostFont* QueryFont(const VXString& style, std::int32_t, VXReal) override {
+        return HostFont::Create(FontLibrary::Instance().Find(fName, style.UTF8()));
+    }
+
+private:
+    const std::vector<std::string>& Styles() const {
+        std::call_once(fRead, [this] { fStyles = FontLibrary::Instance().StyleNames(fName); });
+        return fStyles;
+    }
+
+    std::string fName;
+    mutable std::once_flag fRead;
+    mutable std::vector<std::string> fStyles;
+};
+
+// Family ids are uids of the shared range of every document's database, so that a document's
+// database instantiates a family id as the family's object.
 class FontFamilyListImpl final : public HostObject<IFontFamilyList> {
 public:
     std::uint32_t GetFamilyID(IHostFont* font, std::int32_t, std::int32_t) override {
@@ -263,21 +300,33 @@ public:
         std::lock_guard lock(fMutex);
         auto it = fIds.find(family.UTF8());
         if (it != fIds.end()) return it->second;
-        const std::uint32_t id = static_cast<std::uint32_t>(fNames.size()) + 1;
+        const std::uint32_t id = DataBase::kSharedUIDBase + static_cast<std::uint32_t>(fFamilies.size());
         fIds[family.UTF8()] = id;
-        fNames.push_back(family.UTF8());
+        fFamilies.push_back(new FontFamilyImpl(family.UTF8()));  // the list keeps the first reference
         return id;
     }
     VXString GetFamilyName(std::uint32_t familyID) const override {
         std::lock_guard lock(fMutex);
-        if (familyID == 0 || familyID > fNames.size()) return VXString();
-        return VXString(fNames[familyID - 1]);
+        const FontFamilyImpl* family = At(familyID);
+        return family ? family->GetFamilyName() : VXString();
+    }
+    // The family object of an id seen through `iid` (one reference); null for an unknown id.
+    IVXUnknown* QueryFamily(std::uint32_t familyID, VXInterfaceID iid) {
+        std::lock_guard lock(fMutex);
+        FontFamilyImpl* family = At(familyID);
+        return family ? family->QueryInterface(iid) : nullptr;
     }
 
 private:
+    FontFamilyImpl* At(std::uint32_t familyID) const {
+        if (familyID < DataBase::kSharedUIDBase || familyID - DataBase::kSharedUIDBase >= fFamilies.size())
+            return nullptr;
+        return fFamilies[familyID - DataBase::kSharedUIDBase];
+    }
+
     mutable std::mutex fMutex;
     std::map<std::string, std::uint32_t> fIds;
-    std::vector<std::string> fNames;
+    std::vector<FontFamilyImpl*> fFamilies;
 };
 
 class TsumeTableImpl final : public HostObject<ITsumeTable> {
@@ -321,9 +370,22 @@ IFontServices* FontServices() {
     return services;
 }
 
-IFontFamilyList* FontFamilies() {
+namespace {
+
+FontFamilyListImpl* FamilyList() {
     static FontFamilyListImpl* list = new FontFamilyListImpl();
     return list;
+}
+
+}  // namespace
+
+IFontFamilyList* FontFamilies() { return FamilyList(); }
+
+IVXUnknown* QueryFontFamily(std::uint32_t familyID, VXInterfaceID iid) { return FamilyList()->QueryFamily(familyID, iid); }
+
+VXString FontNameOf(const VXString& family, const VXString& style) {
+    if (family.IsEmpty()) return VXString();
+    return SameStyleName(style.UTF8(), "Regular") ? family : VXString(family.UTF8() + "\t" + style.UTF8());
 }
 
 ITsumeMetrics* TsumeMetrics() {

@@ -1,7 +1,7 @@
 #pragma once
 // The host's font objects over FontFace and FontInstance: fonts (IHostFont), font instances
 // (IHostFontInstance), the font services (IFontServices), the font-family list (IFontFamilyList)
-// and the tsume tables (ITsumeMetrics, ITsumeTable).
+// with its families (IFontFamily), and the tsume tables (ITsumeMetrics, ITsumeTable).
 
 #include "IFontServices.h"
 #include "attributes/HostObject.h"
@@ -93,6 +93,12 @@ private:
 // root offers the other two.
 IFontServices* FontServices();
 IFontFamilyList* FontFamilies();
+// The family object (IFontFamily) of a family id of FontFamilies(), seen through `iid` (one
+// reference); null for an unknown id. Every document's database answers family ids with it.
+IVXUnknown* QueryFontFamily(std::uint32_t familyID, VXInterfaceID iid);
+// The name IFontServices::QueryFontByName reads for a family and style: "Family\tStyle", or the
+// family alone for the regular style.
+VXString FontNameOf(const VXString& family, const VXString& style);
 ITsumeMetrics* TsumeMetrics();
 
 }  // namespace host::fonts

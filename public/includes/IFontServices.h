@@ -1,6 +1,7 @@
 #pragma once
 // The host's fonts: the session's font services (fonts by handle and by name, font instances),
-// fonts, font instances, the document's font-family list and the tsume tables of fonts.
+// fonts, font instances, the document's font-family list and font families, the session's font
+// names, and the tsume tables of fonts.
 //
 // Units: font instance results are in points of the instance's text space. Rectangles follow
 // VXRect: y grows downwards, Top() is the least y (a glyph's ink top above the baseline is a
@@ -184,7 +185,8 @@ protected:
     ~IFontServices() = default;
 };
 
-// A document's font families: ids for family names, the same for the whole process.
+// A document's font families: ids for family names, the same for the whole process. Each id is
+// also the uid of the family's object (IFontFamily) in every document's database.
 class IFontFamilyList : public IVXUnknown {
 public:
     static constexpr VXInterfaceID kDefaultIID = IID_IFONTFAMILYLIST;
@@ -197,6 +199,52 @@ public:
 
 protected:
     ~IFontFamilyList() = default;
+};
+
+// A font family of a document: the object a family id names in the document's database. Its
+// styles are the faces installed under the family's name.
+class IFontFamily : public IVXUnknown {
+public:
+    static constexpr VXInterfaceID kDefaultIID = IID_IFONTFAMILY;
+
+    virtual VXString GetFamilyName() const = 0;
+    virtual std::int32_t GetStyleCount() const = 0;
+    // The index of a style name (compared without case; "Regular", "Book", "Normal", "Roman",
+    // "Medium" and "" are one style); -1 when the family has no such style.
+    virtual std::int32_t FindStyle(const VXString& style) const = 0;
+    // The family's own spelling of the style at an index; empty outside the family's styles.
+    virtual VXString GetStyleName(std::int32_t index) const = 0;
+    // The font of a style of the family; `a` and `c` are the host's and unused here. Counted;
+    // null when the family has no such style.
+    virtual IHostFont* QueryFont(const VXString& style, std::int32_t a, VXReal c) = 0;
+
+protected:
+    ~IFontFamily() = default;
+};
+
+// How a family that is one font (it answers IID_ISINGLEFONTFAMILY) names that font.
+class IFontNameRecord : public IVXUnknown {
+public:
+    static constexpr VXInterfaceID kDefaultIID = IID_IFONTNAMERECORD;
+
+    virtual VXString GetFontFamilyName() const = 0;
+    virtual VXString GetFontStyleName() const = 0;
+
+protected:
+    ~IFontNameRecord() = default;
+};
+
+// The session's builder of the names that IFontServices::QueryFontByName reads.
+class IFontNameBuilder : public IVXUnknown {
+public:
+    static constexpr VXInterfaceID kDefaultIID = IID_IFONTNAMEBUILDER;
+
+    // The name of the record's font; `glyphlets` is the session's glyphlet service (may be
+    // null). Empty for a null record.
+    virtual VXString BuildFontName(IFontNameRecord* record, IVXUnknown* glyphlets) = 0;
+
+protected:
+    ~IFontNameBuilder() = default;
 };
 
 // The tsume side bearings of one font.

@@ -332,8 +332,6 @@ public:
     virtual std::int32_t GetRubyPosition() const = 0;
     virtual WideString GetRubyString() const = 0;
     virtual VXPaintInfo GetRubyPaint(bool16 first) const = 0;
-    // The attribute object the ruby settings belong to (counted).
-    virtual IDrawingStyleAttributes* QueryOwner() = 0;
 
 protected:
     ~IRubyAttributes() = default;

@@ -27,6 +27,11 @@ inline constexpr VXInterfaceID IID_ISCRIPTATTRIBUTES = 0x50F38;      // right-to
 inline constexpr VXInterfaceID IID_IFONTSERVICES = 0x3E01;           // session: fonts and instances
 inline constexpr VXInterfaceID IID_IFONTFAMILYLIST = 0x3E04;         // a document's font families
 inline constexpr VXInterfaceID IID_ITSUMEMETRICS = 0x3E0C;           // tsume tables of fonts
+inline constexpr VXInterfaceID IID_IFONTFAMILY = 0x3E03;             // a font family, by its id in a document
+inline constexpr VXInterfaceID IID_IFONTNAMERECORD = 0x3E11;         // naming of a family that is one font
+inline constexpr VXInterfaceID IID_IGLYPHLETSERVICE = 0x3E13;        // session: glyphlet fonts (none here)
+inline constexpr VXInterfaceID IID_IFONTNAMEBUILDER = 0x18401;       // session: font names for font services
+inline constexpr VXInterfaceID IID_ISINGLEFONTFAMILY = 0x18402;      // a family that is one font, not styles
 
 // The stand-in host's own choices.
 inline constexpr VXInterfaceID IID_IHOSTFONT = 0x7F0201;
@@ -53,3 +58,4 @@ inline constexpr std::uint32_t kEdgeAlignmentDefaultTable = 1;
 inline constexpr VXImplementationID kHostFontServicesImpl = 0x7D0201;   // session: IFontServices
 inline constexpr VXImplementationID kHostFontFamilyListImpl = 0x7D0202; // document: IFontFamilyList
 inline constexpr VXImplementationID kHostTsumeMetricsImpl = 0x7D0203;   // document: ITsumeMetrics
+inline constexpr VXImplementationID kHostFontNameBuilderImpl = 0x7D0204; // session: IFontNameBuilder

@@ -2,6 +2,8 @@
 
 #include "znte/ZNTEDrawingStyle.h"
 
+#include "IFontServices.h"
+
 #include "ShapedGlyph.h"
 #include "TEUTF16String.h"
 #include "attributes/AttributeSet.h"
@@ -13,6 +15,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -283,6 +286,97 @@ TEST_F(DrawingStyle, KentenRubyComparisonsAndRubyFont) {
     ASSERT_TRUE(ruby->GetFontHandle());
     EXPECT_EQ(ruby, ka->GetRubyFont());
     EXPECT_NE(ruby->GetFontHandle(), a->GetFont()->GetFontHandle());
+}
+
+TEST_F(DrawingStyle, RubyFontFromTheRubyFamilyOrTheRunsOwn) {
+    struct Case {
+        const char* name;
+        std::string runFamily;
+        std::string rubyFamily;  // empty: the run's family
+        std::string rubyStyle;
+        bool inDocument;
+        const char* family;  // the ruby font's family and style
+        const char* style;
+    };
+    const Case cases[] = {
+        {"ruby family", "DejaVu Sans", "IPAMincho", "Regular", true, "IPAMincho", "Regular"},
+        {"style in the family's own spelling", "IPAGothic", "DejaVu Sans", "bold", true, "DejaVu Sans", "Bold"},
+        {"run's family in the ruby style", "DejaVu Serif", "", "Bold", true, "DejaVu Serif", "Bold"},
+        // Without a ruby font the ruby would not be set at all: the run's own font sets it.
+        {"style the family lacks", "DejaVu Serif", "IPAMincho", "Heavy", true, "DejaVu Serif", "Book"},
+        {"family not installed", "DejaVu Serif", "No Such Family", "Regular", true, "DejaVu Serif", "Book"},
+        {"run outside a document", "DejaVu Serif", "IPAMincho", "Regular", false, "DejaVu Serif", "Book"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextAttributes v;
+        v.fontFamily = c.runFamily;
+        v.hasRuby = true;
+        v.rubyFontFamily = c.rubyFamily;
+        v.rubyFontStyle = c.rubyStyle;
+        auto style = Style(v, c.inDocument);
+        IHostFont* font = static_cast<ZNTE_Font*>(style->GetKentenRubyStyle()->GetRubyFont())->Host();
+        ASSERT_TRUE(font);
+        EXPECT_EQ(font->GetFamilyName().UTF8(), c.family);
+        EXPECT_EQ(font->GetStyleName().UTF8(), c.style);
+    }
+    EXPECT_TRUE(TakeAssertions().empty());
+}
+
+// A family that is one font, in a database of its own: the ruby font is that font, found by the
+// name the session builds, whatever style the ruby settings name.
+class SingleFontFamily final : public IFontFamily, public IFontNameRecord {
+public:
+    IVXUnknown* QueryInterface(VXInterfaceID iid) override {
+        if (iid == IID_IFONTFAMILY || iid == IID_ISINGLEFONTFAMILY) return Counted(static_cast<IFontFamily*>(this));
+        if (iid == IID_IFONTNAMERECORD) return Counted(static_cast<IFontNameRecord*>(this));
+        return nullptr;
+    }
+    void AddRef() override { ++refs; }
+    void Release() override { --refs; }
+    VXString GetFamilyName() const override { return VXString("DejaVu Serif"); }
+    std::int32_t GetStyleCount() const override { return 0; }
+    std::int32_t FindStyle(const VXString&) const override { return -1; }
+    VXString GetStyleName(std::int32_t) const override { return VXString(); }
+    IHostFont* QueryFont(const VXString&, std::int32_t, VXReal) override { return nullptr; }
+    VXString GetFontFamilyName() const override { return VXString("DejaVu Serif"); }
+    VXString GetFontStyleName() const override { return VXString("Italic"); }
+    int refs = 0;
+
+private:
+    template <class I>
+    IVXUnknown* Counted(I* answer) {
+        ++refs;
+        return answer;
+    }
+};
+
+class SingleFontDataBase final : public IDataBase {
+public:
+    explicit SingleFontDataBase(SingleFontFamily& family) : fFamily(family) {}
+    VXUID GetRootUID() const override { return 1; }
+    IVXUnknown* Instantiate(VXUID, VXInterfaceID iid) override { return fFamily.QueryInterface(iid); }
+    IVXUnknown* NewObject(VXClassID, VXInterfaceID) override { return nullptr; }
+
+private:
+    SingleFontFamily& fFamily;
+};
+
+TEST_F(DrawingStyle, RubyFontOfAFamilyThatIsOneFont) {
+    SingleFontFamily family;
+    SingleFontDataBase database(family);
+    TextAttributes v;
+    v.hasRuby = true;
+    v.rubyFontFamily = "IPAMincho";
+    v.rubyFontStyle = "Bold";
+    {
+        ZNTE_DrawingStyle style(AttributeSet::Create(v, &database), false);
+        IHostFont* font = static_cast<ZNTE_Font*>(style.GetKentenRubyStyle()->GetRubyFont())->Host();
+        ASSERT_TRUE(font);
+        EXPECT_EQ(font->GetFamilyName().UTF8(), "DejaVu Serif");
+        EXPECT_EQ(font->GetStyleName().UTF8(), "Italic");
+    }
+    EXPECT_EQ(family.refs, 0);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "TEUTF16String.h"
 #include "UtilsBoss.h"
 #include "VXObjectModel.h"
+#include "VXTextAttributeIDs.h"
 #include "znte/ZNTEAdapterFactory.h"
 #include "znte/ZNTEConvert.h"
 #include "znte/ZNTELanguage.h"
@@ -20,9 +21,6 @@
 namespace {
 
 constexpr bool16 ToHost(bool value) { return value ? 1 : 0; }
-
-// The glyphlet service of the session, which gives gaiji characters their glyphs.
-constexpr VXInterfaceID IID_IGLYPHLETSERVICE = 15891;
 
 template <class T>
 InterfacePtr<T> Instantiate(IDataBase* database, VXUID uid, VXInterfaceID iid) {

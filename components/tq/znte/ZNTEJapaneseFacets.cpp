@@ -74,25 +74,48 @@ double ZNTE_KentenRubyStyle::GetRubyRealB() { return fRuby ? fRuby->GetRubyYOffs
 double ZNTE_KentenRubyStyle::GetRubyXScale() { return fRuby ? fRuby->GetRubyXScale().Value() : -1.0; }
 double ZNTE_KentenRubyStyle::GetRubyYScale() { return fRuby ? fRuby->GetRubyYScale().Value() : -1.0; }
 
+namespace {
+
+// The family object of a family id in the document's database (counted); null without either.
+IFontFamily* QueryFamily(IDataBase* database, std::uint32_t familyID) {
+    if (!database || familyID == 0) return nullptr;
+    return static_cast<IFontFamily*>(database->Instantiate(familyID, IID_IFONTFAMILY));
+}
+
+}  // namespace
+
 TE::IFont* ZNTE_KentenRubyStyle::GetRubyFont() {
     if (fRubyFont.Host() || !fRuby) return &fRubyFont;
-    InterfacePtr<IDrawingStyleAttributes> owner(fRuby->QueryOwner());
-    if (!owner) return &fRubyFont;
-    IDataBase* database = owner->GetDataBase();
-    InterfacePtr<IHostFont> ownFont(owner->QueryFont());
-    // The ruby family: the one the ruby settings name in the document's family list, else the
-    // run's own.
-    VXString family = ownFont ? ownFont->GetFamilyName() : VXString();
-    if (const std::uint32_t id = fRuby->GetRubyFontFamily(); id != 0 && database) {
-        InterfacePtr<IFontFamilyList> families(
-            static_cast<IFontFamilyList*>(database->Instantiate(database->GetRootUID(), IID_IFONTFAMILYLIST)));
-        if (families && !families->GetFamilyName(id).IsEmpty()) family = families->GetFamilyName(id);
-    }
+    InterfacePtr<IDrawingStyleAttributes> owner(fRuby.get(), IID_IDRAWINGSTYLEATTRIBUTES);
     ISession* session = GetExecutionContextSession();
-    InterfacePtr<IFontServices> services(session ? static_cast<IFontServices*>(session->QueryInterface(IID_IFONTSERVICES))
-                                                 : nullptr);
-    InterfacePtr<IHostFont> font(services ? services->QueryFont(family, fRuby->GetRubyFontStyle()) : nullptr);
-    ZNTE_Font filled(font ? font.get() : ownFont.get(), database);
+    InterfacePtr<IFontServices> services(session, IID_IFONTSERVICES);
+    IDataBase* database = owner ? owner->GetDataBase() : nullptr;
+    InterfacePtr<IFontFamily> family(QueryFamily(database, fRuby->GetRubyFontFamily()));
+
+    // A family that is one font is found by that font's name.
+    InterfacePtr<IHostFont> font;
+    if (family && services && InterfacePtr<IVXUnknown>(family.get(), IID_ISINGLEFONTFAMILY)) {
+        InterfacePtr<IFontNameRecord> record(family.get(), IID_IFONTNAMERECORD);
+        InterfacePtr<IFontNameBuilder> names(session, IID_IFONTNAMEBUILDER);
+        InterfacePtr<IVXUnknown> glyphlets(session, IID_IGLYPHLETSERVICE);
+        if (record && names)
+            font.reset(services->QueryFontByName(names->BuildFontName(record.get(), glyphlets.get()), 0,
+                                                 1073741824, 0.7, 0));
+    }
+    // Otherwise the ruby style of the ruby family, or of the run's own family when the ruby
+    // settings name none.
+    if (!font) {
+        VXString style = fRuby->GetRubyFontStyle();
+        if (!family && owner) family.reset(QueryFamily(database, owner->GetFontFamily()));
+        if (family) {
+            if (const std::int32_t index = family->FindStyle(style); index >= 0) style = family->GetStyleName(index);
+            font.reset(family->QueryFont(style, 0, 0.7));
+        }
+    }
+    // A family without that style (or a run outside a document) would leave the ruby unset, its
+    // text lost from the page: the run's own font sets it instead.
+    if (!font && owner) font.reset(owner->QueryFont());
+    ZNTE_Font filled(font.get(), database);
     fRubyFont.Adopt(filled);
     return &fRubyFont;
 }
