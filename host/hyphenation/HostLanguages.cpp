@@ -93,6 +93,9 @@ public:
         const LanguageInfo* info = InfoOf(language);
         return info ? Result(*info, word, leftMin, rightMin) : nullptr;
     }
+    // This host's requests always answer 0 and its patterns take no such value: the value is
+    // accepted and changes nothing here.
+    void SetAlternateValue(std::int32_t) override {}
 
 private:
     const LanguageInfo& fLanguage;

@@ -76,6 +76,9 @@ public:
     // Through a language's patterns (the alternate hyphenator of a request).
     virtual IHyphenationResult* HyphenateInLanguage(const VXWordRange& word, IHostLanguage* language,
                                                     std::uint16_t rightMin, std::uint16_t leftMin) = 0;
+    // The value a request answers with its alternate hyphenator, handed to the request's
+    // hyphenator of the language before the composer uses it.
+    virtual void SetAlternateValue(std::int32_t value) = 0;
 
 protected:
     ~IHyphenator() = default;

@@ -1,6 +1,8 @@
 #include "HostFixture.h"
 
 #include "IDocumentObjects.h"
+#include "ILanguageServices.h"
+#include "attributes/HostObject.h"
 #include "TERecords.h"
 #include "layout/ComposeRequest.h"
 #include "znte/ZNTEComposeHelpers.h"
@@ -13,6 +15,54 @@ using b1test::HostFixture;
 using b1test::TestAttributes;
 
 struct RecomposeHelper : HostFixture {};
+
+// A hyphenator that keeps the value it was handed.
+struct ValueHyphenator final : host::HostObject<IHyphenator> {
+    IHyphenationResult* Hyphenate(const VXWordRange&, std::uint32_t, std::int32_t, std::uint16_t,
+                                  std::uint32_t) override {
+        return nullptr;
+    }
+    IHyphenationResult* HyphenateInLanguage(const VXWordRange&, IHostLanguage*, std::uint16_t,
+                                            std::uint16_t) override {
+        return nullptr;
+    }
+    void SetAlternateValue(std::int32_t v) override {
+        value = v;
+        ++calls;
+    }
+    std::int32_t value = -1;
+    int calls = 0;
+};
+
+// A request whose alternate hyphenator comes with a value other than the stand-in's 0.
+struct AlternateValueRequest : host::ComposeRequest {
+    using host::ComposeRequest::ComposeRequest;
+    IHyphenator* GetHyphenator(IHostLanguage*) override { return withFirst ? &first : nullptr; }
+    IHyphenator* GetAlternateHyphenator(IHostLanguage*, int32_t* v) override {
+        if (v) *v = 42;
+        return &second;
+    }
+    bool withFirst = true;
+    ValueHyphenator first, second;
+};
+
+TEST_F(RecomposeHelper, TheAlternateHyphenatorsValueReachesTheLanguagesHyphenator) {
+    AlternateValueRequest request(doc, *chain, 0);
+    {
+        ZNTE_RecomposeHelper helper(&request);
+        EXPECT_NE(helper.GetHyphenationServiceForLanguage(nullptr), nullptr);
+        EXPECT_EQ(request.first.value, 42);
+        EXPECT_EQ(request.first.calls, 1);
+        EXPECT_EQ(request.second.calls, 0);  // the alternate itself is not handed it
+        helper.GetHyphenationServiceForLanguage(nullptr);  // the language asked last: reused
+        EXPECT_EQ(request.first.calls, 1);
+    }
+    // Without a hyphenator for the language there is nothing to hand the value to.
+    request.withFirst = false;
+    ZNTE_RecomposeHelper helper(&request);
+    EXPECT_NE(helper.GetHyphenationServiceForLanguage(nullptr), nullptr);
+    EXPECT_EQ(request.second.calls, 0);
+}
 
 TEST_F(RecomposeHelper, AnswersAreThoseOfTheStoryAndFrame) {
     host::ComposeRequest request(doc, *chain, 25);  // inside the second paragraph

@@ -97,7 +97,7 @@ TE::IHyphenationService* ZNTE_HelperAdapters::HyphenationServiceFor(TE::ILanguag
     IHyphenator* first = request ? request->GetHyphenator(hostLanguage) : nullptr;
     std::int32_t value = 0;
     IHyphenator* second = request ? request->GetAlternateHyphenator(hostLanguage, &value) : nullptr;
-    // The alternate's value is the host's business: this host's hyphenators take none.
+    if (first) first->SetAlternateValue(value);
     fHyphenation.push_back(ZNTE_NewHyphenationService(first, second));
     return fHyphenation.back();
 }
