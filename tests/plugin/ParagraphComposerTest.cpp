@@ -28,6 +28,7 @@ TEST_F(ComposerObjects, KindsAndPoliciesOfTheSixClasses) {
     }
     standard.SetValue(12);
     EXPECT_EQ(standard.GetValue(), 12);
+    EXPECT_EQ(standard.GetEngine().fValueA, -1);  // the object's value is not the entry's
 }
 
 TEST_F(ComposerObjects, BulletsAndNumberingAreBroughtUpToDateOnlyFromAParagraphStart) {

@@ -39,8 +39,9 @@ public:
 
     uint32_t fComposerKind;  // 0 standard, 1 Japanese, 3 complex-script
     uint32_t fSingleLine;    // 1 for the single-line composers
+    // The value of GetValue32 and SetValue32. The host composer object's own value is the
+    // one that embeds this entry object (ParagraphComposerImpl::GetValue), not a second field here.
     int32_t fValueA = -1;
-    int32_t fValueB = -1;
 
 private:
     // Runs one compose on the cached composer when the main thread may use it, else on a fresh one.
