@@ -9,6 +9,7 @@
 //   host::ServiceProvision kOffers{kMyService, kMyBoss};                        // a service provider
 
 #include "IFactoryRegistry.h"
+#include "VXClassIDs.h"
 #include "VXObjectModel.h"
 
 #include <atomic>
@@ -39,11 +40,9 @@ struct InterfaceBinding {
 };
 
 struct ClassInfo {
-    VXClassID id = kInvalidClassID;
+    VXClassID id = kInvalidClass;
     std::string name;
     std::vector<InterfaceBinding> interfaces;
-
-    static constexpr VXClassID kInvalidClassID = 0;
 };
 
 class ObjectModel final : public IObjectModel {
