@@ -19,8 +19,6 @@
 
 namespace host {
 
-class ComposeScanner;
-
 // A story and the frames it flows through, in order, with the lines set into them (in text
 // order, which is also parcel order).
 struct TextChain {

@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <vector>
 
-class IDataBase;
 class IHostFontInstance;
 
 // The host's font handle: opaque, the same for every request about one face.

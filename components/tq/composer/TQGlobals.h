@@ -18,7 +18,6 @@ namespace TE {
 class IRecomposeHelper;
 class IRebuildHelper;
 class IComposeHelperBase;
-class ITextIterator;
 class IComposeScanner;
 class IDrawingStyle;
 class ICompositionStyle;

@@ -21,7 +21,6 @@
 #include <vector>
 
 class TQ_Globals;
-struct TextRun;
 namespace TE {
 class IDrawingStyle;
 }
