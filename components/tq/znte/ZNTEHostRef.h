@@ -18,10 +18,6 @@ public:
         H* old = std::exchange(fHost, adopted);
         if (old) old->Release();
     }
-    // Queries `from` for the interface (null when it has none) and binds the answer.
-    void BindQuery(IVXUnknown* from, VXInterfaceID iid) {
-        Bind(from ? static_cast<H*>(from->QueryInterface(iid)) : nullptr);
-    }
     H* get() const { return fHost; }
     H* operator->() const { return fHost; }
     explicit operator bool() const { return fHost != nullptr; }
