@@ -29,8 +29,10 @@ void ZNTE_TextOptions::ReleaseThird() {
     fC = nullptr;
 }
 
-std::uint32_t ZNTE_TextOptions::GetTableId() { return fB ? fB->GetTableId() : kNoTable; }
-bool ZNTE_TextOptions::IsTableId547() { return GetTableId() == kNoTable; }
+std::uint32_t ZNTE_TextOptions::GetTableId() {
+    return fB ? fB->GetTableId() : IEdgeAlignmentOptions::kNoEdgeAlignmentTable;
+}
+bool ZNTE_TextOptions::IsTableId547() { return GetTableId() == IEdgeAlignmentOptions::kNoEdgeAlignmentTable; }
 double ZNTE_TextOptions::GetBaseSize() {
     return fB ? ToDouble(fB->GetBaseSize()) : kDefaultBaseSize;
 }

@@ -23,7 +23,6 @@ class IGridTextOptions;
 // (id 547), a base size of 12.0, false, 0.0.
 class ZNTE_TextOptions final : public TE::ITextOptions {
 public:
-    static constexpr std::uint32_t kNoTable = 547;
     static constexpr double kDefaultBaseSize = 12.0;
 
     ZNTE_TextOptions() = default;
