@@ -93,7 +93,8 @@ public:
     // Services of the document for the request (borrowed host objects; null when none): pair
     // kerning of a kerning method, edge alignment of a table, the hyphenator of a language (the
     // document's default without one), and the alternate hyphenator that hyphenates through any
-    // language's patterns, with its value.
+    // language's patterns, with its value (which the composer hands to the language's hyphenator,
+    // IHyphenator::SetAlternateValue).
     virtual IPairKerningService* GetPairKerning(uint32_t kerningId) = 0;
     virtual IEdgeAlignmentService* GetEdgeAlignment(uint32_t tableId) = 0;
     virtual IHyphenator* GetHyphenator(IHostLanguage* language) = 0;
