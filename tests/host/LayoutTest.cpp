@@ -73,11 +73,12 @@ TEST_F(LayoutFixture, FirstLineOfAParcelAsksForItsFirstBaselineMetric) {
     EXPECT_DOUBLE_EQ(a.bands[0].bottom, 109.5);
     EXPECT_DOUBLE_EQ(a.columnLeft, 50);
     EXPECT_DOUBLE_EQ(a.columnRight, 190);
-    // The next line asked with the ascent is told to use its leading.
-    a = fitter.Ask(BandQuestion{100, 9.5, first, 109.5 + 14.4, kAscent});
+    // The next line, asked below the first one's baseline with the ascent, is told to use its
+    // leading; its baseline lies a leading further down.
+    a = fitter.Ask(BandQuestion{100, 9.5, first, 109.5, kAscent});
     EXPECT_FALSE(a.fits);
     EXPECT_EQ(a.heightKind, kLeading);
-    a = fitter.Ask(BandQuestion{100, 14.4, first, 109.5 + 14.4, kLeading});
+    a = fitter.Ask(BandQuestion{100, 14.4, first, 109.5, kLeading});
     ASSERT_TRUE(a.fits);
     EXPECT_FALSE(a.firstBaselineMark);
     EXPECT_DOUBLE_EQ(a.y, 123.9);

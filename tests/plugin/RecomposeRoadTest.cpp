@@ -1,145 +1,114 @@
 // A recompose request for a real story in a real frame, handed to a composer object: it reaches
-// the engine's entry through the recompose helper, and the answers the engine gets are those of
-// the story and the frame. The engine's line-breaking stages are stood in for by a policy that
-// records what it is told and asks for the bands of its first line as frame fitting does.
+// the engine through the recompose helper, the engine breaks the paragraph, fits its lines into
+// the frame's bands and hands them back as host wax lines. The break candidates come from a
+// scripted source (the compose contexts stand in for it once they measure real text).
 
-#include "TERecomposeHelper.h"
-#include "TEComposeScanner.h"
-#include "TEDrawingStyle.h"
-#include "TERecords.h"
 #include "attributes/AttributeSet.h"
-#include "composer/CompositionPolicy.h"
-#include "composer/CompositionStages.h"
 #include "layout/ComposeRequest.h"
+#include "layout/WaxLine.h"
 #include "plugin/ParagraphComposerImpl.h"
+#include "support/EngineFakes.h"
 
 #include "znte/HostFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace {
 
 using b1test::HostFixture;
 
-struct Seen {
-    int calls = 0;
-    int32_t start = -1, length = -1, composeStart = -1;
-    uint32_t key = 0, lineCount = 0;
-    double measure = 0.0;
-    TE::Rect parcel;
-    uint32_t bandKey = 0;
-    double bandY = 0.0;
-    int retries = 0;
-    std::vector<TE::Rect> bands;
-    double pointSize = 0.0;
-};
-
-class RecordingPolicy final : public CompositionPolicy {
-public:
-    explicit RecordingPolicy(Seen& seen) : fSeen(seen) {}
-    void Init(TE::IRecomposeHelper* helper) override {
-        ++fSeen.calls;
-        fSeen.start = helper->GetParagraphStart();
-        fSeen.length = helper->GetParagraphLength();
-        fSeen.composeStart = helper->GetComposeStart();
-        helper->GetParcelKey(&fSeen.key);
-        fSeen.measure = helper->GetParcelMeasure(fSeen.key);
-        fSeen.lineCount = helper->GetLineCount();
-        helper->GetLineInfo(fSeen.parcel, fSeen.key);
-        if (TE::IDrawingStyle* style = helper->GetComposeScanner()->GetDrawingStyle(fSeen.start, 0, 0))
-            fSeen.pointSize = style->GetPointSize();
-        // The band query for the first line, asked again until it answers true.
-        uint32_t kind = 0;
-        double y = helper->GetComposeStartOffset();
-        fSeen.bandKey = fSeen.key;
-        bool mark = false, side = false;
-        double left = 0, right = 0;
-        while (!helper->GetLineBands(80, 9, kind == 0 ? 14.0 : 9.0, 0, 0, 0, 14, 0, 5, 0, true,
-                                     &fSeen.bandKey, &y, &kind, fSeen.bands, &mark, &side, &left,
-                                     &right) &&
-               fSeen.retries < 8)
-            ++fSeen.retries;
-        fSeen.bandY = y;
-    }
-    void Begin(TQ_Composer*, int32_t*, bool) override {}
-    bool AddBreak(TQ_Composer*, int32_t*) override { return false; }
-    void Finish(TQ_Composer*, int32_t, int32_t) override {}
-    void End(TQ_Composer*) override {}
-    bool HasPendingLine() override { return false; }
-    double GetRemainingWidth(TQ_Composer*) override { return 0.0; }
-
-private:
-    Seen& fSeen;
-};
-
-class RecordingStages final : public CompositionStages {
-public:
-    std::unique_ptr<CompositionPolicy> MakePolicy(RecomposeMode) override {
-        return std::make_unique<RecordingPolicy>(seen);
-    }
-    LineRecord* CreateAt(LineRecord*, const RunMetrics*, double, uint32_t, bool) override { return nullptr; }
-    void CreateForGrid(LineRecord*) override {}
-    void FinalizeBreaks(TQTable&, uint32_t, int32_t) override {}
-    void EmitLines(TQTable&, TE::IRecomposeHelper*) override {}
-    Seen seen;
-};
-
 struct RecomposeRoad : HostFixture {
-    RecordingStages stages;
+    tqfake::ScriptedBreakSource source;
     void SetUp() override {
         HostFixture::SetUp();
-        CompositionStages::Install(&stages);
+        // "First paragraph here.\r": words of 6, 10 and 5 characters, 6 points a character.
+        source.breaks = {{6, 0, 0, 36.0}, {16, 0, 0, 96.0}, {22, BreakType::kParagraphEnd, 0, 126.0}};
+        source.leading = 14.0;
     }
-    void TearDown() override {
-        CompositionStages::Install(nullptr);
-        HostFixture::TearDown();
+    std::vector<host::WaxLineRef> Compose(ParagraphComposerImpl& composer, int32_t start,
+                                          const host::ComposeSettings& settings = {}) {
+        host::ComposeRequest request(doc, *chain, start, settings);
+        composer.Recompose(&request);
+        return request.AddedLines();
     }
 };
 
-TEST_F(RecomposeRoad, ARequestReachesTheEngineWithTheAnswersOfTheStoryAndFrame) {
-    page.wraps.push_back({host::Rect{100, 50, 120, 100}, 0.0});  // the first column's top left
-    host::attributes::TextAttributes values;
-    values.pointSize = 10.5;
-    auto* attributes = host::attributes::AttributeSet::Create(values, doc.GetDataBase());
-    IVXUnknown* run = static_cast<IDrawingStyleAttributes*>(attributes);
-    story.SetText(u"First paragraph here.\rSecond one.\r", run, run);
-    attributes->Release();
+TEST_F(RecomposeRoad, AParagraphComesBackAsLinesInTheFrame) {
     ParagraphComposerImpl composer(nullptr);
-    host::ComposeRequest request(doc, *chain, 0);
-    composer.Recompose(&request);
-    const Seen& seen = stages.seen;
-    ASSERT_EQ(seen.calls, 1);
-    EXPECT_EQ(seen.start, 0);
-    EXPECT_EQ(seen.length, 22);
-    EXPECT_EQ(seen.composeStart, 0);
-    EXPECT_EQ(seen.key, FirstKey());
-    EXPECT_DOUBLE_EQ(seen.measure, 12.0);
-    EXPECT_EQ(seen.lineCount, static_cast<uint32_t>(story.GetLength()));
-    EXPECT_DOUBLE_EQ(seen.parcel.left, 50.0);
-    EXPECT_DOUBLE_EQ(seen.parcel.right, 190.0);
-    EXPECT_DOUBLE_EQ(seen.pointSize, 10.5);  // the story's own attributes, through the scanner
-    // The first line stands on the parcel's top with its ascent, beside the wrap.
-    EXPECT_EQ(seen.retries, 1);
-    EXPECT_EQ(seen.bandKey, FirstKey());
-    EXPECT_DOUBLE_EQ(seen.bandY, 109.0);
-    ASSERT_EQ(seen.bands.size(), 1u);
-    EXPECT_DOUBLE_EQ(seen.bands[0].left, 100.0);
-    EXPECT_DOUBLE_EQ(seen.bands[0].right, 190.0);
+    const auto lines = Compose(composer, 0);
+    // 126 points of text in a 140-point column: one line on the first baseline.
+    ASSERT_EQ(lines.size(), 1u);
+    const host::WaxLine& line = *lines[0];
+    EXPECT_EQ(line.textStart, 0);
+    EXPECT_EQ(line.characters, 22u);
+    EXPECT_EQ(line.parcelKey, FirstKey());
+    EXPECT_TRUE(line.firstBaselineMark);
+    ASSERT_EQ(line.segments.size(), 1u);
+    EXPECT_DOUBLE_EQ(line.segments[0].left, 50.0);
+    EXPECT_DOUBLE_EQ(line.segments[0].width, 140.0);
+    EXPECT_EQ(line.segments[0].characters, 22u);
+    EXPECT_DOUBLE_EQ(line.segments[0].textWidth, 126.0);
+    EXPECT_FALSE(line.segmentMark);
+    EXPECT_GE(line.fitnessClass, 1u);
+    EXPECT_LE(line.fitnessClass, 4u);
 }
 
-TEST_F(RecomposeRoad, EachComposerHandsItsRequestsToTheEngine) {
+TEST_F(RecomposeRoad, AWrapSplitsTheLineAndEveryComposerSetsIt) {
+    page.wraps.push_back({host::Rect{100, 110, 160, 130}, 0.0});  // in the middle of the first column
+    source.breaks = {{6, 0, 0, 30.0}, {16, 0, 0, 80.0}, {22, BreakType::kParagraphEnd, 0, 110.0}};
     ParagraphComposer_J japanese(nullptr);
     ParagraphComposer_Qelto complex(nullptr);
-    for (ParagraphComposerImpl* composer : {static_cast<ParagraphComposerImpl*>(&japanese),
+    SinglelineComposer single(nullptr);
+    ParagraphComposerImpl standard(nullptr);
+    for (ParagraphComposerImpl* composer : {&standard, static_cast<ParagraphComposerImpl*>(&single),
+                                            static_cast<ParagraphComposerImpl*>(&japanese),
                                             static_cast<ParagraphComposerImpl*>(&complex)}) {
-        host::ComposeRequest request(doc, *chain, 22);
-        composer->Recompose(&request);
+        const auto lines = Compose(*composer, 0);
+        ASSERT_FALSE(lines.empty());
+        const host::WaxLine& first = *lines[0];
+        // The bands left and right of the wrap are the line's two segments.
+        ASSERT_EQ(first.segments.size(), 2u);
+        EXPECT_TRUE(first.segmentMark);
+        EXPECT_DOUBLE_EQ(first.segments[0].left, 50.0);
+        EXPECT_DOUBLE_EQ(first.segments[0].width, 60.0);
+        EXPECT_DOUBLE_EQ(first.segments[1].left, 80.0);  // from the line's start
+        EXPECT_DOUBLE_EQ(first.segments[1].width, 60.0);
+        uint32_t characters = 0;
+        for (const host::WaxSegment& segment : first.segments) characters += segment.characters;
+        EXPECT_EQ(characters, first.characters);
     }
-    EXPECT_EQ(stages.seen.calls, 2);
-    EXPECT_EQ(stages.seen.start, 22);
-    EXPECT_EQ(stages.seen.length, 12);
+    for (auto& a : TakeAssertions()) ADD_FAILURE() << a.message;
+}
+
+TEST_F(RecomposeRoad, LinesGoOnInTheNextColumnWhenTheFirstIsFull) {
+    // Twelve words of 60 points: two words a line, 14 points a line in a column 100 points high.
+    source.breaks.clear();
+    for (int16_t i = 1; i <= 40; ++i) {
+        source.breaks.push_back({static_cast<int16_t>(i * 6), i == 40 ? BreakType::kParagraphEnd : BreakType::kOrdinary,
+                                 0, 60.0 * i});
+    }
+    std::u16string text(240, u'x');
+    text[239] = u'\r';
+    story.SetText(text, &body, &body);
+    ParagraphComposerImpl composer(nullptr);
+    const auto lines = Compose(composer, 0);
+    ASSERT_EQ(lines.size(), 20u);
+    double y = 0.0;
+    int firstColumn = 0;
+    for (const host::WaxLineRef& line : lines) {
+        if (line->parcelKey == FirstKey()) {
+            ++firstColumn;
+            EXPECT_GT(line->y, y);
+            y = line->y;
+            EXPECT_LE(line->y, 200.0 + 0.001);
+        } else {
+            EXPECT_EQ(line->parcelKey, SecondKey());
+        }
+    }
+    EXPECT_GT(firstColumn, 3);
+    EXPECT_LT(firstColumn, 20);
+    EXPECT_EQ(lines[static_cast<std::size_t>(firstColumn)]->parcelKey, SecondKey());
+    EXPECT_TRUE(lines[static_cast<std::size_t>(firstColumn)]->firstBaselineMark);
 }
 
 }  // namespace

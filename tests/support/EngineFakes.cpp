@@ -61,6 +61,7 @@ bool ScriptedBreakSource::NextBreak(Context_Root& root, BreakNode* node, RunMetr
     node->fBreakType = it->breakType;
     node->fFlags = it->flags;
     metrics->Field(1) = leading;
+    metrics->Field(2) = ascent;
     *runMaximum = 1.0;
     state.position = it->offset;
     state.width = it->width;
@@ -90,7 +91,7 @@ uint32_t ScriptedBreakSource::ChildCount(const Context_Root& root) const {
     return fStates.count(&root) ? children : 0;
 }
 
-// --- Policy and stages --------------------------------------------------------------------------
+// --- Policy and composer entry --------------------------------------------------------------------------
 
 bool TakeEveryBreakPolicy::AddBreak(TQ_Composer* composer, int32_t* index) {
     if (!sawBreak) {
@@ -99,7 +100,7 @@ bool TakeEveryBreakPolicy::AddBreak(TQ_Composer* composer, int32_t* index) {
         if (onFirstBreak) onFirstBreak(composer);
     }
     TQTable* table = composer->CurrentTable();
-    if (*index < 0 || *index >= table->NodeCount()) return false;
+    if (*index < 1 || *index >= table->NodeCount()) return false;
     if (*index == stepBackAt) {
         *index -= 1;
         stepBackAt = -1;
@@ -107,53 +108,20 @@ bool TakeEveryBreakPolicy::AddBreak(TQ_Composer* composer, int32_t* index) {
     }
     BreakNode& node = table->Node(*index);
     node.fLink = static_cast<int16_t>(*index - 1);
+    composer->AvailableWidth(*index - 1, *index);
     node.fCost = table->Node(*index - 1).fCost + 1.0;
+    node.fFitnessClass = 3;
     return node.fBreakType < BreakType::kLineEnd;
 }
 
-TestStages::TestStages() { CompositionStages::Install(this); }
-TestStages::~TestStages() { CompositionStages::Install(nullptr); }
-
-std::unique_ptr<CompositionPolicy> TestStages::MakePolicy(RecomposeMode mode) {
-    modes.push_back(mode);
+std::unique_ptr<CompositionPolicy> TakeEveryBreakComposer::MakePolicy(RecomposeMode mode) {
+    PolicyLog& log = fLog;
+    log.modes.push_back(mode);
     auto policy = std::make_unique<TakeEveryBreakPolicy>();
     policy->mode = mode;
-    if (configure) configure(*policy);
-    policy->composerLog = &composers;
+    if (log.configure) log.configure(*policy);
+    policy->composerLog = &log.composers;
     return policy;
-}
-
-LineRecord* TestStages::CreateAt(LineRecord* previous, const RunMetrics* metrics, double, uint32_t, bool lastLine) {
-    ++createdRecords;
-    auto* record = new LineRecord;
-    record->fSettings = previous->fSettings;
-    record->fMetrics = *metrics;
-    record->fParcelKey = previous->fParcelKey;
-    record->fLineCounter = previous->fLineCounter + 10;
-    record->fLineNumber = static_cast<uint16_t>(previous->fLineNumber + 1);
-    record->fLastLine = lastLine ? 1 : 0;
-    record->SetSegmentCount(1);
-    record->Segments()[0].width = segmentWidth;
-    return record;
-}
-
-void TestStages::FinalizeBreaks(TQTable& table, uint32_t, int32_t lastIndex) {
-    finalized.push_back(lastIndex);
-    if (onFinalize) onFinalize(table);
-    // Reverse the path ending at lastIndex into forward links.
-    int32_t next = 0;
-    int32_t at = std::min(lastIndex, table.NodeCount() - 1);
-    while (at > 0) {
-        const int32_t previous = table.Node(at).fLink;
-        table.Node(at).fLink = static_cast<int16_t>(next);
-        next = at;
-        at = previous;
-    }
-    table.fFirstLineEnd = next > 0 ? next : -1;
-}
-
-void TestStages::EmitLines(TQTable& table, TE::IRecomposeHelper*) {
-    for (int32_t at = table.fFirstLineEnd; at > 0 && at < table.NodeCount(); at = table.Node(at).fLink) ++emitted;
 }
 
 }  // namespace tqfake

@@ -1,14 +1,15 @@
 #pragma once
-// Small fakes for driving the composition engine without the compose contexts and the line
-// breaking policies: a recording recompose helper with a styled scanner, a scripted source of
-// break candidates for the roots of break tables, and stages whose policy takes every candidate.
-// Later tests reuse them until the real adapters and policies stand.
+// Small fakes for driving the composition engine without the compose contexts: a recording
+// recompose helper with a styled scanner and a frame of fixed bands, a scripted source of break
+// candidates for the roots of break tables, and a composer entry whose policy takes every
+// candidate.
 
+#include "TEFakeWaxLine.h"
 #include "TEFakes.h"
 #include "UIDRef.h"
 #include "composer/BreakNode.h"
 #include "composer/CompositionPolicy.h"
-#include "composer/CompositionStages.h"
+#include "composer/TQComposer.h"
 #include "node/ContextRoot.h"
 
 #include <algorithm>
@@ -254,6 +255,33 @@ public:
     }
     bool CanSkipRecompose() override { return canSkip; }
     int32_t GetPreviousLineStart() override { return previousLineStart; }
+    TE::IWaxLine* GetCurrentWaxLine() override { return currentLine; }
+    // A frame of one column from left to right, lines of their height one below the other; a key
+    // of 0 answers no parcel.
+    bool GetLineBands(double, double, double height, uint32_t, double, uint32_t, double, double, double, uint32_t,
+                      bool, uint32_t* key, double* y, uint32_t*, std::vector<TE::Rect>& bands, bool* mark, bool*,
+                      double* left, double* right) override {
+        ++bandQueries;
+        bands.clear();
+        bands.push_back({*y, columnLeft, *y + height, columnRight});
+        if (mark) *mark = false;
+        *key = parcelKey;
+        *left = columnLeft;
+        *right = columnRight;
+        return true;
+    }
+    TE::Rect& GetLineInfo(TE::Rect& out, uint32_t) override {
+        out = {0.0, columnLeft, 1000.0, columnRight};
+        return out;
+    }
+    TE::IWaxLine* NewWaxLine() override {
+        lines.push_back(std::make_unique<MemoryWaxLine>());
+        return lines.back().get();
+    }
+    void AddWaxLine(TE::IWaxLine* line, uint32_t chars, bool, uint8_t, uint8_t, uint8_t) override {
+        added.push_back(static_cast<MemoryWaxLine*>(line));
+        addedChars.push_back(chars);
+    }
 
     void Log(const std::string& entry) { log.push_back(entry); }
 
@@ -269,6 +297,13 @@ public:
     bool canSkip = false;
     bool paragraphFlag = false;
     TE::IEdgeAlignment* edges = nullptr;
+    TE::IWaxLine* currentLine = nullptr;
+    double columnLeft = 0.0;
+    double columnRight = 300.0;
+    int bandQueries = 0;
+    std::vector<std::unique_ptr<MemoryWaxLine>> lines;
+    std::vector<MemoryWaxLine*> added;
+    std::vector<uint32_t> addedChars;
     StyledScanner styled;
     SettableTextOptions options;
     std::vector<std::string> log;
@@ -297,6 +332,7 @@ public:
 
     std::vector<ScriptedBreak> breaks;
     double leading = 12.0;        // metrics field 1 of every candidate
+    double ascent = 9.0;          // metrics field 2 (the first line's height in a parcel)
     uint32_t children = 1;        // what ChildCount answers once a root has begun
     int32_t refuseAdvanceAt = -1; // an Advance landing on this offset is refused
     int nextBreakCalls = 0;
@@ -311,14 +347,20 @@ private:
     std::map<const Context_Root*, State> fStates;
 };
 
-// A policy that ends a line at every candidate: node i follows node i-1, until a node of break
-// type 64 or above ends the paragraph.
+// A policy that ends a line at every candidate: node i follows node i-1 (fitted into the
+// frame), until a node of break type 64 or above ends the paragraph.
 class TakeEveryBreakPolicy : public CompositionPolicy {
 public:
-    void Init(TE::IRecomposeHelper*) override { ++inits; }
+    void Init(TE::IRecomposeHelper* helper) override {
+        InitFromHelper(helper);
+        ++inits;
+    }
     void Begin(TQ_Composer*, int32_t*, bool) override { ++begins; }
     bool AddBreak(TQ_Composer* composer, int32_t* index) override;
-    void Finish(TQ_Composer*, int32_t lastIndex, int32_t) override { finishedAt = lastIndex; }
+    void Finish(TQ_Composer* composer, int32_t lastIndex, int32_t) override {
+        finishedAt = lastIndex;
+        if (onFinish) onFinish(composer);
+    }
     void End(TQ_Composer*) override { ++ends; }
     bool HasPendingLine() override { return false; }
     double GetRemainingWidth(TQ_Composer*) override { return 0.0; }
@@ -333,34 +375,30 @@ public:
     bool sawBreak = false;
     // Called at the first AddBreak, e.g. to make a nested request.
     std::function<void(TQ_Composer*)> onFirstBreak;
+    std::function<void(TQ_Composer*)> onFinish;
     // At this node the policy steps back one node, once, and stops, or with stepBackContinues
     // goes on from there (-1: never).
     int32_t stepBackAt = -1;
     bool stepBackContinues = false;
 };
 
-// Stages with the policy above, a final path reversed into forward links, and emission counted.
-class TestStages : public CompositionStages {
-public:
-    TestStages();
-    ~TestStages() override;
-
-    std::unique_ptr<CompositionPolicy> MakePolicy(RecomposeMode mode) override;
-    LineRecord* CreateAt(LineRecord* previous, const RunMetrics* metrics, double width, uint32_t mode,
-                         bool lastLine) override;
-    void CreateForGrid(LineRecord*) override { ++gridRecords; }
-    void FinalizeBreaks(TQTable& table, uint32_t composeStart, int32_t lastIndex) override;
-    void EmitLines(TQTable& table, TE::IRecomposeHelper* helper) override;
-
-    std::vector<RecomposeMode> modes;        // every policy made
-    std::vector<TQ_Composer*> composers;     // the composer of each compose, in the order they began
+// What the entries below were asked for; one log serves every entry of a test, so that nested
+// and repeated requests log in one place.
+struct PolicyLog {
+    std::vector<RecomposeMode> modes;     // every policy made
+    std::vector<TQ_Composer*> composers;  // the composer of each compose, in the order they began
     std::function<void(TakeEveryBreakPolicy&)> configure;
-    std::function<void(TQTable&)> onFinalize;  // sees the table before its path is reversed
-    double segmentWidth = 300.0;             // width of the one segment CreateAt gives a record
-    int createdRecords = 0;
-    int gridRecords = 0;
-    int emitted = 0;                         // lines emitted
-    std::vector<int32_t> finalized;          // last index of every final path
+};
+
+// A composer entry whose policies take every break.
+class TakeEveryBreakComposer : public ParagraphComposer {
+public:
+    TakeEveryBreakComposer(uint32_t kind, uint32_t singleLine, PolicyLog& log)
+        : ParagraphComposer(kind, singleLine), fLog(log) {}
+    std::unique_ptr<CompositionPolicy> MakePolicy(RecomposeMode mode) override;
+
+private:
+    PolicyLog& fLog;
 };
 
 }  // namespace tqfake

@@ -123,9 +123,11 @@ TEST_F(RecomposeHelper, BandsForALineFollowTheRetryProtocolAndConvertTheHeightKi
     EXPECT_TRUE(mark);
     EXPECT_FALSE(pageSide);
     EXPECT_DOUBLE_EQ(y, 109.0);
-    ASSERT_EQ(bands.size(), 1u);
-    // A line at y 124 with the leading meets the wrap: two bands, as {top, left, bottom, right}.
-    y = 124.0;
+    // The 5 points of the line below its baseline reach the wrap at 110.
+    ASSERT_EQ(bands.size(), 2u);
+    // A line below a baseline at 110, with the leading, meets the wrap: two bands down to the
+    // line's baseline at 124, as {top, left, bottom, right}.
+    y = 110.0;
     kind = 0;
     EXPECT_TRUE(helper.GetLineBands(30, 9, 14, 0, 0, 0, 14, 0, 5, 0, true, &key, &y, &kind,
                                     bands, &mark, &pageSide, &left, &right));

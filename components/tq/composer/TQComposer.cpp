@@ -5,6 +5,8 @@
 #include "ZNThreading.h"
 #include "composer/CompositionPolicy.h"
 #include "composer/LineRecord.h"
+#include "composer/ParagraphComposition.h"
+#include "composer/SinglelineComposition.h"
 #include "composer/TQTable.h"
 #include "composer/TQTableMasterCache.h"
 #include "InterfacePtr.h"
@@ -134,22 +136,19 @@ bool ParagraphComposer::Recompose(TE::IRecomposeHelper* helper) {
         }
     }
 
-    CompositionStages* stages = CompositionStages::Installed();
-    if (!VX_ASSERT(stages != nullptr, "No composition policies are installed")) return false;
-
     if (mode == RecomposeMode::Paragraph) {
         if (composeStart != start) {
             helper->AdjustComposeStart();
             if (helper->GetComposeStart() != composeStart) return false;
         }
-        std::unique_ptr<CompositionPolicy> policy = stages->MakePolicy(mode);
-        if (!policy) return false;
+        std::unique_ptr<CompositionPolicy> policy = MakePolicy(mode);
+        if (!VX_ASSERT(policy != nullptr, "No composition policy for the request")) return false;
         policy->Init(helper);
         return ComposeWith(policy.get(), helper, false);
     }
 
-    std::unique_ptr<CompositionPolicy> policy = stages->MakePolicy(mode);
-    if (!policy) return false;
+    std::unique_ptr<CompositionPolicy> policy = MakePolicy(mode);
+    if (!VX_ASSERT(policy != nullptr, "No composition policy for the request")) return false;
     policy->Init(helper);
     if (policy->fContinuedLineMark) {
         TE::IComposeScanner* scanner = helper->GetComposeScanner();
@@ -163,6 +162,11 @@ bool ParagraphComposer::Recompose(TE::IRecomposeHelper* helper) {
         }
     }
     return ComposeWith(policy.get(), helper, true);
+}
+
+std::unique_ptr<CompositionPolicy> ParagraphComposer::MakePolicy(RecomposeMode mode) {
+    if (mode == RecomposeMode::Paragraph) return std::make_unique<ParagraphComposition>();
+    return std::make_unique<SinglelineComposition>(mode == RecomposeMode::ForcedSingleLine);
 }
 
 // --- Composer ---------------------------------------------------------------------------------
@@ -232,10 +236,7 @@ void TQ_Composer::InitTable(TQTable* table, TE::IRecomposeHelper* helper, bool e
 
 bool TQ_Composer::Compose(CompositionPolicy* policy, TE::IRecomposeHelper* helper, uint32_t composerKind,
                           bool singleLine) {
-    CompositionStages* stages = CompositionStages::Installed();
-    if (!VX_ASSERT(policy && helper && stages, "TQ_Composer::Compose without a policy, a request or stages")) {
-        return false;
-    }
+    if (!VX_ASSERT(policy && helper, "TQ_Composer::Compose without a policy or a request")) return false;
     const uint32_t composeStart = static_cast<uint32_t>(helper->GetComposeStart());
     fComposeStart = composeStart;
     const int32_t paragraphStart = helper->GetParagraphStart();
@@ -268,7 +269,7 @@ bool TQ_Composer::Compose(CompositionPolicy* policy, TE::IRecomposeHelper* helpe
     policy->Begin(this, &index, atStart);
     if (helper->GetComposeStart() == helper->GetParagraphStart() && fGridOn && fGridValue >= 1 &&
         table->NodeCount() > 0 && table->Node(0).fLineRecord) {
-        stages->CreateForGrid(table->Node(0).fLineRecord);
+        LineRecord::CreateForGrid(table->Node(0).fLineRecord, this);
     }
 
     bool copying = copyNodes;
@@ -310,14 +311,17 @@ bool TQ_Composer::Compose(CompositionPolicy* policy, TE::IRecomposeHelper* helpe
     // shape through no host engine.
     if (fRecomposeHelper) fRecomposeHelper->SetShaperId(composerKind == 3 ? ShapingMappingKind() : 0xFFFFFFFFu);
 
+    // Counted before the final path cuts the table after its last node: a table is stored only
+    // when the policy went through every node it holds.
+    const int32_t nodesMade = table->NodeCount();
     if (index > 0) {
-        stages->FinalizeBreaks(*table, composeStart, index - 1);
-        stages->EmitLines(*table, helper);
+        table->FinalizeBreaks(composeStart, index - 1);
+        table->EmitLines(helper);
     }
     policy->End(this);
 
     if (!singleLine) {
-        if (atStart && !reuse && cache && table->NodeCount() == index) {
+        if (atStart && !reuse && cache && nodesMade == index) {
             cache->Store(story, range, fresh.release());
         } else {
             if (atStart) table->Reset(true);
@@ -332,4 +336,9 @@ bool TQ_Composer::Compose(CompositionPolicy* policy, TE::IRecomposeHelper* helpe
     ResetForParagraph();
     scanner->EndParagraph();
     return index > 0;
+}
+
+void TQ_Composer::AdvanceLineStyleRuns(int32_t) {
+    // Nested line styles are not applied line by line yet: the paragraph keeps its own style.
+    VX_ASSERT(false, "TQ_Composer::AdvanceLineStyleRuns: not built yet");
 }

@@ -7,10 +7,10 @@
 
 #include "TEInterfaceRecords.h"
 #include "TERecords.h"
-#include "composer/CompositionStages.h"
 #include "composer/TQGlobals.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace TE {
@@ -18,7 +18,17 @@ class IRecomposeHelper;
 class IRebuildHelper;
 }  // namespace TE
 class CompositionPolicy;
+class LineRecord;
 class TQTable;
+struct RunMetrics;
+
+// How ParagraphComposer::Recompose breaks a paragraph.
+enum class RecomposeMode : uint32_t {
+    Paragraph = 1,           // total fit (ParagraphComposition)
+    ShortParagraph = 2,      // at most 2 characters: greedy (SinglelineComposition)
+    SingleLineComposer = 3,  // a single-line composer: greedy
+    ForcedSingleLine = 4,    // greedy with its forced-single-line flag set
+};
 
 class ParagraphComposer {
 public:
@@ -36,6 +46,9 @@ public:
 
     // Composes the paragraph of the request; false when the request was declined or cancelled.
     bool Recompose(TE::IRecomposeHelper* helper);
+    // The policy of a mode: ParagraphComposition for RecomposeMode::Paragraph,
+    // SinglelineComposition otherwise (forced single-line for RecomposeMode::ForcedSingleLine).
+    virtual std::unique_ptr<CompositionPolicy> MakePolicy(RecomposeMode mode);
 
     uint32_t fComposerKind;  // 0 standard, 1 Japanese, 3 complex-script
     uint32_t fSingleLine;    // 1 for the single-line composers
@@ -80,6 +93,44 @@ public:
     static bool IsCachedComposerBusy();
     static void SetCachedComposerBusy(bool busy);
     static void DeleteCachedComposer();
+
+    // --- Line pricing ------------------------------------------------------------------------
+    // The cost of the path that ends with the line from node `from` to node `to`: the cost at
+    // `from` plus the line's demerits. Memoised per target node; writes the line's fitness class
+    // and whether its pricing raised the hyphenation mark.
+    double LineCost(int32_t from, int32_t to, uint32_t* fitnessClass, uint8_t* hyphenationMark);
+    // Forgets every memoised price.
+    void EmptyLineCostMemo();
+    // The width the frame gives the line (from, to); node `to` receives the line's record.
+    double AvailableWidth(int32_t from, int32_t to);
+    double AvailableWidthForLine(int32_t from, const RunMetrics& metrics, double minimumWidth, int32_t to);
+    // The natural width of the line (from, to), its tab stretches aligned; with `shift` an aligned
+    // tab's width moves the running width of every later node of the line.
+    double LineWidth(int32_t from, int32_t to, int32_t segment = 0, LineRecord* record = nullptr,
+                     bool lastSegment = false, bool shift = false);
+    // The width from node a to node t with the adjustments at both ends (n is the node after a).
+    double EndOfLineAdjustment(int32_t a, int32_t n, int32_t t, bool singleSegmentRule);
+    // The adjustable space of the line: the spaces after its last tab.
+    double SpaceWidth(int32_t from, int32_t to);
+    // The merged run metrics of the nodes from..to (the table's scratch record).
+    static const RunMetrics& MaxRunMetrics(TQTable& table, int32_t from, int32_t to);
+    // The line's size measure: its largest run maximum times the merged cap height.
+    static double MaxScaledRunMetrics(TQTable& table, int32_t from, int32_t to);
+
+    // --- Demerits ---------------------------------------------------------------------------
+    // Demerits of a line (standard and complex-script kinds; the Japanese kind), with its
+    // fitness class and hyphenation mark.
+    double LineDemerits(double available, int32_t from, int32_t to, int32_t segment, uint32_t alignment,
+                        uint32_t* fitnessClass, uint8_t* hyphenationMark, LineRecord* record);
+    double LineDemerits_J(double available, int32_t from, int32_t to, int32_t segment, uint32_t alignment,
+                          uint32_t* fitnessClass, uint8_t* hyphenationMark, LineRecord* record);
+    // The price of the break at node `to` of the line that starts at node `from`.
+    double BreakPenalty(int32_t to, bool lastLine, int32_t from, double em, bool japanese, uint8_t* hyphenationMark);
+    // Prices a line of several segments and writes each segment's character count into the record.
+    double ComputeSegmentedLineCost(LineRecord* record, int32_t from, int32_t to, uint32_t alignment,
+                                    uint32_t* fitnessClass);
+    // Moves the nested line style on after the line that ends at node `index`.
+    void AdvanceLineStyleRuns(int32_t index);
 
     TQTable* CurrentTable() const { return fCurrentTable; }
     TQTable* OwnTable() const { return fOwnTable; }
