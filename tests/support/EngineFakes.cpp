@@ -44,9 +44,17 @@ void RegisterMasterCacheFactory() {
 ScriptedBreakSource::ScriptedBreakSource() { Context_Root::SetBreakSource(this); }
 ScriptedBreakSource::~ScriptedBreakSource() { Context_Root::SetBreakSource(nullptr); }
 
-void ScriptedBreakSource::BeginParagraph(Context_Root& root, uint32_t, uint32_t, uint32_t, bool, LineRecord*, bool) {
+void ScriptedBreakSource::BeginParagraph(Context_Root& root, uint32_t start, uint32_t, uint32_t, bool, LineRecord*,
+                                         bool) {
     std::lock_guard<std::mutex> guard(fMutex);
-    fStates[&root] = State();
+    // A compose from inside the text starts at the scripted break there (or where none is, as if
+    // at one of no width).
+    State state;
+    state.position = static_cast<int32_t>(start);
+    for (const ScriptedBreak& b : breaks) {
+        if (b.offset <= state.position) state.width = b.width;
+    }
+    fStates[&root] = state;
 }
 
 bool ScriptedBreakSource::NextBreak(Context_Root& root, BreakNode* node, RunMetrics* metrics, double* runMaximum,

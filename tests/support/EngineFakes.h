@@ -309,7 +309,7 @@ public:
     std::vector<std::string> log;
 };
 
-// Break candidates of a paragraph, by cumulative offset from the compose start.
+// Break candidates of a text, by text position.
 struct ScriptedBreak {
     int16_t offset;
     uint8_t breakType = BreakType::kOrdinary;
@@ -317,7 +317,8 @@ struct ScriptedBreak {
     double width = 0.0;  // running width at the break
 };
 
-// Hands the roots the scripted candidates in order and accepts an Advance that lands on one.
+// Hands the roots the scripted candidates after the position they begin at, in order, and accepts
+// an Advance that lands on one.
 class ScriptedBreakSource : public Context_Root::BreakSource {
 public:
     ScriptedBreakSource();

@@ -10,6 +10,7 @@
 #include "composer/TQGlobals.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -136,6 +137,9 @@ public:
     TQTable* OwnTable() const { return fOwnTable; }
 
     TQTable* fCurrentTable = nullptr;
+    // Told of every line that LineCost prices anew (not from the memo): lets a caller see which
+    // lines a policy looked at.
+    std::function<void(int32_t from, int32_t to)> fOnLinePriced;
     std::vector<LineCostMemo> fLineCostMemo;
     int32_t fMemoTarget = -1;
     std::vector<LineStyleRun> fLineStyleRuns;

@@ -58,6 +58,7 @@ double TQ_Composer::LineCost(int32_t from, int32_t to, uint32_t* fitnessClass, u
         fMemoTarget = to;
     }
 
+    if (fOnLinePriced) fOnLinePriced(from, to);
     const BreakNode& target = table.Node(to);
     double available = 0.0;
     bool fitted = false;
