@@ -5,6 +5,7 @@
 
 #include "attributes/AttributeSet.h"
 #include "layout/ComposeRequest.h"
+#include "layout/TextFlow.h"
 #include "layout/WaxLine.h"
 #include "plugin/ParagraphComposerImpl.h"
 #include "support/EngineFakes.h"
@@ -12,6 +13,8 @@
 #include "znte/HostFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace {
 
@@ -109,6 +112,78 @@ TEST_F(RecomposeRoad, LinesGoOnInTheNextColumnWhenTheFirstIsFull) {
     EXPECT_LT(firstColumn, 20);
     EXPECT_EQ(lines[static_cast<std::size_t>(firstColumn)]->parcelKey, SecondKey());
     EXPECT_TRUE(lines[static_cast<std::size_t>(firstColumn)]->firstBaselineMark);
+}
+
+// Words of random widths, five characters and a space each, ending the paragraph; the story holds
+// as many characters.
+void ScriptWords(tqfake::ScriptedBreakSource& source, host::Story& story, IVXUnknown* style, int words,
+                 unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> width(12, 60);
+    source.breaks.clear();
+    double x = 0.0;
+    for (int i = 1; i <= words; ++i) {
+        x += width(random);
+        source.breaks.push_back(
+            {static_cast<int16_t>(i * 6), i == words ? BreakType::kParagraphEnd : BreakType::kOrdinary, 0, x});
+    }
+    std::u16string text(static_cast<std::size_t>(words * 6), u'x');
+    text.back() = u'\r';
+    story.SetText(text, style, style);
+}
+
+double SquaredShortfallButLast(const host::TextChain& chain) {
+    double sum = 0.0;
+    for (std::size_t i = 0; i + 1 < chain.lines.size(); ++i) {
+        for (const host::WaxSegment& segment : chain.lines[i]->segments) {
+            const double shortfall = segment.width - segment.textWidth;
+            sum += shortfall * shortfall;
+        }
+    }
+    return sum;
+}
+
+TEST_F(RecomposeRoad, TotalFitRagsNoWorseThanGreedyAndComposesTheSameLinesTwice) {
+    int better = 0;
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        ScriptWords(source, story, &body, 24, seed);
+        ParagraphComposerImpl paragraph(nullptr);
+        SinglelineComposer single(nullptr);
+        host::ComposeSettings lineByLine;
+        lineByLine.singleLine = true;
+        ASSERT_TRUE(host::FlowStory(doc, story, &single, lineByLine).complete) << seed;
+        const double greedy = SquaredShortfallButLast(*chain);
+        chain->lines.clear();
+        ASSERT_TRUE(host::FlowStory(doc, story, &paragraph).complete) << seed;
+        const double total = SquaredShortfallButLast(*chain);
+        EXPECT_LE(total, greedy + 1e-9) << seed;
+        if (total < greedy - 1e-9) ++better;
+
+        // Again, through the master cache's copy of the stored table: the same lines.
+        std::vector<std::pair<int32_t, double>> first;
+        for (const host::WaxLineRef& line : chain->lines) first.push_back({line->textStart, line->y});
+        chain->lines.clear();
+        ASSERT_TRUE(host::FlowStory(doc, story, &paragraph).complete) << seed;
+        std::vector<std::pair<int32_t, double>> second;
+        for (const host::WaxLineRef& line : chain->lines) second.push_back({line->textStart, line->y});
+        EXPECT_EQ(first, second) << seed;
+        chain->lines.clear();
+    }
+    EXPECT_GT(better, 0);
+    for (auto& a : TakeAssertions()) ADD_FAILURE() << a.message;
+}
+
+TEST_F(RecomposeRoad, ALineTooNarrowForItsTextMovesDownBelowTheWrap) {
+    // The wrap leaves 20 points beside it at the column's top: the first word of 60 points
+    // cannot stand there and goes below it.
+    page.wraps.push_back({host::Rect{95, 70, 130, 200}, 0.0});
+    source.breaks = {{6, 0, 0, 60.0}, {22, BreakType::kParagraphEnd, 0, 120.0}};
+    ParagraphComposerImpl composer(nullptr);
+    const auto lines = Compose(composer, 0);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_GT(lines[0]->y, 130.0);
+    ASSERT_EQ(lines[0]->segments.size(), 1u);
+    EXPECT_DOUBLE_EQ(lines[0]->segments[0].left, 50.0);
 }
 
 }  // namespace

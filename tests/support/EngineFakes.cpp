@@ -13,6 +13,7 @@
 #include "publiclib/plugins/PlugIn.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace tqfake {
 
@@ -51,9 +52,9 @@ void ScriptedBreakSource::BeginParagraph(Context_Root& root, uint32_t start, uin
     // at one of no width).
     State state;
     state.position = static_cast<int32_t>(start);
-    for (const ScriptedBreak& b : breaks) {
-        if (b.offset <= state.position) state.width = b.width;
-    }
+    auto at = std::upper_bound(breaks.begin(), breaks.end(), state.position,
+                               [](int32_t position, const ScriptedBreak& b) { return position < b.offset; });
+    if (at != breaks.begin()) state.width = std::prev(at)->width;
     fStates[&root] = state;
 }
 
@@ -62,7 +63,9 @@ bool ScriptedBreakSource::NextBreak(Context_Root& root, BreakNode* node, RunMetr
     std::lock_guard<std::mutex> guard(fMutex);
     ++nextBreakCalls;
     State& state = fStates[&root];
-    auto it = std::find_if(breaks.begin(), breaks.end(), [&](const ScriptedBreak& b) { return b.offset > state.position; });
+    // The breaks are in text order.
+    auto it = std::upper_bound(breaks.begin(), breaks.end(), state.position,
+                               [](int32_t position, const ScriptedBreak& b) { return position < b.offset; });
     if (it == breaks.end()) return false;
     node->fOffset = static_cast<int16_t>(it->offset - state.position);
     node->fWidth = it->width - state.width;
