@@ -1,11 +1,16 @@
-// The command-line host: starts a session, loads the composition module, lists the
-// implementations it registered and the composers it offers, with the default composer for the
-// host's locale.
+// The command-line host: starts a session and loads the composition module. Without a document
+// it lists the implementations the module registered and the composers it offers, with the
+// default composer for the host's locale; with one it composes the document into its frames
+// with the composer named and prints every line.
 
+#include "TqrunDocument.h"
 #include "WLocaleSetting.h"
+#include "attributes/AttributeSet.h"
 #include "core/ObjectModel.h"
 #include "core/Session.h"
 #include "layout/Composers.h"
+#include "layout/Document.h"
+#include "layout/TextFlow.h"
 #include "plugins/Module.h"
 
 #include <cstdio>
@@ -16,9 +21,121 @@
 namespace {
 
 void PrintUsage(const char* program) {
-    std::printf("usage: %s [--module PATH] [--locale LOCALE]\n", program);
+    std::printf("usage: %s [--module PATH] [--locale LOCALE] [--composer NAME] [DOCUMENT]\n", program);
     std::printf("  --module PATH    the module to load (default: %s)\n", TQ_MODULE_PATH);
     std::printf("  --locale LOCALE  the host's locale: en, de, ja, zh, ar, he, hi or a locale id\n");
+    std::printf("  --composer NAME  the composer that sets the document (default: the document's, else\n");
+    std::printf("                   the locale's default composer)\n");
+    std::printf("  --width W        plain text: the frame's width in points (default 300)\n");
+    std::printf("  DOCUMENT         a JSON document (samples/*.json) or a plain text file\n");
+}
+
+std::string Utf8(const std::u16string& text, int32_t start, int32_t count) {
+    std::string out;
+    for (int32_t i = start; i < start + count && i < static_cast<int32_t>(text.size()); ++i) {
+        uint32_t c = text[static_cast<std::size_t>(i)];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < static_cast<int32_t>(text.size())) {
+            const uint32_t low = text[static_cast<std::size_t>(i + 1)];
+            if (low >= 0xDC00 && low < 0xE000) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                ++i;
+            }
+        }
+        if (c == u'\r' || c == u'\n') continue;
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+// Composes the document and prints its lines; the exit status.
+int ComposeDocument(const tqrun::DocumentSpec& spec, const std::string& composerName) {
+    IParagraphComposer* composer = host::CreateComposer(composerName);
+    if (!composer) {
+        std::fprintf(stderr, "no composer is named '%s'\n", composerName.c_str());
+        return 1;
+    }
+    bool singleLine = false;
+    for (const host::ComposerEntry& entry : host::ListComposers()) {
+        if (entry.name == composerName) {
+            singleLine = entry.composerClass == host::kTQSinglelineComposerBoss ||
+                         entry.composerClass == host::kTQJSinglelineComposerBoss ||
+                         entry.composerClass == host::kTQQeltoSinglelineComposerBoss;
+        }
+    }
+    host::Document doc("tqrun");
+    host::Story& story = doc.NewStory();
+    host::Page* firstPage = nullptr;
+    for (const tqrun::FrameSpec& f : spec.frames) {
+        host::Page& page = doc.NewPage(host::PageSide::kRight);
+        if (!firstPage) firstPage = &page;
+        host::Frame& frame =
+            doc.NewFrame(page, host::Rect{f.top, f.left, f.top + f.height, f.left + f.width}, f.columns, f.gutter);
+        doc.AddToChain(story, frame);
+    }
+    for (const tqrun::WrapSpec& w : spec.wraps) {
+        firstPage->wraps.push_back({host::Rect{w.top, w.left, w.top + w.height, w.left + w.width}, w.standoff});
+    }
+    host::attributes::TextAttributes values;
+    values.fontFamily = spec.style.font;
+    values.fontStyle = spec.style.fontStyle;
+    values.pointSize = spec.style.size;
+    if (spec.style.leading > 0.0) {
+        values.autoLeading = false;
+        values.leading = spec.style.leading;
+    }
+    values.alignment = spec.style.alignment;
+    values.leftIndent = spec.style.leftIndent;
+    values.rightIndent = spec.style.rightIndent;
+    values.firstLineIndent = spec.style.firstLineIndent;
+    if (!spec.style.hyphenation) values.hyphenationMode = 0;
+    auto* attributes = host::attributes::AttributeSet::Create(values, doc.GetDataBase());
+    IVXUnknown* run = static_cast<IDrawingStyleAttributes*>(attributes);
+    story.SetText(spec.text, run, run);
+    attributes->Release();
+
+    host::ComposeSettings settings;
+    settings.singleLine = singleLine;
+    const host::FlowResult result = host::FlowStory(doc, story, composer, settings);
+    composer->Release();
+
+    host::TextChain* chain = doc.GetChain(story);
+    std::printf("%s: %d characters, %d paragraphs, %zu lines in %d requests%s\n", composerName.c_str(),
+                story.GetLength(), story.GetParagraphCount(), chain->lines.size(), result.requests,
+                result.overset ? " (overset)" : "");
+    int number = 0;
+    for (const host::WaxLineRef& line : chain->lines) {
+        double natural = 0.0;
+        std::string widths;
+        for (const host::WaxSegment& segment : line->segments) {
+            natural += segment.textWidth;
+            char buffer[32];
+            std::snprintf(buffer, sizeof buffer, "%s%.2f", widths.empty() ? "" : ",", segment.width);
+            widths += buffer;
+        }
+        std::printf("%4d  y %7.2f  left %7.2f  segments [%s]  natural %7.2f  class %u  parcel %u  |%s|\n",
+                    ++number, line->y, line->segments.empty() ? 0.0 : line->segments[0].left, widths.c_str(),
+                    natural, line->fitnessClass, line->parcelKey,
+                    Utf8(story.GetText(), line->textStart, static_cast<int32_t>(line->characters)).c_str());
+    }
+    if (!result.complete) {
+        std::printf("composed up to character %d of %d\n", result.composedTo, story.GetLength());
+        return 3;
+    }
+    return 0;
 }
 
 // The locale of a name or a number (decimal or 0x...); false for neither.
@@ -43,6 +160,8 @@ bool ParseLocale(const char* text, VXLocaleID* locale) {
 
 int main(int argc, char** argv) {
     std::string modulePath = TQ_MODULE_PATH;
+    std::string composerName, documentPath;
+    double width = 0.0;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--module") == 0 && i + 1 < argc) {
             modulePath = argv[++i];
@@ -53,6 +172,12 @@ int main(int argc, char** argv) {
                 return 2;
             }
             WLocaleSetting::SetLocale(locale);
+        } else if (std::strcmp(argv[i], "--composer") == 0 && i + 1 < argc) {
+            composerName = argv[++i];
+        } else if (std::strcmp(argv[i], "--width") == 0 && i + 1 < argc) {
+            width = std::strtod(argv[++i], nullptr);
+        } else if (argv[i][0] != '-' && documentPath.empty()) {
+            documentPath = argv[i];
         } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             PrintUsage(argv[0]);
             return 0;
@@ -69,6 +194,19 @@ int main(int argc, char** argv) {
     if (!module) {
         std::fprintf(stderr, "%s: cannot load the module: %s\n", argv[0], error.c_str());
         return 1;
+    }
+    if (!documentPath.empty()) {
+        tqrun::DocumentSpec spec;
+        std::string problem;
+        if (!tqrun::ReadDocument(documentPath, &spec, &problem)) {
+            std::fprintf(stderr, "%s: %s\n", argv[0], problem.c_str());
+            return 2;
+        }
+        if (width > 0.0)
+            for (tqrun::FrameSpec& frame : spec.frames) frame.width = width;
+        if (composerName.empty()) composerName = spec.composer;
+        if (composerName.empty()) composerName = host::DefaultComposerName();
+        return ComposeDocument(spec, composerName);
     }
     auto implementations = module->Implementations();
     std::printf("%s registered %zu implementations:\n", modulePath.c_str(), implementations.size());

@@ -97,6 +97,8 @@ void TQTable::EmitLines(TE::IRecomposeHelper* helper) {
         BreakNode& end = Node(e);
         LineRecord* record = end.fLineRecord;
         const int32_t chars = end.fOffset - Node(s).fOffset;
+        // A first line of no character: the contexts found no break in the paragraph's text.
+        VX_ASSERT(s > 0 || chars >= 1, "TQTable::EmitLines: the paragraph's first line holds no character");
         if (!record || chars < 1) break;
         TE::IWaxLine* wax = helper->NewWaxLine();
         if (!VX_ASSERT(wax != nullptr, "TQTable::EmitLines: the host gives no wax line")) break;
