@@ -187,3 +187,36 @@ TEST_F(RecomposeRoad, ALineTooNarrowForItsTextMovesDownBelowTheWrap) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RecomposeRoad, TotalFitMovesAHyphenAwayFromTheEndOfAColumn) {
+    // Words of 30 points, four to a line of the 140-point column, seven lines to the column;
+    // the 28th word, the last of the column's last line, ends at a hyphenation point.
+    source.breaks.clear();
+    for (int16_t i = 1; i <= 40; ++i) {
+        const uint8_t type = i == 40 ? BreakType::kParagraphEnd : i == 28 ? BreakType::kHyphenationPoint : 0;
+        source.breaks.push_back({static_cast<int16_t>(i * 6), type, 0, 30.0 * i});
+    }
+    host::attributes::TextAttributes values;
+    values.avoidParcelEndHyphen = true;
+    auto* attributes = host::attributes::AttributeSet::Create(values, doc.GetDataBase());
+    IVXUnknown* run = static_cast<IDrawingStyleAttributes*>(attributes);
+    std::u16string text(240, u'x');
+    text.back() = u'\r';
+    story.SetText(text, run, run);
+    attributes->Release();
+
+    ParagraphComposerImpl composer(nullptr);
+    const auto lines = Compose(composer, 0);
+    ASSERT_GT(lines.size(), 8u);
+    const host::WaxLine* lastOfColumn = nullptr;
+    for (const host::WaxLineRef& line : lines)
+        if (line->parcelKey == FirstKey()) lastOfColumn = line.get();
+    ASSERT_NE(lastOfColumn, nullptr);
+    EXPECT_FALSE(lastOfColumn->hyphenated);
+    EXPECT_NE(lastOfColumn->TextEnd(), 168);
+    for (auto& a : TakeAssertions()) ADD_FAILURE() << a.message;
+}
+
+}  // namespace

@@ -73,6 +73,7 @@ bool ScriptedBreakSource::NextBreak(Context_Root& root, BreakNode* node, RunMetr
     node->fFlags = it->flags;
     metrics->Field(1) = leading;
     metrics->Field(2) = ascent;
+    metrics->Field(3) = capHeight;
     *runMaximum = 1.0;
     state.position = it->offset;
     state.width = it->width;

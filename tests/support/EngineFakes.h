@@ -334,6 +334,7 @@ public:
     std::vector<ScriptedBreak> breaks;
     double leading = 12.0;        // metrics field 1 of every candidate
     double ascent = 9.0;          // metrics field 2 (the first line's height in a parcel)
+    double capHeight = 7.0;       // metrics field 3 (with the run maximum 1, the size measure)
     uint32_t children = 1;        // what ChildCount answers once a root has begun
     int32_t refuseAdvanceAt = -1; // an Advance landing on this offset is refused
     int nextBreakCalls = 0;
