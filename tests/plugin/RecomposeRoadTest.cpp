@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
 #include <random>
 
 namespace {
@@ -217,6 +219,79 @@ TEST_F(RecomposeRoad, TotalFitMovesAHyphenAwayFromTheEndOfAColumn) {
     EXPECT_FALSE(lastOfColumn->hyphenated);
     EXPECT_NE(lastOfColumn->TextEnd(), 168);
     for (auto& a : TakeAssertions()) ADD_FAILURE() << a.message;
+}
+
+}  // namespace
+
+namespace {
+
+// Random candidates, frames and wraps through every composer: the flow always ends, and every
+// line it sets has finite geometry and characters within the text.
+TEST_F(RecomposeRoad, RandomParagraphsAndFramesNeverBreakTheFlow) {
+    std::mt19937 random(4242);
+    auto uniform = [&random](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
+    auto pick = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    const uint8_t types[] = {0, 0, 0, 0, BreakType::kHyphenationPoint, BreakType::kHyphenBit, BreakType::kTab,
+                             BreakType::kIndentToHere, BreakType::kLineEnd, BreakType::kRightIndentTab};
+    const uint32_t flags[] = {0, 0, 0, BreakFlag::kNoBreakHere, BreakFlag::kNoBreakBefore, BreakFlag::kZeroInlineValue,
+                              BreakFlag::kFlushSpace, BreakFlag::kKinsoku};
+    for (int round = 0; round < 60; ++round) {
+        host::Document d("random");
+        host::Story& s = d.NewStory();
+        host::Page& p = d.NewPage(host::PageSide::kLeft);
+        const double width = uniform(-20.0, 300.0);
+        host::Frame& f = d.NewFrame(p, host::Rect{0, 0, uniform(0.0, 200.0), width}, 1 + pick(3), uniform(0, 30));
+        d.AddToChain(s, f);
+        for (int w = pick(3); w > 0; --w) {
+            p.wraps.push_back({host::Rect{uniform(0, 150), uniform(-20, 250), uniform(0, 250), uniform(0, 300)}, uniform(0, 5)});
+        }
+        source.breaks.clear();
+        int16_t at = 0;
+        double x = 0.0;
+        const int count = 1 + pick(30);
+        for (int i = 1; i <= count; ++i) {
+            at = static_cast<int16_t>(at + 1 + pick(9));
+            x += pick(10) == 0 ? uniform(0.0, 500.0) : uniform(0.0, 60.0);
+            const uint8_t type = i == count ? BreakType::kParagraphEnd : types[pick(10)];
+            source.breaks.push_back({at, type, flags[pick(8)], x});
+        }
+        host::attributes::TextAttributes values;
+        values.alignment = pick(9);
+        values.firstLineIndent = uniform(-20, 40);
+        values.leftIndent = uniform(0, 30);
+        values.avoidParcelEndHyphen = pick(2) == 1;
+        auto* attributes = host::attributes::AttributeSet::Create(values, d.GetDataBase());
+        IVXUnknown* run = static_cast<IDrawingStyleAttributes*>(attributes);
+        std::u16string text(static_cast<std::size_t>(at), u'x');
+        text.back() = u'\r';
+        s.SetText(text, run, run);
+        attributes->Release();
+
+        const int which = pick(6);
+        std::unique_ptr<ParagraphComposerImpl> composer;
+        switch (which) {
+            case 0: composer = std::make_unique<ParagraphComposerImpl>(nullptr); break;
+            case 1: composer = std::make_unique<SinglelineComposer>(nullptr); break;
+            case 2: composer = std::make_unique<ParagraphComposer_J>(nullptr); break;
+            case 3: composer = std::make_unique<SinglelineComposer_J>(nullptr); break;
+            case 4: composer = std::make_unique<ParagraphComposer_Qelto>(nullptr); break;
+            default: composer = std::make_unique<SinglelineComposer_Qelto>(nullptr); break;
+        }
+        host::ComposeSettings settings;
+        settings.singleLine = which % 2 == 1;
+        host::FlowStory(d, s, composer.get(), settings);
+        int32_t characters = 0;
+        for (const host::WaxLineRef& line : d.GetChain(s)->lines) {
+            characters += static_cast<int32_t>(line->characters);
+            EXPECT_TRUE(std::isfinite(line->y)) << round;
+            for (const host::WaxSegment& segment : line->segments) {
+                EXPECT_TRUE(std::isfinite(segment.width) && std::isfinite(segment.left)) << round;
+                EXPECT_TRUE(std::isfinite(segment.textWidth) && std::isfinite(segment.justifiedWidth)) << round;
+            }
+        }
+        EXPECT_LE(characters, s.GetLength()) << round;
+        TakeAssertions();
+    }
 }
 
 }  // namespace
