@@ -131,6 +131,14 @@ int ComposeDocument(const tqrun::DocumentSpec& spec, const std::string& composer
                     natural, line->fitnessClass, line->parcelKey,
                     Utf8(story.GetText(), line->textStart, static_cast<int32_t>(line->characters)).c_str());
     }
+    // How ragged the text is: the squared shortfalls of every line but the last.
+    double rag = 0.0;
+    for (std::size_t i = 0; i + 1 < chain->lines.size(); ++i) {
+        for (const host::WaxSegment& segment : chain->lines[i]->segments) {
+            rag += (segment.width - segment.textWidth) * (segment.width - segment.textWidth);
+        }
+    }
+    std::printf("squared shortfall of all lines but the last: %.2f\n", rag);
     if (!result.complete) {
         std::printf("composed up to character %d of %d\n", result.composedTo, story.GetLength());
         return 3;

@@ -209,15 +209,23 @@ TEST_F(RecomposeRoad, TotalFitMovesAHyphenAwayFromTheEndOfAColumn) {
     story.SetText(text, run, run);
     attributes->Release();
 
-    ParagraphComposerImpl composer(nullptr);
-    const auto lines = Compose(composer, 0);
-    ASSERT_GT(lines.size(), 8u);
-    const host::WaxLine* lastOfColumn = nullptr;
-    for (const host::WaxLineRef& line : lines)
-        if (line->parcelKey == FirstKey()) lastOfColumn = line.get();
-    ASSERT_NE(lastOfColumn, nullptr);
-    EXPECT_FALSE(lastOfColumn->hyphenated);
-    EXPECT_NE(lastOfColumn->TextEnd(), 168);
+    // Both policies: total fit breaks the paragraph again with the penalty in force; the greedy
+    // policy sets the line after the hyphen too, and ends the line before it earlier when that
+    // line lands in the next column.
+    ParagraphComposerImpl paragraph(nullptr);
+    SinglelineComposer single(nullptr);
+    for (ParagraphComposerImpl* composer : {&paragraph, static_cast<ParagraphComposerImpl*>(&single)}) {
+        host::ComposeSettings settings;
+        settings.singleLine = composer == &single;
+        chain->lines.clear();
+        ASSERT_TRUE(host::FlowStory(doc, story, composer, settings).complete);
+        const host::WaxLine* lastOfColumn = nullptr;
+        for (const host::WaxLineRef& line : chain->lines)
+            if (line->parcelKey == FirstKey()) lastOfColumn = line.get();
+        ASSERT_NE(lastOfColumn, nullptr);
+        EXPECT_FALSE(lastOfColumn->hyphenated) << settings.singleLine;
+        EXPECT_NE(lastOfColumn->TextEnd(), 168) << settings.singleLine;
+    }
     for (auto& a : TakeAssertions()) ADD_FAILURE() << a.message;
 }
 
