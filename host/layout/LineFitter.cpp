@@ -85,7 +85,9 @@ BandAnswer LineFitter::Ask(const BandQuestion& q) {
         // and its character-alignment shift.
         const double boxTop = std::min(top, baseline - finite(q.heightMetric, height)) + shift;
         const double boxBottom = baseline + below + shift;
-        a.bands = FreeBands(*parcel, boxTop, boxBottom, width);
+        // A line wider than the whole column gets the column's bands as they are: moving it
+        // down would never make room.
+        a.bands = FreeBands(*parcel, boxTop, boxBottom, std::min(width, parcel->bounds.Width()));
         for (Rect& band : a.bands) {
             band.top = top;
             band.bottom = baseline;

@@ -16,7 +16,8 @@
 // - a line on the baseline grid (grid mode not 0, not a plain line) moves its baseline down to
 //   the next grid line of the parcel, the parcel's top plus multiples of its measure plus the
 //   grid offset;
-// - a line that no band wide enough can hold moves down below the wrap that blocks it;
+// - a line that no band wide enough can hold moves down below the wrap that blocks it; a line
+//   wider than the whole column stays where it is, on the column's free bands;
 // - a line below the parcel's bottom moves to the top of the next parcel of the chain; after the
 //   last parcel lines go on below it and the chain is overset.
 // Each retry changes the height kind or the parcel, so a composer that asks again with what it

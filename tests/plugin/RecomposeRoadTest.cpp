@@ -85,35 +85,50 @@ TEST_F(RecomposeRoad, AWrapSplitsTheLineAndEveryComposerSetsIt) {
     for (auto& a : TakeAssertions()) ADD_FAILURE() << a.message;
 }
 
-TEST_F(RecomposeRoad, LinesGoOnInTheNextColumnWhenTheFirstIsFull) {
-    // Twelve words of 60 points: two words a line, 14 points a line in a column 100 points high.
+TEST_F(RecomposeRoad, LinesGoOnInTheNextColumnAndTheNextFrameWhenTheFirstIsFull) {
+    // Sixty-three words of 30 points and one of 200: four words a line, 14 points a line in
+    // columns 100 points high, and a second frame in the chain on a page of its own.
+    host::Page& second = doc.NewPage(host::PageSide::kLeft);
+    host::Frame& next = doc.NewFrame(second, host::Rect{100, 50, 200, 190}, 1, 0.0);
+    doc.AddToChain(story, next);
     source.breaks.clear();
-    for (int16_t i = 1; i <= 40; ++i) {
-        source.breaks.push_back({static_cast<int16_t>(i * 6), i == 40 ? BreakType::kParagraphEnd : BreakType::kOrdinary,
-                                 0, 60.0 * i});
+    double x = 0.0;
+    for (int16_t i = 1; i <= 64; ++i) {
+        x += i == 10 ? 200.0 : 30.0;
+        source.breaks.push_back({static_cast<int16_t>(i * 6), i == 64 ? BreakType::kParagraphEnd : BreakType::kOrdinary,
+                                 0, x});
     }
-    std::u16string text(240, u'x');
-    text[239] = u'\r';
+    std::u16string text(384, u'x');
+    text.back() = u'\r';
     story.SetText(text, &body, &body);
     ParagraphComposerImpl composer(nullptr);
     const auto lines = Compose(composer, 0);
-    ASSERT_EQ(lines.size(), 20u);
+    ASSERT_GT(lines.size(), 14u);
+    const uint32_t third = next.GetParcels()[0].key;
+    uint32_t parcel = FirstKey();
     double y = 0.0;
-    int firstColumn = 0;
+    int changes = 0;
     for (const host::WaxLineRef& line : lines) {
-        if (line->parcelKey == FirstKey()) {
-            ++firstColumn;
-            EXPECT_GT(line->y, y);
-            y = line->y;
-            EXPECT_LE(line->y, 200.0 + 0.001);
-        } else {
-            EXPECT_EQ(line->parcelKey, SecondKey());
+        if (line->parcelKey != parcel) {
+            // A new parcel: its first line stands on its top, marked as such.
+            EXPECT_TRUE(line->firstBaselineMark);
+            EXPECT_EQ(line->parcelKey, parcel == FirstKey() ? SecondKey() : third);
+            parcel = line->parcelKey;
+            y = 0.0;
+            ++changes;
         }
+        EXPECT_GT(line->y, y);
+        EXPECT_LE(line->y, 200.0 + 0.001);
+        y = line->y;
+        // Fitness class 5 exactly for the line longer than its measure: the one of the 200-point
+        // word, which no band of the column can hold.
+        double natural = 0.0;
+        for (const host::WaxSegment& segment : line->segments) natural += segment.textWidth;
+        EXPECT_EQ(line->fitnessClass == 5, natural > line->segments[0].width + 0.001) << line->textStart;
     }
-    EXPECT_GT(firstColumn, 3);
-    EXPECT_LT(firstColumn, 20);
-    EXPECT_EQ(lines[static_cast<std::size_t>(firstColumn)]->parcelKey, SecondKey());
-    EXPECT_TRUE(lines[static_cast<std::size_t>(firstColumn)]->firstBaselineMark);
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(parcel, third);
+    TakeAssertions();
 }
 
 // Words of random widths, five characters and a space each, ending the paragraph; the story holds
