@@ -182,8 +182,8 @@ TEST_F(FrameFitting, AHostThatNeverAnswersOrNeverHasRoomEndsTheFitAll) {
     EXPECT_FALSE(TakeAssertions().empty());
     LineRecord::Release(r);
 
-    // Never a band wide enough: after the bounded retries the line keeps the band it was last
-    // offered (it is set overfull), and the retries asked for ever wider bands.
+    // Never a band wide enough, and the host offers the same one however wide the line asks:
+    // the line keeps it (it is set overfull) after asking twice.
     host.widths.clear();
     host.script = [](double, uint32_t*, std::vector<TE::Rect>& b) {
         Bands(b, {{0, 80}});
@@ -192,9 +192,24 @@ TEST_F(FrameFitting, AHostThatNeverAnswersOrNeverHasRoomEndsTheFitAll) {
     r = LineRecord::CreateAt(previous, &metrics, 100.0, 0, false);
     ASSERT_EQ(r->fSegmentCount, 1);
     EXPECT_DOUBLE_EQ(r->Segments()[0].width, 80.0);
-    EXPECT_GT(host.widths.size(), 1u);
-    EXPECT_LT(host.widths.size(), 100u);
+    EXPECT_EQ(host.widths.size(), 2u);
     EXPECT_GT(host.widths.back(), host.widths.front());
+    EXPECT_TRUE(TakeAssertions().empty());
+    LineRecord::Release(r);
+
+    // A host whose bands change on every question but never reach the width: the retries are
+    // bounded, and the line keeps the last band offered.
+    host.widths.clear();
+    double offered = 50.0;
+    host.script = [&offered](double, uint32_t*, std::vector<TE::Rect>& b) {
+        offered += 0.5;
+        Bands(b, {{0, offered}});
+        return true;
+    };
+    r = LineRecord::CreateAt(previous, &metrics, 100.0, 0, false);
+    ASSERT_EQ(r->fSegmentCount, 1);
+    EXPECT_DOUBLE_EQ(r->Segments()[0].width, offered);
+    EXPECT_LT(host.widths.size(), 100u);
     auto asserted = TakeAssertions();
     ASSERT_EQ(asserted.size(), 1u);
     EXPECT_EQ(asserted[0].message, "LineRecord::CreateAt: the frame offers no band wide enough for the line");

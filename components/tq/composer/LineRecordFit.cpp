@@ -6,9 +6,10 @@
 // for the line's shortest text are dropped, and the line moves down until one is wide enough. A
 // line in no parcel gets one wide segment instead.
 //
-// The host's answers end the retries in practice; every loop here is bounded all the same, and a
-// line for which no band is ever wide enough keeps the last band it was offered (it is set
-// overfull) or, with none at all, no segment.
+// The host's answers end the retries in practice; every loop here is bounded all the same. A line
+// for which no band is wide enough keeps the band the host offers again however wide it asks (the
+// line is wider than anything the frame has there, and is set overfull); when the retries run out
+// it keeps the last band it was offered, or with none at all no segment.
 
 #include "composer/LineRecord.h"
 
@@ -44,6 +45,14 @@ double DropCapWidth(const TQ_Globals* s) { return s->fCurrentDropCap ? TQDropCap
 double MetricOfKind(const RunMetrics& m, uint32_t kind) { return m.v[std::min<uint32_t>(kind, 9)]; }
 
 LineRecord* CreateAtDepth(LineRecord* prev, const RunMetrics* M, double w, uint32_t mode, bool b, int depth);
+
+bool SameBands(const LineRecord& a, const LineRecord& b) {
+    if (a.fSegmentCount != b.fSegmentCount || a.fSegmentCount == 0) return false;
+    for (int16_t i = 0; i < a.fSegmentCount; ++i) {
+        if (a.Segments()[i].width != b.Segments()[i].width || a.Segments()[i].left != b.Segments()[i].left) return false;
+    }
+    return true;
+}
 
 // A line in no parcel: one segment, as wide as the line needs.
 LineRecord* CreateUnbounded(LineRecord* prev, LineRecord* N, const RunMetrics* M, double w, bool b) {
@@ -98,7 +107,14 @@ LineRecord* CreateAtDepth(LineRecord* prev, const RunMetrics* M, double w, uint3
         N->SetSegmentCount(0);
         LineRecord::FitInFrame(N, prev->fY, W, prev->fMetrics.Field(1), prev->fCharAlignOffset, prev->fAlignmentMode,
                                mode, b);
-        if (N->fSegmentCount > 0) offered.CopySegmentsFrom(*N);
+        if (N->fSegmentCount > 0) {
+            // The host offers what it offered before, however wide the line asks: the line is
+            // wider than anything the frame has here, and keeps that band.
+            if (SameBands(offered, *N) && offered.fParcelKey == N->fParcelKey && offered.fY == N->fY) return N;
+            offered.CopySegmentsFrom(*N);
+            offered.fParcelKey = N->fParcelKey;
+            offered.fY = N->fY;
+        }
 
         double dropped = 0.0;
         while (N->fSegmentCount > 0 && wMin > N->Segments()[0].width) {
