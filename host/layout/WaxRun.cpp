@@ -195,10 +195,8 @@ public:
         if (!style) return;
         // A glyph of one unit drawn at the run's size, with its scales and skew.
         VXMatrix font;
-        style->GetFontMatrix(font);
-        VXMatrix glyph;
-        style->GetGlyphMatrix(glyph, vertical);
-        fMatrix = font.Then(glyph);
+        style->GetGlyphMatrix(font, vertical);
+        fMatrix = font;
         fPointSize = ToDouble(style->GetPointSize());
         const VXPaintInfo paint = style->GetPaint(1);
         fColor = paint.color;

@@ -11,13 +11,13 @@
 
 namespace host {
 
-inline constexpr VXImplementationID kHostWaxRunImpl = 0x7D0201;
-inline constexpr VXImplementationID kHostWaxGlyphDataImpl = 0x7D0202;
-inline constexpr VXImplementationID kHostWaxDrawingAttributesImpl = 0x7D0203;
-inline constexpr VXImplementationID kHostWaxRunFlagsImpl = 0x7D0204;
-inline constexpr VXImplementationID kHostWaxRunObjectImpl = 0x7D0205;
-inline constexpr VXImplementationID kHostWaxRunEngineDataImpl = 0x7D0206;
-inline constexpr VXImplementationID kHostWaxRunCollectionImpl = 0x7D0207;
+inline constexpr VXImplementationID kHostWaxRunImpl = 0x7D0301;
+inline constexpr VXImplementationID kHostWaxGlyphDataImpl = 0x7D0302;
+inline constexpr VXImplementationID kHostWaxDrawingAttributesImpl = 0x7D0303;
+inline constexpr VXImplementationID kHostWaxRunFlagsImpl = 0x7D0304;
+inline constexpr VXImplementationID kHostWaxRunObjectImpl = 0x7D0305;
+inline constexpr VXImplementationID kHostWaxRunEngineDataImpl = 0x7D0306;
+inline constexpr VXImplementationID kHostWaxRunCollectionImpl = 0x7D0307;
 
 // The runs of a collection, each holding one reference.
 class WaxRunList {

@@ -4,6 +4,8 @@
 
 #include "CVXUnknown.h"
 #include "IParagraphComposer.h"
+#include "IRebuildRequest.h"
+#include "IWaxLine.h"
 #include "TERecords.h"
 #include "core/Session.h"
 #include "layout/TextFlow.h"
@@ -60,7 +62,11 @@ public:
         }
         return any;
     }
-    bool16 Rebuild(IRebuildRequest*) override { return 0; }
+    bool16 Rebuild(IRebuildRequest* request) override {
+        ::IWaxLine* before = request->GetAdjacentWaxLine();
+        rebuilt.emplace_back(request->GetRebuildStart(), before ? before->GetTextPosition(0) : -1);
+        return 1;
+    }
     uint32_t RebuildPreview(IRebuildRequest*, const AttributeBossList*, uint16_t) override { return 0; }
     int32_t GetValue() const override { return -1; }
     void SetValue(int32_t) override {}
@@ -68,6 +74,8 @@ public:
     int maxRetries = 0;
     bool seenCurrentLine = false;
     std::vector<int32_t> previousStarts;
+    // Each line rebuilt: its start and the start of the line before it (-1 for none).
+    std::vector<std::pair<int32_t, int32_t>> rebuilt;
 
 private:
     int32_t fPerLine;
@@ -113,6 +121,10 @@ TEST_F(TextFlow, AParagraphComposerSetsEachParagraphInOneRequest) {
     EXPECT_GE(composer.maxRetries, 1);
     EXPECT_LE(composer.maxRetries, 2);
     EXPECT_FALSE(composer.seenCurrentLine);
+    // Every new line is rebuilt once, as before drawing, knowing the line before it.
+    EXPECT_EQ(result.rebuilds, 5);
+    EXPECT_EQ(composer.rebuilt, (std::vector<std::pair<int32_t, int32_t>>{
+                                    {0, -1}, {10, 0}, {20, 10}, {30, 20}, {35, 30}}));
 }
 
 TEST_F(TextFlow, ASingleLineComposerGoesLineByLineFromTheLinesAlreadySet) {

@@ -55,6 +55,18 @@ double ZNTE_GetParcelYScale(IDataBase* database, std::uint32_t uid) {
     return ToDouble(matrix.YScale());
 }
 
+std::vector<OwnedItemRecord> ZNTE_OwnedItems(const OwnedItemInfo* begin, const OwnedItemInfo* end) {
+    if (!begin || !end || end < begin) return {};
+    return ZNTEConvert_OwnedItem(std::vector<OwnedItemInfo>(begin, end));
+}
+
+std::uint32_t* ZNTE_GetTextKey(ITextModel* model, std::uint32_t* out) {
+    std::uint32_t key = 0;
+    if (model) model->GetKey(&key);
+    if (out) *out = key;
+    return out;
+}
+
 // --- typography adapters -------------------------------------------------------------------
 
 ZNTE_HelperAdapters::~ZNTE_HelperAdapters() {
@@ -186,10 +198,7 @@ std::uint32_t ZNTE_RecomposeHelper::GetPageSide(std::uint32_t parcelUid) {
 std::uint32_t ZNTE_RecomposeHelper::GetLineCount() { return fRequest ? fRequest->GetLineCount() : 0; }
 
 std::uint32_t* ZNTE_RecomposeHelper::GetTextKey(std::uint32_t* out) {
-    std::uint32_t key = 0;
-    if (ITextModel* model = fRequest ? fRequest->GetTextModel() : nullptr) model->GetKey(&key);
-    if (out) *out = key;
-    return out;
+    return ZNTE_GetTextKey(fRequest ? fRequest->GetTextModel() : nullptr, out);
 }
 
 bool ZNTE_RecomposeHelper::IsStartOptionSet() {
@@ -264,9 +273,7 @@ void ZNTE_RecomposeHelper::FillOwnedItems() {
     fOwnedItemsFilled = true;
     if (!fRequest) return;
     const OwnedItemInfo* end = fRequest->GetOwnedItemsEnd();
-    const OwnedItemInfo* begin = fRequest->GetOwnedItemsBegin();
-    if (!begin || !end || end < begin) return;
-    fOwnedItems = ZNTEConvert_OwnedItem(std::vector<OwnedItemInfo>(begin, end));
+    fOwnedItems = ZNTE_OwnedItems(fRequest->GetOwnedItemsBegin(), end);
 }
 
 const OwnedItemRecord* ZNTE_RecomposeHelper::GetOwnedItemsBegin() {

@@ -20,6 +20,8 @@
 
 class IComposeRequest;
 class IDataBase;
+class ITextModel;
+struct OwnedItemInfo;
 class IEdgeAlignmentService;
 class IHostLanguage;
 class IHyphenator;
@@ -30,6 +32,10 @@ class IPairKerningService;
 std::uint32_t ZNTE_GetPageSide(IDataBase* database, std::uint32_t uid);
 // The vertical scale of the page item's transformation; 1.0 without one.
 double ZNTE_GetParcelYScale(IDataBase* database, std::uint32_t uid);
+// The owned items of a request's paragraph, converted; empty for a missing or reversed range.
+std::vector<OwnedItemRecord> ZNTE_OwnedItems(const OwnedItemInfo* begin, const OwnedItemInfo* end);
+// The key of a request's text model (0 without one); written to out when given.
+std::uint32_t* ZNTE_GetTextKey(ITextModel* model, std::uint32_t* out);
 
 // The typography adapters a helper makes on demand, each kind reused for the id (or language)
 // asked last and all kept until the helper dies. The services come from the helper's host
