@@ -165,7 +165,8 @@ void ZNTE_WaxBuilder::SetEngineData(const std::uint32_t* a, const std::uint32_t*
         std::vector<std::int32_t> first(static_cast<std::size_t>(charCount));
         std::vector<std::int32_t> count(static_cast<std::size_t>(charCount));
         for (std::int32_t i = 0; i < charCount; ++i) {
-            std::uint32_t n = 0, out = 0;
+            // A mapping that leaves the count as it is maps one glyph (the identity does).
+            std::uint32_t n = 1, out = static_cast<std::uint32_t>(i);
             mapping->InputToOutput(static_cast<std::uint32_t>(i), &n, &out);
             first[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(out);
             count[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(n);
