@@ -11,7 +11,7 @@ ZNTE_RebuildHelper::ZNTE_RebuildHelper(IRebuildRequest* request)
       fCalculatedText(nullptr, this),
       fFootnotes(request ? request->GetDataBase() : nullptr),
       fRequest(request) {
-    fWaxBuilder.SetRebuildHelper(this, request ? request->GetDataBase() : nullptr);
+    fWaxBuilder.SetRebuildHelper(this, request);
 }
 
 ZNTE_RebuildHelper::~ZNTE_RebuildHelper() {

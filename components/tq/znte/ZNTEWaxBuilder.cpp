@@ -1,6 +1,7 @@
 #include "znte/ZNTEWaxBuilder.h"
 
 #include "IDataBase.h"
+#include "IRebuildRequest.h"
 #include "ITextAttributes.h"
 #include "IWaxLine.h"
 #include "ShapedGlyph.h"
@@ -23,7 +24,6 @@
 namespace {
 
 constexpr std::uint32_t kNoGlyph = 0xFFFFFFFF;
-constexpr std::uint32_t kFirstLineBit = 1u << 15;
 constexpr std::uint32_t kLastLineBit = 1u << 16;
 constexpr std::uint32_t kSegmentCountBits = 0xFC0;
 constexpr std::uint32_t kClusterRunFlag = 0x40;
@@ -586,8 +586,9 @@ void ZNTE_WaxBuilder::FinishLine(TE::IWaxLine* line, LineRecord* record, bool) {
 }
 
 void ZNTE_WaxBuilder::UpdateRunsForParcel(TE::IWaxLine*, const std::uint32_t* parcelKey) {
-    if (!parcelKey || !fDataBase) return;
-    InterfacePtr<IVXUnknown> parcel(fDataBase->Instantiate(*parcelKey, kParcelRunsIID));
+    IDataBase* database = fRequest ? fRequest->GetDataBase() : nullptr;
+    if (!parcelKey || !database) return;
+    InterfacePtr<IVXUnknown> parcel(database->Instantiate(*parcelKey, kParcelRunsIID));
     // The stand-in host has no parcel of this kind; a host that has one updates its runs.
     if (parcel) VX_ASSERT(false, "ZNTE_WaxBuilder::UpdateRunsForParcel: not built yet");
 }

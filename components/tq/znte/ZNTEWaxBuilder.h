@@ -22,8 +22,8 @@
 #include <cstdint>
 #include <vector>
 
-class IDataBase;
 class IDrawingStyleAttributes;
+class IRebuildRequest;
 class IWaxLine;
 class IWaxLineDirection;
 class IWaxRunCollection;
@@ -52,11 +52,11 @@ public:
     ZNTE_WaxBuilder& operator=(const ZNTE_WaxBuilder&) = delete;
     ~ZNTE_WaxBuilder();
 
-    // The request the builder writes for (its line, scanner and page sides) and the request's
-    // database (its parcels); borrowed.
-    void SetRebuildHelper(TE::IRebuildHelper* helper, IDataBase* database) {
+    // The request the builder writes for (its line, scanner and page sides) and the host's
+    // request behind it (its document's parcels); borrowed.
+    void SetRebuildHelper(TE::IRebuildHelper* helper, IRebuildRequest* request) {
         fHelper = helper;
-        fDataBase = database;
+        fRequest = request;
     }
     // The rebuild composer and its settings (composer kind, direction, alignments); borrowed,
     // null to forget a composer that is gone.
@@ -126,7 +126,7 @@ private:
 
     // Request and composer.
     TE::IRebuildHelper* fHelper = nullptr;
-    IDataBase* fDataBase = nullptr;
+    IRebuildRequest* fRequest = nullptr;
     TQ_RebuildComposer* fComposer = nullptr;
     const TQ_Globals* fSettings = nullptr;
 
