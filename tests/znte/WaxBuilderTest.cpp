@@ -6,6 +6,7 @@
 #include "InterfacePtr.h"
 #include "ShapedGlyph.h"
 #include "attributes/AttributeSet.h"
+#include "composer/LineRecord.h"
 #include "composer/TQGlobals.h"
 #include "core/Session.h"
 #include "layout/WaxLine.h"
@@ -158,6 +159,51 @@ TEST_F(WaxBuilder, TrailingSpacesGiveBackTheOverflowAtTheSegmentEnd) {
                 << c.segmentWidth << " " << k;
         EXPECT_FLOAT_EQ(written[6].advance, 10.0f);
     }
+}
+
+TEST_F(WaxBuilder, ALaterSegmentEndsAtItsLeftPlusItsWidth) {
+    // Segment 1 starts 60 points after the line's start and is 30 wide: its end is at 90.
+    line->SetSegmentLeft(60.0, 1);
+    line->SetSegmentWidth(30.0, 1);
+    std::vector<ShapedGlyph> glyphs = Records({40, 41, space}, {14, 14, 4});
+    const uint32_t flags = (1u << 15) | (2u << 6) | (1u << 16);
+    builder.Begin(&teLine, &flags);
+    builder.BeginSegment(1, 1.0, 60.0, true);
+    builder.SetGlyphs(nullptr, 60.0, glyphs.data(), nullptr, true);
+    builder.SetDrawingStyle(&style, false, false);
+    for (int i = 0; i < 3; ++i) builder.WriteGlyph();
+    EXPECT_DOUBLE_EQ(builder.FinishRun(), 90.0);
+    builder.End();
+    EXPECT_FLOAT_EQ(GlyphsOf(0)[2].advance, 2.0f);
+    EXPECT_DOUBLE_EQ(ToDouble(Run(0)->GetX()), 60.0);
+}
+
+TEST_F(WaxBuilder, CentringMovesClosedRunsAndATabOverflowMarksTheFirstRun) {
+    std::vector<ShapedGlyph> glyphs = Records({40, 41}, {5, 5});
+    const uint32_t flags = kOneSegmentLine;
+    builder.Begin(&teLine, &flags);
+    builder.BeginSegment(0, 1.0, 0.0, true);
+    builder.SetGlyphs(nullptr, 0.0, glyphs.data(), nullptr, true);
+    builder.SetDrawingStyle(&style, false, false);
+    builder.SetDropCapCentring(1.5, -2.0);
+    builder.WriteGlyph();
+    builder.FinishRun();
+    builder.SetDropCapCentring(0.0, 0.0);
+    builder.WriteGlyph();
+    builder.FinishRun();
+    builder.End();
+    EXPECT_DOUBLE_EQ(ToDouble(Run(0)->GetX()), -1.5);
+    EXPECT_DOUBLE_EQ(ToDouble(Run(0)->GetY()), 2.0);
+    EXPECT_DOUBLE_EQ(ToDouble(Run(1)->GetX()), 5.0);
+    LineRecord record;
+    record.fTabOverflow = 1;
+    builder.FinishLine(&teLine, &record, false);
+    EXPECT_EQ(Run(0)->GetValue(kWaxRunTabOverflowKey), -1073781146);
+    Run(0)->SetValue(kWaxRunTabOverflowKey, 5);  // a value already there stays
+    builder.FinishLine(&teLine, &record, false);
+    EXPECT_EQ(Run(0)->GetValue(kWaxRunTabOverflowKey), 5);
+    EXPECT_FALSE(Run(1)->HasValue(kWaxRunTabOverflowKey));
+    EXPECT_TRUE(TakeAssertions().empty());
 }
 
 TEST_F(WaxBuilder, ALineEndAtTheSegmentEndGivesBackLikeASpace) {
