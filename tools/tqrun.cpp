@@ -1,8 +1,10 @@
 // The command-line host: starts a session and loads the composition module. Without a document
 // it lists the implementations the module registered and the composers it offers, with the
-// default composer for the host's locale; with one it composes the document into its frames
-// with the composer named and prints every line.
+// default composer for the host's locale, and with --png or --pdf it also sets a sample story
+// into a frame and draws it; with a document it composes the document into its frames with the
+// composer named and prints every line.
 
+#include "SamplePicture.h"
 #include "TqrunDocument.h"
 #include "WLocaleSetting.h"
 #include "attributes/AttributeSet.h"
@@ -21,12 +23,16 @@
 namespace {
 
 void PrintUsage(const char* program) {
-    std::printf("usage: %s [--module PATH] [--locale LOCALE] [--composer NAME] [DOCUMENT]\n", program);
+    std::printf("usage: %s [--module PATH] [--locale LOCALE] [--composer NAME] [--png FILE] [--pdf FILE]"
+                " [--sample NAME] [DOCUMENT]\n", program);
     std::printf("  --module PATH    the module to load (default: %s)\n", TQ_MODULE_PATH);
     std::printf("  --locale LOCALE  the host's locale: en, de, ja, zh, ar, he, hi or a locale id\n");
     std::printf("  --composer NAME  the composer that sets the document (default: the document's, else\n");
     std::printf("                   the locale's default composer)\n");
     std::printf("  --width W        plain text: the frame's width in points (default 300)\n");
+    std::printf("  --png FILE       without a document: set the sample into a frame and draw it as PNG\n");
+    std::printf("  --pdf FILE       the same as PDF\n");
+    std::printf("  --sample NAME    justified (default) or ragged\n");
     std::printf("  DOCUMENT         a JSON document (samples/*.json) or a plain text file\n");
 }
 
@@ -170,6 +176,7 @@ int main(int argc, char** argv) {
     std::string modulePath = TQ_MODULE_PATH;
     std::string composerName, documentPath;
     double width = 0.0;
+    SamplePicture picture;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--module") == 0 && i + 1 < argc) {
             modulePath = argv[++i];
@@ -182,6 +189,12 @@ int main(int argc, char** argv) {
             WLocaleSetting::SetLocale(locale);
         } else if (std::strcmp(argv[i], "--composer") == 0 && i + 1 < argc) {
             composerName = argv[++i];
+        } else if (std::strcmp(argv[i], "--png") == 0 && i + 1 < argc) {
+            picture.png = argv[++i];
+        } else if (std::strcmp(argv[i], "--pdf") == 0 && i + 1 < argc) {
+            picture.pdf = argv[++i];
+        } else if (std::strcmp(argv[i], "--sample") == 0 && i + 1 < argc) {
+            picture.sample = argv[++i];
         } else if (std::strcmp(argv[i], "--width") == 0 && i + 1 < argc) {
             width = std::strtod(argv[++i], nullptr);
         } else if (argv[i][0] != '-' && documentPath.empty()) {
@@ -229,5 +242,7 @@ int main(int argc, char** argv) {
         std::printf("  %s%s\n", composer.name.c_str(), composer.isDefault ? "  (default)" : "");
     const std::string byDefault = host::DefaultComposerName();
     std::printf("default composer: %s\n", byDefault.empty() ? "none" : byDefault.c_str());
+    picture.composer = composerName;
+    if (!picture.png.empty() || !picture.pdf.empty()) return WriteSamplePicture(picture);
     return 0;
 }

@@ -50,6 +50,9 @@ public:
     // The policy of a mode: ParagraphComposition for RecomposeMode::Paragraph,
     // SinglelineComposition otherwise (forced single-line for RecomposeMode::ForcedSingleLine).
     virtual std::unique_ptr<CompositionPolicy> MakePolicy(RecomposeMode mode);
+    // Fills the request's existing line with its runs through the request's wax builder; false
+    // when the request was declined.
+    bool RebuildLine(TE::IRebuildHelper* helper);
 
     uint32_t fComposerKind;  // 0 standard, 1 Japanese, 3 complex-script
     uint32_t fSingleLine;    // 1 for the single-line composers
