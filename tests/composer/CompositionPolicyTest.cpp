@@ -135,6 +135,25 @@ TEST_F(Policies, ALineInNoParcelWiderThanItsSegmentIsWidened) {
     EXPECT_TRUE(std::isfinite(table->Node(2).fCost));
 }
 
+TEST_F(Policies, AnIndentToHereCharacterHandsItsPositionToTheLinesAfterIt) {
+    // Lines of three words of 50 in a 150-point column; the indent-to-here character (after 10
+    // points of the second line) makes the lines after it start there.
+    Build({{50, 5}, {50, 5}, {50, 5}, {10, 1, BreakType::kIndentToHere}, {40, 5}, {40, 5}, {40, 5}, {40, 5},
+           {40, 5, BreakType::kParagraphEnd}});
+    Ragged();
+    composer.fLeftIndent = 6.0;
+    TotalFit();
+    const LineRecord* here = table->Node(4).fLineRecord;
+    ASSERT_NE(here, nullptr);
+    // The composition restarts at the cheapest end of the first line (node 3, three words), and
+    // the position handed on is the text from there to the character plus the left indent.
+    EXPECT_EQ(table->FindRestartNode(4), 3);
+    EXPECT_DOUBLE_EQ(here->fNextIndentToHere, 10.0 + 6.0);
+    // The paragraph still ends at its last node, through finite costs.
+    EXPECT_TRUE(std::isfinite(table->Node(9).fCost));
+    EXPECT_LT(table->Node(9).fCost, LinePrice::kRejected);
+}
+
 TEST_F(Policies, TheGreedyPolicySetsOneLineAndStops) {
     Build({{60, 5}, {60, 5}, {60, 5}, {60, 5}, {20, 2, BreakType::kParagraphEnd}}, 150.0);
     Ragged();
