@@ -22,6 +22,7 @@
 #include <vector>
 
 class ComposeContext;
+struct OwnedItemRecord;
 class LineRecord;
 class TQ_Globals;
 struct TextRun;
@@ -253,4 +254,20 @@ public:
 
 private:
     float XAt(size_t glyph) const;
+    // The segment loop of Layout: shape, position and restore one segment after the other.
+    void ShapeSegments(std::vector<TextRun>& runs, LineRecord* lineRecord, FeatureRangeList& features);
+    // The width of the gaps between words of a composed line.
+    void ComputeGapSpaceWidth(const TE::UTF16String& text, std::vector<TextRun>& runs);
+    // Expands a ligature character (or U+0E33) and appends the expansion's first character.
+    void ExpandAndAppend(int64_t index, size_t runIndex, TE::UTF16String& source, std::vector<TextRun>& runs,
+                         LineRecord* lineRecord, int32_t* count, int32_t* expansionTotal);
+    // The calculated text of the source character at `index`.
+    TE::UTF16String CalculatedTextAt(int64_t index, TE::IDrawingStyle* style, LineRecord* lineRecord,
+                                     int32_t expansionTotal);
+    // Puts an expansion in the source character's place and counts it to its run.
+    int32_t InsertExpansion(int64_t index, int32_t runIndex, TE::UTF16String& source, std::vector<TextRun>& runs,
+                            const TE::UTF16String& expansion, uint8_t flag, int32_t* count, int32_t* expansionTotal,
+                            uint32_t* first);
+    // The owned items of the request: the rebuild helper's, else the recompose helper's.
+    bool OwnedItems(const OwnedItemRecord** begin, const OwnedItemRecord** end) const;
 };
