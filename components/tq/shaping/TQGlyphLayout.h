@@ -262,8 +262,8 @@ private:
     void ExpandAndAppend(int64_t index, size_t runIndex, TE::UTF16String& source, std::vector<TextRun>& runs,
                          LineRecord* lineRecord, int32_t* count, int32_t* expansionTotal);
     // The calculated text of the source character at `index`.
-    TE::UTF16String CalculatedTextAt(int64_t index, TE::IDrawingStyle* style, LineRecord* lineRecord,
-                                     int32_t expansionTotal);
+    TE::UTF16String CalculatedTextAt(uint32_t character, int64_t index, TE::IDrawingStyle* style,
+                                     LineRecord* lineRecord, int32_t expansionTotal);
     // Puts an expansion in the source character's place and counts it to its run.
     int32_t InsertExpansion(int64_t index, int32_t runIndex, TE::UTF16String& source, std::vector<TextRun>& runs,
                             const TE::UTF16String& expansion, uint8_t flag, int32_t* count, int32_t* expansionTotal,

@@ -552,7 +552,7 @@ int32_t TQ_GlyphLayout::DecomposeForShaping(int64_t index, int32_t runIndex, TE:
         }
         expansion = TE::UTF16String(std::u16string_view(units));
     } else {
-        expansion = CalculatedTextAt(index, style, lineRecord, *expansionTotal);
+        expansion = CalculatedTextAt(c, index, style, lineRecord, *expansionTotal);
         // Ignorable characters at its start would take the first character's place.
         TE::UTF16String::Iterator it = expansion.Begin();
         int64_t lead = 0;
@@ -577,13 +577,13 @@ int32_t TQ_GlyphLayout::ExpandCalculatedText(int64_t index, int32_t runIndex, TE
         return 0;
     }
     TE::IDrawingStyle* style = runIndex >= 0 && static_cast<size_t>(runIndex) < runs.size() ? runs[runIndex].fStyle : nullptr;
-    TE::UTF16String expansion = CalculatedTextAt(index, style, lineRecord, *expansionTotal);
+    TE::UTF16String expansion = CalculatedTextAt(source[index], index, style, lineRecord, *expansionTotal);
     if (expansion.IsEmpty()) expansion.AppendCodePoint(0xFEFF);
     return InsertExpansion(index, runIndex, source, runs, expansion, 0, count, expansionTotal, first);
 }
 
-TE::UTF16String TQ_GlyphLayout::CalculatedTextAt(int64_t index, TE::IDrawingStyle* style, LineRecord* lineRecord,
-                                                 int32_t expansionTotal) {
+TE::UTF16String TQ_GlyphLayout::CalculatedTextAt(uint32_t character, int64_t index, TE::IDrawingStyle* style,
+                                                 LineRecord* lineRecord, int32_t expansionTotal) {
     TE::CalculatedTextResult result;
     TE::ICalculatedTextUtils* utils = fGlobals ? fGlobals->fCalculatedTextUtils : nullptr;
     if (!utils) {
@@ -594,7 +594,7 @@ TE::UTF16String TQ_GlyphLayout::CalculatedTextAt(int64_t index, TE::IDrawingStyl
     // The text's own character: the source character before the earlier expansions moved it.
     const uint64_t position = static_cast<uint64_t>(fStartIndex) + static_cast<uint64_t>(index) -
                               static_cast<uint64_t>(std::max(expansionTotal, 0));
-    return utils->NewCalculatedText(result, 0, lineRecord->fParcelKey, position, style, false, false).text;
+    return utils->NewCalculatedText(result, character, lineRecord->fParcelKey, position, style, false, false).text;
 }
 
 int32_t TQ_GlyphLayout::InsertExpansion(int64_t index, int32_t runIndex, TE::UTF16String& source,
