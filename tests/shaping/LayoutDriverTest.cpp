@@ -274,3 +274,106 @@ TEST_F(LayoutOverHost, BadInputGivesADefinedLayout) {
 }
 
 }  // namespace
+
+namespace {
+
+using layouttest::LayoutOverHost;
+using layouttest::TextAttributes;
+
+// One inline object of a fixed size, id 9.
+class OneObject : public tqfake::InlineGraphicHandler {
+public:
+    bool HasInlineGraphicType(uint32_t id) override { return id == 9; }
+    bool GetGeometry(uint32_t id, double reference, double* width, double* height, double*) override {
+        asked = reference;
+        if (id != 9) return false;
+        if (width) *width = w;
+        if (height) *height = h;
+        return true;
+    }
+    double w = 40.0, h = 50.0, asked = 0.0;
+};
+
+TEST_F(LayoutOverHost, InlineObjectsTakeTheirWidthAndLeaveTheirRecords) {
+    OneObject objects;
+    helper.objects = &objects;
+    helper.ownedItems = {{1, 9, OwnedItemRecord::kInlineGraphic}};
+    for (bool autoLeading : {false, true}) {
+        TextAttributes v = Serif();
+        v.leading = 14.0;
+        v.autoLeading = autoLeading;
+        TE::IDrawingStyle* style = Style(v);
+        Lay(u"a\uFFFCb", style);
+        ASSERT_EQ(layout.fGlyphs.size(), 4u);
+        // Accepted: the source character marks the object, which is shaped as a space and measures
+        // its own width.
+        EXPECT_EQ(text[1], 0x2063u);
+        EXPECT_TRUE(layout.fHasInlineObjects);
+        EXPECT_NEAR(layout.WidthBetween(1, 2), 40.0, 1e-4);
+        EXPECT_EQ(objects.asked, autoLeading ? style->GetLeading() : 14.0);
+        const TQBreakIndex::Value* record = layout.fBreakIndex.ValueAt(2);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->word, 9u);
+        EXPECT_NEAR(record->number, 40.0, 1e-9);
+        // Its metrics: the height plus the leading's excess over the size, field 1 the leading
+        // unless it is automatic.
+        const auto& metricRuns = layout.fRunMetrics.MetricRuns();
+        const RunMetrics* object = nullptr;
+        for (const auto& run : metricRuns)
+            if (run.first <= 2 && run.last >= 2) object = &run.metrics;
+        ASSERT_NE(object, nullptr);
+        const double height = 50.0 + style->GetLeading() - 12.0;
+        EXPECT_NEAR(object->Field(1), autoLeading ? height : 14.0, 1e-9);
+        EXPECT_NEAR(object->Field(2), 50.0, 1e-9);
+        EXPECT_NEAR(object->Field(3), 50.0, 1e-9);
+        EXPECT_NEAR(object->Field(5), 50.0, 1e-9);
+    }
+    // Too wide an object measures the limit; a declined one stays and is shaped as a space.
+    objects.w = 50000.0;
+    TE::IDrawingStyle* style = Style(Serif());
+    Lay(u"a\uFFFCb", style);
+    EXPECT_NEAR(layout.WidthBetween(1, 2), 30000.0, 1e-2);
+    helper.ownedItems = {{1, 5, OwnedItemRecord::kInlineGraphic}};
+    Lay(u"a\uFFFCb", style);
+    EXPECT_EQ(text[1], 0xFFFCu);
+    EXPECT_EQ(layout.fGlyphs[1].glyph, style->GetSpaceGlyph());
+    helper.objects = nullptr;
+}
+
+TEST_F(LayoutOverHost, WordSpacesTakeTheJustificationsWidth) {
+    TextAttributes v = Serif();
+    TE::IDrawingStyle* plain = Style(v);
+    const double s = plain->GetSpaceWidth();
+    v.wordSpaceWidth = s + 1.0;
+    TE::IDrawingStyle* wide = Style(v);
+    ASSERT_NEAR(wide->GetJustificationStyle()->GetWordSpaceWidth(), s + 1.0, 1e-9);
+    Lay(u"a b\u00A0c d", plain);
+    const std::vector<ShapedGlyph> before = layout.fGlyphs;
+    Lay(u"a b\u00A0c d", wide);
+    for (size_t i = 0; i < before.size(); ++i) {
+        const int spaces = (i > 1) + (i > 3) + (i > 5);
+        EXPECT_NEAR(layout.fGlyphs[i].GetX(), before[i].GetX() + spaces, 1e-4) << i;
+    }
+}
+
+// The complex-script pass runs inside the font services' enter and leave; without a session
+// there is nothing to enter, and the layout declines with an assertion.
+TEST_F(LayoutOverHost, ComplexScriptPassNeedsTheSessionsFontServices) {
+    TE::IDrawingStyle* style = Style(Serif());
+    globals.fComposerKind = 3;
+    Lay(u"abc", style);
+    auto asserted = TakeAssertions();
+    ASSERT_EQ(asserted.size(), 1u);
+    EXPECT_EQ(asserted[0].message, "TQ_GlyphLayout::ShapeBidi: not built yet");
+    EXPECT_NE(layout.fYVData, nullptr);
+    {
+        host::ScopedExecutionContext none(nullptr);
+        Lay(u"abc", style);
+    }
+    asserted = TakeAssertions();
+    ASSERT_EQ(asserted.size(), 1u);
+    EXPECT_EQ(asserted[0].message, "TQ_GlyphLayout::Layout: no session for the complex-script pass");
+    globals.fComposerKind = 0;
+}
+
+}  // namespace

@@ -85,6 +85,11 @@ public:
         if (fService) fService->Release();
     }
     TE::IPairKerning* GetPairKerning(uint32_t) override { return &fKerning; }
+    TE::IInlineGraphicHandler* GetInlineGraphicHandler() override {
+        return objects ? objects : tqfake::RecomposeHelper::GetInlineGraphicHandler();
+    }
+
+    TE::IInlineGraphicHandler* objects = nullptr;  // the test's inline objects, when it has some
 
 private:
     IPairKerningService* fService;
