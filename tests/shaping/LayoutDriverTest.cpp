@@ -4,6 +4,7 @@
 
 #include "shaping/LayoutFixture.h"
 
+#include "ISession.h"
 #include "composer/LineRecord.h"
 
 #include <cmath>
@@ -373,6 +374,20 @@ TEST_F(LayoutOverHost, ComplexScriptPassNeedsTheSessionsFontServices) {
     asserted = TakeAssertions();
     ASSERT_EQ(asserted.size(), 1u);
     EXPECT_EQ(asserted[0].message, "TQ_GlyphLayout::Layout: no session for the complex-script pass");
+
+    // A session without font services.
+    struct Bare final : ISession {
+        IVXUnknown* QueryInterface(VXInterfaceID) override { return nullptr; }
+        void AddRef() override {}
+        void Release() override {}
+    } bare;
+    {
+        host::ScopedExecutionContext scope(&bare);
+        Lay(u"abc", style);
+    }
+    asserted = TakeAssertions();
+    ASSERT_EQ(asserted.size(), 1u);
+    EXPECT_EQ(asserted[0].message, "TQ_GlyphLayout::Layout: the session has no font services");
     globals.fComposerKind = 0;
 }
 

@@ -254,8 +254,9 @@ public:
 
 private:
     float XAt(size_t glyph) const;
-    // The segment loop of Layout: shape, position and restore one segment after the other.
-    void ShapeSegments(std::vector<TextRun>& runs, LineRecord* lineRecord, FeatureRangeList& features);
+    // The segment loop of Layout: shape, position and restore one segment after the other;
+    // answers the pen x after the last segment.
+    double ShapeSegments(std::vector<TextRun>& runs, LineRecord* lineRecord, FeatureRangeList& features);
     // The width of the gaps between words of a composed line.
     void ComputeGapSpaceWidth(const TE::UTF16String& text, std::vector<TextRun>& runs);
     // Expands a ligature character (or U+0E33) and appends the expansion's first character.

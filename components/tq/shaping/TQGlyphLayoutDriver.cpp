@@ -138,11 +138,11 @@ void TQ_GlyphLayout::Layout(TQ_Globals* globals, TE::UTF16String& text, std::vec
 
     FeatureRangeList features;
     features.Reserve(kFeatureReserve);
-    ShapeSegments(runs, lineRecord, features);
+    const double penX = ShapeSegments(runs, lineRecord, features);
 
     if (fInTateChuYoko) {
         fGroupExtent = fMaxLineExtent;
-        fGroupWidth = fGlyphs.empty() ? 0.0 : fGlyphs.back().GetX();
+        fGroupWidth = penX;
     }
 
     // The sentinel leaves the text; its record stays as the end record.
@@ -172,7 +172,7 @@ void TQ_GlyphLayout::Layout(TQ_Globals* globals, TE::UTF16String& text, std::vec
     }
 }
 
-void TQ_GlyphLayout::ShapeSegments(std::vector<TextRun>& runs, LineRecord* lineRecord, FeatureRangeList& features) {
+double TQ_GlyphLayout::ShapeSegments(std::vector<TextRun>& runs, LineRecord* lineRecord, FeatureRangeList& features) {
     double pen[2] = {0.0, 0.0};
     PreviousRun previous;
     TE::IDrawingStyle* substitutionPrevious = nullptr;
@@ -287,6 +287,7 @@ void TQ_GlyphLayout::ShapeSegments(std::vector<TextRun>& runs, LineRecord* lineR
         glyphBase += static_cast<size_t>(segmentChars);
         runIndex = segmentEnd;
     }
+    return pen[0];
 }
 
 void TQ_GlyphLayout::ComputeGapSpaceWidth(const TE::UTF16String& text, std::vector<TextRun>& runs) {
