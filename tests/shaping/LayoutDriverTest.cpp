@@ -392,3 +392,29 @@ TEST_F(LayoutOverHost, ComplexScriptPassNeedsTheSessionsFontServices) {
 }
 
 }  // namespace
+
+namespace {
+
+using layouttest::LayoutOverHost;
+
+// The break search keeps the font metrics of each run by the offset after its characters; a
+// composed line of the standard composer leaves them to the break search.
+TEST_F(LayoutOverHost, RunMetricsByTheOffsetAfterEachRun) {
+    TE::IDrawingStyle* small = Style(Serif(10.0));
+    TE::IDrawingStyle* large = Style(Serif(20.0));
+    Lay(u"abcdef", {{small, 2}, {large, 4}});
+    const auto& metricRuns = layout.fRunMetrics.MetricRuns();
+    ASSERT_EQ(metricRuns.size(), 2u);
+    EXPECT_EQ(metricRuns[0].last, 2);
+    EXPECT_EQ(metricRuns[1].first, 3);
+    EXPECT_EQ(metricRuns[1].last, 7);  // up to the offset after the end record
+    EXPECT_NEAR(metricRuns[0].metrics.Field(2), small->GetFont()->GetMetricAtSizeA(10.0), 1e-9);
+    EXPECT_NEAR(metricRuns[1].metrics.Field(2), large->GetFont()->GetMetricAtSizeA(20.0), 1e-9);
+    EXPECT_NEAR(metricRuns[1].metrics.Field(1), large->GetLeading(), 1e-9);
+
+    LineRecord line;
+    Lay(u"abcdef", {{small, 2}, {large, 4}}, &line);
+    EXPECT_TRUE(layout.fRunMetrics.MetricRuns().empty());
+}
+
+}  // namespace
