@@ -418,3 +418,48 @@ TEST_F(LayoutOverHost, RunMetricsByTheOffsetAfterEachRun) {
 }
 
 }  // namespace
+
+namespace {
+
+using layouttest::LayoutOverHost;
+using layouttest::TextAttributes;
+
+// A symbol the run's font lacks is set in the symbol font, in a run of its own.
+TEST_F(LayoutOverHost, MissingSymbolsTakeTheSymbolFontInARunOfTheirOwn) {
+    TextAttributes v;
+    v.fontFamily = "Garuda";
+    v.fontStyle = "Regular";
+    TE::IDrawingStyle* style = Style(v);
+    TE::IDrawingStyle* dejaVu = Style(TextAttributes{});  // the symbol font's face
+    // A symbol the face lacks and the symbol font has.
+    char16_t symbol = 0;
+    for (char16_t c : {u'\u2264', u'\u2260', u'\u2248', u'\u2211', u'\u220F', u'\u2206', u'\u2202', u'\u221A',
+                       u'\u222B', u'\u221E', u'\u25CA', u'\u2126'}) {
+        if (style->GetFontInstance(false)->GetGlyphForChar(c) == style->GetFont()->GetMissingGlyph() &&
+            dejaVu->GetFontInstance(false)->GetGlyphForChar(c) != dejaVu->GetFont()->GetMissingGlyph()) {
+            symbol = c;
+            break;
+        }
+    }
+    ASSERT_NE(symbol, 0);
+
+    Lay(std::u16string{u'a', symbol, u'b'}, style);
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0].fStyle, style);
+    EXPECT_EQ(runs[2].fStyle, style);
+    ASSERT_NE(runs[1].fStyle, style);
+    for (const TextRun& run : runs) EXPECT_EQ(run.fCharCount, 1);
+    TE::IDrawingStyle* symbols = runs[1].fStyle;
+    const uint32_t glyph = symbols->GetFontInstance(false)->GetGlyphForChar(symbol);
+    EXPECT_NE(glyph, symbols->GetFont()->GetMissingGlyph());
+    EXPECT_EQ(layout.fGlyphs[1].glyph, glyph);
+    EXPECT_NEAR(layout.WidthBetween(1, 2), symbols->GetFontInstance(false)->GetGlyphWidth(glyph), 1e-4);
+
+    // A run of that one character takes the symbol font itself.
+    Lay(std::u16string{u'a', symbol, u'b'}, {{style, 1}, {style, 1}, {style, 1}});
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_NE(runs[1].fStyle, style);
+    EXPECT_EQ(layout.fGlyphs[1].glyph, runs[1].fStyle->GetFontInstance(false)->GetGlyphForChar(symbol));
+}
+
+}  // namespace
