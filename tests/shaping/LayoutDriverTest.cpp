@@ -463,3 +463,68 @@ TEST_F(LayoutOverHost, MissingSymbolsTakeTheSymbolFontInARunOfTheirOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A font that maps a base letter and the combining mark after it as one unit, each glyph 5 wide.
+class UnitFont : public tqfake::Font {
+public:
+    void GetCharacterSegmentation(const TE::UTF16String& text, int32_t unitOffset, std::vector<uint64_t>& records) override {
+        // Byte offsets of the units: a mark joins the unit of the character before it.
+        records.clear();
+        for (int64_t i = 0; i < text.CodePointCount(); ++i) {
+            const uint32_t offset = static_cast<uint32_t>(2 * (text.UnitOffset(i) - unitOffset));
+            if (text[i] == 0x0301 && !records.empty()) continue;
+            if (text.UnitOffset(i) >= unitOffset) records.push_back(offset);
+        }
+    }
+};
+
+class UnitInstance : public tqfake::FontInstance {
+public:
+    int32_t MapCharsToGlyphs(const TE::UTF16String& text, int32_t unitOffset, ShapedGlyph* glyphs,
+                             int32_t count) override {
+        int32_t written = 0;
+        for (int64_t i = unitOffset; i < text.CodePointCount() && written < count; ++i) {
+            if (text[i] == 0x0301 && written > 0) continue;  // taken into the letter's unit
+            glyphs[written++] = ShapedGlyph{static_cast<uint32_t>(text[i]), 0.0f, 0.0f};
+        }
+        return written;
+    }
+    void GetAdvances(ShapedGlyph* glyphs, int32_t count) override {
+        for (int32_t k = 0; k < count; ++k) glyphs[k].x = 5.0f;
+    }
+};
+
+class UnitStyle : public tqfake::DrawingStyle {
+public:
+    TE::IFont* GetFont() override { return &unitFont; }
+    TE::IFontInstance* GetFontInstance(bool) override { return &unitInstance; }
+    uint32_t GetSpaceGlyph() override { return 0x20; }
+    UnitFont unitFont;
+    UnitInstance unitInstance;
+};
+
+// Characters the font takes into the unit before them leave the shaping text while it is mapped
+// and come back as zero-width records after the letter that took them.
+TEST(GlyphLayoutClusters, ACombiningMarkInTheLettersUnitComesBackWithNoWidth) {
+    UnitStyle style;
+    TQ_Globals globals;
+    TE::UTF16String text(std::u16string_view(u"e\u0301x"));
+    std::vector<TextRun> runs(1, TextRun(&style));
+    runs[0].fCharCount = 3;
+    TQ_GlyphLayout layout;
+    layout.Layout(&globals, text, runs, 0, nullptr, 0, 0, 0, nullptr, nullptr);
+    EXPECT_EQ(layout.fText, TE::UTF16String(std::u16string_view(u"ex")));
+    ASSERT_EQ(layout.fGlyphs.size(), 4u);
+    EXPECT_EQ(layout.fGlyphs[0].glyph, uint32_t{'e'});
+    EXPECT_EQ(layout.fGlyphs[1].glyph, 0x20u);
+    EXPECT_EQ(layout.fGlyphs[2].glyph, uint32_t{'x'});
+    EXPECT_FLOAT_EQ(layout.WidthBetween(0, 1), 5.0f);
+    EXPECT_FLOAT_EQ(layout.WidthBetween(1, 2), 0.0f);
+    EXPECT_FLOAT_EQ(layout.WidthBetween(2, 3), 5.0f);
+    EXPECT_EQ(runs[0].fCharCount, 3);
+    EXPECT_EQ(runs[0].fOutputCount, 3);
+}
+
+}  // namespace
