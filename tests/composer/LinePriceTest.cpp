@@ -80,6 +80,21 @@ TEST_F(LinePrices, DemeritsByAlignment) {
     EXPECT_NEAR(afterTab - Demerits(1, 3), LinePrice::kAfterRightIndentTab, 1e-6);
 }
 
+TEST_F(LinePrices, AJustifiedLineIsOverfullOnlyBeyondWhatItsSpacesCanShrink) {
+    // Three words of 50 with 10 points of space each in a 145-point column: 5 points too long.
+    Build({{50, 5, 0, 0, 0, 10}, {50, 5, 0, 0, 0, 10}, {50, 5, 0, 0, 0, 10}, {10, 1, BreakType::kParagraphEnd}}, 145.0);
+    composer.fAlignment = composer.fLastLineAlignment = 3;
+    uint32_t cls = 0;
+    // 30 points of space shrinking by 0.2 absorb 6: tight (5 is above 0.15 x 30), not overfull.
+    composer.fJustificationRanges.Set(0.5, 0.2, 0.0, 0.0, 0.0, 0.0);
+    Demerits(0, 3, &cls);
+    EXPECT_EQ(cls, 4u);
+    // Shrinking by 0.1 absorbs 3: overfull.
+    composer.fJustificationRanges.Set(0.5, 0.1, 0.0, 0.0, 0.0, 0.0);
+    Demerits(0, 3, &cls);
+    EXPECT_EQ(cls, 5u);
+}
+
 TEST_F(LinePrices, AJustifiedLineWithAFlushSpaceCostsItsBreakAlone) {
     Build({{40, 5, 0, 0, BreakFlag::kFlushSpace, 10}, {40, 5}, {0, 1, BreakType::kParagraphEnd}});
     composer.fAlignment = composer.fLastLineAlignment = 3;
