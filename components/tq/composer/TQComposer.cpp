@@ -183,6 +183,8 @@ TQ_Composer* TQ_Composer::GetCachedComposer() {
     return gCachedComposer;
 }
 
+TQ_Composer* TQ_Composer::ExistingCachedComposer() { return gCachedComposer; }
+
 bool TQ_Composer::IsCachedComposerBusy() { return gCachedComposerBusy != 0; }
 void TQ_Composer::SetCachedComposerBusy(bool busy) { gCachedComposerBusy = busy ? 1 : 0; }
 

@@ -77,6 +77,8 @@ public:
 
     // The process-wide composer of the main thread, made on first use.
     static TQ_Composer* GetCachedComposer();
+    // The main-thread composer when one was made (and not deleted since); never makes one.
+    static TQ_Composer* ExistingCachedComposer();
     static bool IsCachedComposerBusy();
     static void SetCachedComposerBusy(bool busy);
     static void DeleteCachedComposer();

@@ -10,6 +10,8 @@
 #include "plugin/TQRegistrations.h"
 #include "composer/TQTable.h"
 
+#include <algorithm>
+
 namespace {
 // Registration with the session's purge service; false when there is no session or service.
 bool RegisterPurgeCallback(TQTableMasterCache* cache);
@@ -74,6 +76,49 @@ void TQTableMasterCache::RemoveDatabase(IDataBase* database) {
             ++s;
         }
     }
+}
+
+void TQTableMasterCache::EditText(const UIDRef& strand, uint32_t kind, int32_t position, int32_t length) {
+    if (kind > 2 || length < 0) return;
+    const int64_t p = position;
+    const int64_t end = p + length;
+    // Whether the paragraph [s, e) is touched. A deletion that ends where a paragraph starts took
+    // the end mark before it, so it joins that paragraph to the one before.
+    auto touched = [&](int64_t s, int64_t e) {
+        switch (kind) {
+            case 0: return s < std::max(end, p + 1) && p < e;
+            case 1: return s <= end && p < e;
+            default: return s <= p && p < e;
+        }
+    };
+    const int64_t shift = kind == 1 ? -static_cast<int64_t>(length) : kind == 2 ? length : 0;
+    auto after = [&](int64_t s) { return kind == 1 ? s > end : s > p; };
+
+    std::lock_guard<std::mutex> guard(fMutex);
+    for (auto& [story, ranges] : fTables) {
+        if (story.GetDataBase() != strand.GetDataBase()) continue;
+        RangeMap kept;
+        auto keep = [&](const RangeKey& range, std::unique_ptr<TQTable>& table) {
+            if (!kept.try_emplace(range, std::move(table)).second) Retire(std::move(table));
+        };
+        for (auto& [range, table] : ranges) {
+            if (!table || table->fKey.fStrandUID != strand.GetUID()) {
+                keep(range, table);
+                continue;
+            }
+            if (touched(range.first, range.second)) {
+                Retire(std::move(table));
+            } else if (shift != 0 && after(range.first)) {
+                const RangeKey moved(static_cast<int32_t>(range.first + shift), static_cast<int32_t>(range.second + shift));
+                table->fStartIndex = static_cast<int32_t>(table->fStartIndex + shift);
+                keep(moved, table);
+            } else {
+                keep(range, table);
+            }
+        }
+        ranges = std::move(kept);
+    }
+    for (auto s = fTables.begin(); s != fTables.end();) s = s->second.empty() ? fTables.erase(s) : std::next(s);
 }
 
 void TQTableMasterCache::Clear() {

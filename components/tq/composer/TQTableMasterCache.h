@@ -42,6 +42,11 @@ public:
     virtual void Clear() = 0;
     virtual void Lock() = 0;
     virtual void Unlock() = 0;
+    // The text of the story whose table strand is `strand` changed: every table whose paragraph
+    // range the edit touches is deleted and the tables after it move with the text. Kinds are the
+    // edit notifications': 0 attributes of [position, position + length) changed, 1 those
+    // characters were deleted, 2 length characters were inserted before position.
+    virtual void EditText(const UIDRef& strand, uint32_t kind, int32_t position, int32_t length) = 0;
     virtual ~ITQTableMasterCache() = default;
 };
 
@@ -57,6 +62,7 @@ public:
     void Clear() override;
     void Lock() override;
     void Unlock() override;
+    void EditText(const UIDRef& strand, uint32_t kind, int32_t position, int32_t length) override;
 
     // Registered with the session's purge service: empties the cache unless it is locked.
     static void PurgeCallback(int32_t ignored, void* cache);
