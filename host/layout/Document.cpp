@@ -2,6 +2,7 @@
 
 #include "InterfacePtr.h"
 #include "layout/DocumentClasses.h"
+#include "layout/Lifecycle.h"
 #include "text/ComposeScanner.h"
 
 #include <algorithm>
@@ -57,6 +58,8 @@ Document::Document(std::string name) : fName(std::move(name)) {
 }
 
 Document::~Document() {
+    // Responders hear of the closing while the database and its objects still live.
+    SignalDocumentClosed(UIDRef(&fDataBase, DataBase::kRootUID));
     std::lock_guard lock(gDocumentsLock);
     Documents().erase(&fDataBase);
 }
@@ -82,6 +85,7 @@ Story& Document::NewStory() {
     auto chain = std::make_unique<TextChain>();
     chain->story = &story;
     fChains.push_back(std::move(chain));
+    SignalNewStory(UIDRef(&fDataBase, story.GetUID()));
     return story;
 }
 
