@@ -79,6 +79,9 @@ Story& Document::NewStory() {
     auto* paragraphs = new ParagraphStrand(story);
     story.AddStrand(kParagraphStrandClass, paragraphs);
     paragraphs->Release();
+    // The composition module's table strand, until the module's new-story responder adds its own.
+    InterfacePtr<IVXUnknown> tableStrand(fDataBase.NewObject(kTQTableStrandClass, IID_IBOSS));
+    if (tableStrand) story.AddStrand(kTQTableStrandClass, tableStrand.get());
     auto chain = std::make_unique<TextChain>();
     chain->story = &story;
     fChains.push_back(std::move(chain));

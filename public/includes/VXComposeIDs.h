@@ -26,6 +26,9 @@ inline constexpr VXInterfaceID IID_IWAXLINEDIRECTION = 51741;       // 0xCA1D
 inline constexpr VXInterfaceID IID_ITEXTMODEL = 514;
 inline constexpr VXInterfaceID IID_IPARAGRAPHSTRAND = 719;
 inline constexpr VXClassID kParagraphStrandClass = 566;
+// The class of the strand that ties a story to the composition module's break tables; its uid
+// is part of each table's key.
+inline constexpr VXClassID kTQTableStrandClass = 0x2025;
 
 // Attributes that composition asks of the attribute object at a text position.
 inline constexpr VXInterfaceID IID_IBULLETNUMBERATTRIBUTES = 0x1A402;

@@ -1,5 +1,9 @@
+#include "IDataBase.h"
+#include "InterfacePtr.h"
+#include "VXComposeIDs.h"
 #include "layout/Document.h"
 #include "layout/LineFitter.h"
+#include "text/ComposeScanner.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +30,23 @@ struct LayoutFixture : ::testing::Test {
         chain = doc.GetChain(story);
     }
 };
+
+// A story's compose scanner names the story; the story's table strand is an object of its own in
+// the document.
+TEST_F(LayoutFixture, AStorysScannerAnswersItsReferenceAndItsTableStrandHasAUid) {
+    auto* scanner = new host::ComposeScanner(story);
+    const UIDRef ref = GetUIDRef(scanner->AsUnknown());
+    scanner->Release();
+    EXPECT_TRUE(ref == UIDRef(doc.GetDataBase(), story.GetUID()));
+    EXPECT_NE(story.GetUID(), kInvalidUID);
+
+    InterfacePtr<IVXUnknown> strand(story.QueryStrand(kTQTableStrandClass, IID_IBOSS));
+    ASSERT_TRUE(strand);
+    const UIDRef strandRef = GetUIDRef(strand.get());
+    EXPECT_EQ(strandRef.GetDataBase(), doc.GetDataBase());
+    EXPECT_NE(strandRef.GetUID(), kInvalidUID);
+    EXPECT_NE(strandRef.GetUID(), story.GetUID());
+}
 
 TEST_F(LayoutFixture, ColumnsBecomeParcelsInFlowOrder) {
     auto parcels = chain->Parcels();

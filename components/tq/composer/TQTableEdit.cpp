@@ -9,7 +9,7 @@ namespace {
 std::atomic<TQTableEdit::StoryResolver> gResolver{nullptr};
 }
 
-void TQTableEdit::SetStoryResolver(StoryResolver resolver) { gResolver.store(resolver); }
+TQTableEdit::StoryResolver TQTableEdit::SetStoryResolver(StoryResolver resolver) { return gResolver.exchange(resolver); }
 
 TQTableEdit::StoryBinding TQTableEdit::ResolveStory(TE::IComposeScanner* scanner, TE::ICompositionStyle* style) {
     StoryBinding binding;
