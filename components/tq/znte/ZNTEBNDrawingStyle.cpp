@@ -2,6 +2,7 @@
 #include "ZNTEBNDrawingStyle.h"
 
 #include "ITextAttributes.h"
+#include "TEFeatureTag.h"
 #include "IDataBase.h"
 #include "IComposeScanner.h"
 #include "InterfacePtr.h"
@@ -19,13 +20,6 @@ namespace {
 constexpr uint32_t kBullets = 1;
 constexpr int32_t kBulletAsGlyph = 2;
 constexpr uint32_t kSpecialGlyphChar = 0x001A;
-
-constexpr uint32_t MemoryOrderTag(const char (&tag)[5]) {
-    return static_cast<uint32_t>(static_cast<unsigned char>(tag[0])) |
-           (static_cast<uint32_t>(static_cast<unsigned char>(tag[1])) << 8) |
-           (static_cast<uint32_t>(static_cast<unsigned char>(tag[2])) << 16) |
-           (static_cast<uint32_t>(static_cast<unsigned char>(tag[3])) << 24);
-}
 
 IVXUnknown* HostScannerOf(TE::IComposeScanner* scanner) {
     auto* adapter = dynamic_cast<ZNTE_ComposeScanner*>(scanner);
@@ -96,7 +90,7 @@ void ZNTE_BNDrawingStyle::BuildBNDrawingStyles(TE::IComposeScanner* scanner, std
     ApplyGeneratedTextAttributes(HostScannerOf(scanner), position, host, composition);
 
     if (composition) {
-        for (const auto& tag : kRemovedFeatures) composition->RemoveFeature(MemoryOrderTag(tag));
+        for (const auto& tag : kRemovedFeatures) composition->RemoveFeature(TE::FeatureTag(tag));
     }
     if (InterfacePtr<IMojikumiAttributes> mojikumi(host, IID_IMOJIKUMIATTRIBUTES); mojikumi)
         mojikumi->SetMojikumiSetting(0);
