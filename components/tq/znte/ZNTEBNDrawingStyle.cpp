@@ -17,6 +17,11 @@
 
 namespace {
 
+// Applying the character style began in the drawing style's source; the host's logs still know
+// the check of the style's own attribute list by that source and line, so it keeps them.
+constexpr const char* kCharStyleCheckSource = "components/tq/znte/ZNTEDrawingStyle";
+constexpr int kCharStyleCheckLine = 574;
+
 constexpr uint32_t kBullets = 1;
 constexpr int32_t kBulletAsGlyph = 2;
 constexpr uint32_t kSpecialGlyphChar = 0x001A;
@@ -54,7 +59,7 @@ void ApplyCharStyle(IDrawingStyleAttributes* host, const VXCharStyleRecord& styl
     styles->ApplyCharStyle(host, style, 0);
     if (host->GetFontValueCount() == 0) return;
     std::unique_ptr<AttributeBossList> own(styles->NewStyleAttributes(style));
-    if (!VX_ASSERT_AT(own != nullptr, "charStyleAttrs", "components/tq/znte/ZNTEDrawingStyle", 574)) return;
+    if (!VX_ASSERT_AT(own != nullptr, "charStyleAttrs", kCharStyleCheckSource, kCharStyleCheckLine)) return;
     InterfacePtr<IBoolAttribute> keeps(
         static_cast<IBoolAttribute*>(own->QueryByClass(kFontValuesAttributeClass, IID_IFONTVALUESATTRIBUTE)));
     if (keeps && keeps->Get() == 0) host->SetFontValues(0, nullptr);
