@@ -85,6 +85,7 @@ Story& Document::NewStory() {
     auto chain = std::make_unique<TextChain>();
     chain->story = &story;
     fChains.push_back(std::move(chain));
+    // The responders add their strands (the composition module its table strand).
     SignalNewStory(UIDRef(&fDataBase, story.GetUID()));
     return story;
 }

@@ -171,6 +171,9 @@ InterfaceAddition kPageOwner{kUtilsBoss, IID_IPAGEOWNERUTILS, kHostPageOwnerUtil
 InterfaceAddition kBulletNumbers{kUtilsBoss, IID_IBULLETNUMBERUTILS, kHostBulletNumberUtilsImpl};
 
 ClassDefinition kStoryClass{kStoryBoss, "kStoryBoss", {}};
+// The module's table strand: a persistent object of its own in the story's document, so that it has
+// a uid; the module binds its implementations to the class.
+ClassDefinition kTableStrandClass{kTQTableStrandClass, "kTQTableStrandBoss", {}};
 ClassDefinition kPageClass{kPageBoss, "kPageBoss", {{IID_IHIERARCHY, kHostPageHierarchyImpl}}};
 ClassDefinition kMasterPageClass{kMasterPageBoss, "kMasterPageBoss",
                                  {{IID_IHIERARCHY, kHostPageHierarchyImpl},

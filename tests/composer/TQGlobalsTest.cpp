@@ -5,6 +5,7 @@
 #include "node/TextRun.h"
 
 #include "InterfacePtr.h"
+#include "TEFeatureTag.h"
 #include "VXPreferences.h"
 #include "core/DataBase.h"
 #include "core/Session.h"
@@ -284,26 +285,33 @@ TEST_F(Settings, AlignmentOfSplitLineSegments) {
     }
 }
 
-TEST_F(Settings, FullWidthForms) {
-    class FwidFont : public tqfake::Font {
-    public:
-        bool SupportsFeature(const uint32_t*, const uint32_t*, const uint32_t*) override { return supports; }
-        bool supports = false;
-    };
+TEST_F(Settings, FullWidthFormsAreLeftToAFontWithFwidWhenTheParagraphAsksForIt) {
     class FwidStyle : public tqfake::SettingsStyle {
     public:
-        TE::IFont* GetFont() override { return &fwid; }
-        FwidFont fwid;
+        TE::IFont* GetFont() override { return &font; }
+        tqfake::Font font;
     } style;
+    const uint32_t fwid = TE::FeatureTag("fwid"), dflt = TE::FeatureTag("dflt");
     settings.fFullWidthForms = 0;
     EXPECT_FALSE(settings.UseFullWidthForms(&style));
     settings.fFullWidthForms = 1;
     EXPECT_TRUE(settings.UseFullWidthForms(nullptr));
     EXPECT_TRUE(settings.UseFullWidthForms(&style));
-    style.compositionFacet.hasFeature = true;
-    EXPECT_TRUE(settings.UseFullWidthForms(&style));
-    style.fwid.supports = true;
-    EXPECT_FALSE(settings.UseFullWidthForms(&style));
+    style.compositionFacet.features = {fwid};
+    EXPECT_TRUE(settings.UseFullWidthForms(&style));  // the font lacks it
+    // Only 'fwid' asked for any script in the default language system counts: the high-byte-first
+    // tag, or the language passed as the script, finds nothing.
+    const uint32_t highFirst = ('f' << 24) | ('w' << 16) | ('i' << 8) | 'd';
+    for (tqfake::Font::FeatureSupport wrong : {tqfake::Font::FeatureSupport{highFirst, 0, dflt},
+                                               tqfake::Font::FeatureSupport{fwid, dflt, 0},
+                                               tqfake::Font::FeatureSupport{fwid, 0, 0}}) {
+        style.font.supportedFeatures = {wrong};
+        EXPECT_TRUE(settings.UseFullWidthForms(&style)) << wrong.feature << " " << wrong.script;
+    }
+    style.font.supportedFeatures = {{fwid, 0, dflt}};
+    EXPECT_FALSE(settings.UseFullWidthForms(&style));  // the font does the work
+    style.compositionFacet.features = {highFirst};
+    EXPECT_TRUE(settings.UseFullWidthForms(&style));  // the paragraph's list holds memory-order tags
 }
 
 namespace {

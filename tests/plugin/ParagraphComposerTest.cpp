@@ -2,15 +2,15 @@
 #include "layout/DocumentClasses.h"
 #include "plugin/ParagraphComposerImpl.h"
 
-#include "znte/HostFixture.h"
+#include "support/HostDocumentFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using b1test::HostFixture;
+using tqtest::HostDocumentFixture;
 
-struct ComposerObjects : HostFixture {};
+struct ComposerObjects : HostDocumentFixture {};
 
 TEST_F(ComposerObjects, KindsAndPoliciesOfTheSixClasses) {
     ParagraphComposerImpl standard(nullptr);

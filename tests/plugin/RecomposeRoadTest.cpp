@@ -13,7 +13,7 @@
 #include "layout/ComposeRequest.h"
 #include "plugin/ParagraphComposerImpl.h"
 
-#include "znte/HostFixture.h"
+#include "support/HostDocumentFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@
 
 namespace {
 
-using b1test::HostFixture;
+using tqtest::HostDocumentFixture;
 
 struct Seen {
     int calls = 0;
@@ -86,15 +86,15 @@ public:
     Seen seen;
 };
 
-struct RecomposeRoad : HostFixture {
+struct RecomposeRoad : HostDocumentFixture {
     RecordingStages stages;
     void SetUp() override {
-        HostFixture::SetUp();
+        HostDocumentFixture::SetUp();
         CompositionStages::Install(&stages);
     }
     void TearDown() override {
         CompositionStages::Install(nullptr);
-        HostFixture::TearDown();
+        HostDocumentFixture::TearDown();
     }
 };
 

@@ -5,6 +5,7 @@
 #include "composer/TQTable.h"
 #include "composer/TQTableEdit.h"
 #include "composer/TQTableMasterCache.h"
+#include "plugin/TQRegistrations.h"
 #include "IFactoryRegistry.h"
 #include "VXImplementationIDs.h"
 #include "core/ObjectModel.h"
@@ -33,7 +34,7 @@ void RegisterMasterCacheFactory() {
     if (host::ObjectModel::Instance().FindImplementation(kTQTableMasterCacheImpl)) return;
     InterfacePtr<IFactoryRegistry> registry(GetExecutionContextSession(), IID_IFACTORYREGISTRY);
     if (!registry) return;
-    const FactoryRecord record = TQTableMasterCache::GetRegistration();
+    const FactoryRecord record = TQTableMasterCache_Registration();
     const VXFactoryProcs& p = record.fProcs;
     registry->RegisterImplementation(7, record.fImplementationID, p.create, p.destroy, p.size, p.readWrite,
                                      p.secondStream, p.reserved);

@@ -37,10 +37,9 @@ public:
         uint32_t GetParagraphEndRule() override { return endRule; }
         uint32_t GetParagraphRuleMode(bool) override { return ruleMode; }
         bool GetCompositionSwitch() override { return option25; }
-        bool HasFeature(uint32_t) override { return hasFeature; }
         double left = 0.0, right = 0.0, end = 0.0, firstLine = 0.0;
         uint32_t alignment = 0, endRule = 0, ruleMode = 0;
-        bool rightToLeft = false, ignoresEdgeAlignment = false, option25 = false, hasFeature = false;
+        bool rightToLeft = false, ignoresEdgeAlignment = false, option25 = false;
     };
     struct Justification : JustificationStyle {
         void GetWordSpacing(double* a, double* b, double* c) override { Put(word, a, b, c); }

@@ -5,11 +5,14 @@
 #include "IFontServices.h"
 
 #include "ShapedGlyph.h"
+#include "TEFeatureTag.h"
 #include "TEUTF16String.h"
+#include "composer/TQGlobals.h"
 #include "attributes/AttributeSet.h"
 #include "core/DataBase.h"
 #include "core/Session.h"
 #include "support/AssertionCapture.h"
+#include "support/TEFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -465,6 +468,45 @@ TEST_F(CompositionFacet, ParagraphRulesAndFeatures) {
     EXPECT_EQ(value, 1u);
     EXPECT_TRUE(c->HasFeature(liga));
     EXPECT_EQ(c->GetFeature(5, &value), nullptr);
+}
+
+// With the full-width switch on, the engine leaves full-width forms to the font when the run's
+// own features ask for 'fwid' and its font has it.
+TEST_F(DrawingStyle, FullWidthFormsAreTheFontsWhenTheRunAsksForFwidAndTheFontHasIt) {
+    const std::uint32_t fwid = TE::FeatureTag("fwid");
+    // The run's own composition facet over the host attributes, with a font of the test's choice.
+    class OverFont : public tqfake::DrawingStyle {
+    public:
+        explicit OverFont(ZNTE_DrawingStyle& real) : fReal(real) {}
+        TE::ICompositionStyle* GetCompositionStyle() override { return fReal.GetCompositionStyle(); }
+        TE::IFont* GetFont() override { return font ? font : fReal.GetFont(); }
+        TE::IFont* font = nullptr;
+
+    private:
+        ZNTE_DrawingStyle& fReal;
+    };
+    tqfake::Font withFwid;
+    withFwid.supportedFeatures = {{fwid, 0, TE::FeatureTag("dflt")}};
+    TQ_Globals settings;
+    settings.fFullWidthForms = 1;
+
+    TextAttributes asking;
+    asking.fontFamily = "IPAGothic";
+    asking.features = {{fwid, 1}};
+    auto real = Style(asking);
+    OverFont style(*real);
+    ASSERT_NE(real->GetFont(), nullptr);
+    EXPECT_TRUE(settings.UseFullWidthForms(&style));  // the installed Japanese font has no 'fwid'
+    style.font = &withFwid;
+    EXPECT_FALSE(settings.UseFullWidthForms(&style));
+    settings.fFullWidthForms = 0;
+    EXPECT_FALSE(settings.UseFullWidthForms(&style));
+
+    settings.fFullWidthForms = 1;
+    auto plain = Style();
+    OverFont notAsking(*plain);
+    notAsking.font = &withFwid;
+    EXPECT_TRUE(settings.UseFullWidthForms(&notAsking));
 }
 
 }  // namespace

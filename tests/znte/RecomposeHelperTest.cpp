@@ -1,4 +1,4 @@
-#include "HostFixture.h"
+#include "support/HostDocumentFixture.h"
 
 #include "IDocumentObjects.h"
 #include "ILanguageServices.h"
@@ -11,10 +11,10 @@
 
 namespace {
 
-using b1test::HostFixture;
-using b1test::TestAttributes;
+using tqtest::HostDocumentFixture;
+using tqtest::TestAttributes;
 
-struct RecomposeHelper : HostFixture {};
+struct RecomposeHelper : HostDocumentFixture {};
 
 // A hyphenator that keeps the value it was handed.
 struct ValueHyphenator final : host::HostObject<IHyphenator> {

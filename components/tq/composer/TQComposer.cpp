@@ -15,6 +15,11 @@
 
 namespace {
 
+// The host's logs know the cached-node check by this source and line from the module's earliest
+// versions; it keeps them so that reports of it stay comparable.
+constexpr const char* kCachedNodeCheckSource = "components/tq/composer/TQComposer";
+constexpr int kCachedNodeCheckLine = 639;
+
 TQ_Composer* gCachedComposer = nullptr;
 // A plain byte: the cached composer is only ever touched on the main thread.
 uint8_t gCachedComposerBusy = 0;
@@ -282,7 +287,7 @@ bool TQ_Composer::Compose(CompositionPolicy* policy, TE::IRecomposeHelper* helpe
             VX_ASSERT_AT(false,
                          "Accessing a cached node beyond table size! Last seen with an indent-to-here "
                          "character (U+0007) in the paragraph.",
-                         "components/tq/composer/TQComposer", 639);
+                         kCachedNodeCheckSource, kCachedNodeCheckLine);
             // Measure from here on: the root first steps over the text the copies cover.
             copying = false;
             if (index > 0 && index - 1 < table->NodeCount()) table->fRoot.Advance(table->Node(index - 1).fOffset);

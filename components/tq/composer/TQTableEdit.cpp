@@ -2,6 +2,7 @@
 
 #include "composer/TQComposer.h"
 #include "composer/TQTable.h"
+#include "plugin/TQTableNotify.h"
 
 #include <atomic>
 
@@ -9,7 +10,7 @@ namespace {
 std::atomic<TQTableEdit::StoryResolver> gResolver{nullptr};
 }
 
-void TQTableEdit::SetStoryResolver(StoryResolver resolver) { gResolver.store(resolver); }
+TQTableEdit::StoryResolver TQTableEdit::SetStoryResolver(StoryResolver resolver) { return gResolver.exchange(resolver); }
 
 TQTableEdit::StoryBinding TQTableEdit::ResolveStory(TE::IComposeScanner* scanner, TE::ICompositionStyle* style) {
     StoryBinding binding;
@@ -20,6 +21,9 @@ TQTableEdit::StoryBinding TQTableEdit::ResolveStory(TE::IComposeScanner* scanner
 
 void TQTableEdit::BindStory(TQTableKey& key, TQTable* table, TE::IComposeScanner* scanner, uint32_t composeStart) {
     key.fTable = table;
+    // A document closed off the main thread left its database noted: a table still bound to it
+    // must not pass for a story of a document made later at the same address.
+    TQTableEdit::ForgetClosedDocuments(*table);
     TQ_Composer* composer = table->fComposer;
     const StoryBinding binding = ResolveStory(scanner, composer ? composer->fCompositionStyle : nullptr);
     bool keep = false;

@@ -4,10 +4,7 @@
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "VXAssert.h"
-#include "VXImplementationIDs.h"
 #include "VXObjectModel.h"
-#include "plugin/TQFactory.h"
-#include "plugin/TQRegistrations.h"
 #include "composer/TQTable.h"
 
 #include <algorithm>
@@ -182,6 +179,3 @@ ITQTableMasterCache* QueryMasterCache() {
     return static_cast<ITQTableMasterCache*>(session->QueryInterface(IID_ITQTABLEMASTERCACHE));
 }
 
-FactoryRecord TQTableMasterCache::GetRegistration() { return TQFactory<TQTableMasterCache>::Record(kTQTableMasterCacheImpl); }
-
-FactoryRecord TQTableMasterCache_Registration() { return TQTableMasterCache::GetRegistration(); }

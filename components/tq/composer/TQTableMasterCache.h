@@ -25,7 +25,6 @@
 #include <vector>
 
 class TQTable;
-struct FactoryRecord;
 
 class ITQTableMasterCache : public IVXUnknown {
 public:
@@ -66,7 +65,6 @@ public:
 
     // Registered with the session's purge service: empties the cache unless it is locked.
     static void PurgeCallback(int32_t ignored, void* cache);
-    static FactoryRecord GetRegistration();
 
     int32_t LockCount() const { return fLockCount.load(); }
     // Tables stored now (not counting removed ones kept alive for a locked compose).
