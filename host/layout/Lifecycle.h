@@ -21,6 +21,9 @@ inline constexpr VXImplementationID kHostStoryTextModelImpl = 0x7D0301;
 inline constexpr VXImplementationID kHostAddStrandCommandImpl = 0x7D0302;
 inline constexpr VXImplementationID kHostCommandItemListImpl = 0x7D0303;
 inline constexpr VXImplementationID kHostClassIDDataImpl = 0x7D0304;
+inline constexpr VXImplementationID kHostFrameTextImpl = 0x7D0305;
+inline constexpr VXImplementationID kHostStoryFramesImpl = 0x7D0306;
+inline constexpr VXImplementationID kHostOwnedItemUtilsImpl = 0x7D0307;
 
 // Sends the signal to every responder of the service, in the order the host knows them.
 void SendSignal(VXServiceID service, ISignalManager* signal);

@@ -1,0 +1,89 @@
+// What the host offers for the composition utilities: the module's utilities on the utilities
+// boss, a frame's story, a story's frames and the owned items of a story.
+
+#include "ICompositionUtils.h"
+#include "IDataBase.h"
+#include "InterfacePtr.h"
+#include "VXClassIDs.h"
+#include "VXImplementationIDs.h"
+#include "CVXUnknown.h"
+#include "core/HostImplementation.h"
+#include "layout/Document.h"
+#include "layout/DocumentClasses.h"
+#include "layout/Lifecycle.h"
+
+namespace host {
+namespace {
+
+Document* DocumentOf(IVXUnknown* object, VXUID* uid) {
+    const UIDRef ref = GetUIDRef(object);
+    if (uid) *uid = ref.GetUID();
+    return Document::Of(ref.GetDataBase());
+}
+
+class FrameText final : public CVXUnknown<IFrameText> {
+public:
+    using CVXUnknown::CVXUnknown;
+    uint32_t GetStoryUID() const override {
+        VXUID uid = kInvalidUID;
+        Document* document = DocumentOf(GetBoss(), &uid);
+        if (!document) return kInvalidUID;
+        for (const auto& story : document->GetStories()) {
+            const TextChain* chain = document->GetChain(*story);
+            for (const Frame* frame : chain ? chain->frames : std::vector<Frame*>{})
+                if (frame->GetUID() == uid) return story->GetUID();
+        }
+        return kInvalidUID;
+    }
+};
+
+class StoryFrames final : public CVXUnknown<IStoryFrames> {
+public:
+    using CVXUnknown::CVXUnknown;
+    uint32_t GetFrameAt(int32_t position) const override {
+        const TextChain* chain = Chain();
+        const WaxLine* line = chain ? chain->LineAt(position) : nullptr;
+        if (!line) return kInvalidUID;
+        for (Parcel* parcel : chain->Parcels())
+            if (parcel->key == line->parcelKey && parcel->frame) return parcel->frame->GetUID();
+        return kInvalidUID;
+    }
+    int32_t GetFrameCount() const override {
+        const TextChain* chain = Chain();
+        return chain ? static_cast<int32_t>(chain->frames.size()) : 0;
+    }
+
+private:
+    TextChain* Chain() const {
+        VXUID uid = kInvalidUID;
+        Document* document = DocumentOf(GetBoss(), &uid);
+        Story* story = document ? document->FindStory(uid) : nullptr;
+        return story ? document->GetChain(*story) : nullptr;
+    }
+};
+
+class OwnedItemUtils final : public CVXUnknown<IOwnedItemUtils> {
+public:
+    using CVXUnknown::CVXUnknown;
+    void GetOwnedItems(ITextModel* model, int32_t position, int32_t count, std::vector<OwnedItemInfo>& out) override {
+        out.clear();
+        VXUID uid = kInvalidUID;
+        Document* document = DocumentOf(model, &uid);
+        Story* story = document ? document->FindStory(uid) : nullptr;
+        if (!story) return;
+        for (const OwnedItemInfo& item : story->GetOwnedItems())
+            if (item.fPosition >= position && item.fPosition < position + count) out.push_back(item);
+    }
+};
+
+HostImplementation<FrameText> kFrameTextImpl{kHostFrameTextImpl, "HostFrameText"};
+HostImplementation<StoryFrames> kStoryFramesImpl{kHostStoryFramesImpl, "HostStoryFrames"};
+HostImplementation<OwnedItemUtils> kOwnedItemUtilsImpl{kHostOwnedItemUtilsImpl, "HostOwnedItemUtils"};
+InterfaceAddition kFrameText{kTextFrameBoss, IID_IFRAMETEXT, kHostFrameTextImpl};
+InterfaceAddition kStoryFrames{kStoryBoss, IID_ISTORYFRAMES, kHostStoryFramesImpl};
+InterfaceAddition kOwnedItems{kUtilsBoss, IID_IOWNEDITEMUTILS, kHostOwnedItemUtilsImpl};
+// The module's composition utilities.
+InterfaceAddition kCompositionUtils{kUtilsBoss, IID_ICOMPOSITIONUTILS, kCompositionUtilsImpl};
+
+}  // namespace
+}  // namespace host
