@@ -1,7 +1,9 @@
-// What the host offers for the composition utilities: the module's utilities on the utilities
-// boss, a frame's story, a story's frames and the owned items of a story.
+// What the host offers for the composition utilities and the conversion of documents: the
+// module's utilities on the utilities boss, a frame's story, a story's frames, the owned items of
+// a story, and the root object's story list and update.
 
 #include "ICompositionUtils.h"
+#include "IResponder.h"
 #include "IDataBase.h"
 #include "InterfacePtr.h"
 #include "VXClassIDs.h"
@@ -11,6 +13,8 @@
 #include "layout/Document.h"
 #include "layout/DocumentClasses.h"
 #include "layout/Lifecycle.h"
+
+#include <atomic>
 
 namespace host {
 namespace {
@@ -76,6 +80,34 @@ public:
     }
 };
 
+std::atomic<int> gDocumentUpdates{0};
+
+class StoryList final : public CVXUnknown<IStoryList> {
+public:
+    using CVXUnknown::CVXUnknown;
+    int32_t GetStoryCount() const override {
+        Document* document = DocumentOf(GetBoss(), nullptr);
+        return document ? static_cast<int32_t>(document->GetStories().size()) : 0;
+    }
+    VXUID GetNthStoryUID(int32_t n) const override {
+        Document* document = DocumentOf(GetBoss(), nullptr);
+        if (!document || n < 0 || n >= GetStoryCount()) return kInvalidUID;
+        return document->GetStories()[static_cast<size_t>(n)]->GetUID();
+    }
+};
+
+// The stand-in's root object keeps nothing that older versions wrote otherwise; it counts.
+class DocumentUpdate final : public CVXUnknown<IDocumentUpdate> {
+public:
+    using CVXUnknown::CVXUnknown;
+    void Update(int32_t) override { ++gDocumentUpdates; }
+};
+
+HostImplementation<StoryList> kStoryListImpl{kHostStoryListImpl, "HostStoryList"};
+HostImplementation<DocumentUpdate> kDocumentUpdateImpl{kHostDocumentUpdateImpl, "HostDocumentUpdate"};
+InterfaceAddition kStoryList{kDocumentBoss, IID_ISTORYLIST, kHostStoryListImpl};
+InterfaceAddition kDocumentUpdates{kDocumentBoss, IID_IDOCUMENTUPDATE, kHostDocumentUpdateImpl};
+
 HostImplementation<FrameText> kFrameTextImpl{kHostFrameTextImpl, "HostFrameText"};
 HostImplementation<StoryFrames> kStoryFramesImpl{kHostStoryFramesImpl, "HostStoryFrames"};
 HostImplementation<OwnedItemUtils> kOwnedItemUtilsImpl{kHostOwnedItemUtilsImpl, "HostOwnedItemUtils"};
@@ -86,4 +118,7 @@ InterfaceAddition kOwnedItems{kUtilsBoss, IID_IOWNEDITEMUTILS, kHostOwnedItemUti
 InterfaceAddition kCompositionUtils{kUtilsBoss, IID_ICOMPOSITIONUTILS, kCompositionUtilsImpl};
 
 }  // namespace
+
+int DocumentUpdateCount() { return gDocumentUpdates.load(); }
+
 }  // namespace host

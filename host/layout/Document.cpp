@@ -76,7 +76,19 @@ VXUID Document::NewUID(VXClassID classID) {
 }
 
 Story& Document::NewStory() {
-    fStories.push_back(std::make_unique<Story>(&fDataBase, NewUID(kStoryBoss)));
+    Story& story = AddStory(NewUID(kStoryBoss));
+    // The responders add their strands (the composition module its table strand).
+    SignalNewStory(UIDRef(&fDataBase, story.GetUID()));
+    return story;
+}
+
+Story* Document::LoadStory(VXUID uid) {
+    InterfacePtr<IVXUnknown> boss(fDataBase.NewObjectAt(uid, kStoryBoss, IID_IBOSS));
+    return boss ? &AddStory(uid) : nullptr;
+}
+
+Story& Document::AddStory(VXUID uid) {
+    fStories.push_back(std::make_unique<Story>(&fDataBase, uid));
     Story& story = *fStories.back();
     // Every story keeps its paragraphs in a strand of its own.
     auto* paragraphs = new ParagraphStrand(story);
@@ -85,8 +97,6 @@ Story& Document::NewStory() {
     auto chain = std::make_unique<TextChain>();
     chain->story = &story;
     fChains.push_back(std::move(chain));
-    // The responders add their strands (the composition module its table strand).
-    SignalNewStory(UIDRef(&fDataBase, story.GetUID()));
     return story;
 }
 

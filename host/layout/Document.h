@@ -78,6 +78,9 @@ public:
     const std::string& GetName() const { return fName; }
 
     Story& NewStory();
+    // A story read from a file, under its saved uid: it is no new story, so no responder hears of
+    // it. Null when the uid is taken.
+    Story* LoadStory(VXUID uid);
     Page& NewPage(PageSide side, bool master = false);
     Frame& NewFrame(Page& page, const Rect& bounds, int columns = 1, double gutter = 12.0);
     // Threads the frame onto the end of the story's chain.
@@ -104,6 +107,8 @@ public:
 
 private:
     VXUID NewUID(VXClassID classID);
+    // The story of a boss already made under uid, with its paragraph strand and its chain.
+    Story& AddStory(VXUID uid);
 
     std::string fName;
     DataBase fDataBase;

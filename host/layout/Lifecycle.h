@@ -24,6 +24,11 @@ inline constexpr VXImplementationID kHostClassIDDataImpl = 0x7D0304;
 inline constexpr VXImplementationID kHostFrameTextImpl = 0x7D0305;
 inline constexpr VXImplementationID kHostStoryFramesImpl = 0x7D0306;
 inline constexpr VXImplementationID kHostOwnedItemUtilsImpl = 0x7D0307;
+inline constexpr VXImplementationID kHostStoryListImpl = 0x7D0308;
+inline constexpr VXImplementationID kHostDocumentUpdateImpl = 0x7D0309;
+
+// How often a document's root object was asked to update itself (since the process started).
+int DocumentUpdateCount();
 
 // Sends the signal to every responder of the service, in the order the host knows them.
 void SendSignal(VXServiceID service, ISignalManager* signal);

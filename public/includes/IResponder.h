@@ -83,3 +83,26 @@ public:
     using CVXUnknown::CVXUnknown;
     void Respond(ISignalManager*) override {}
 };
+
+inline constexpr VXInterfaceID IID_ISTORYLIST = 568;      // root object: the document's stories
+inline constexpr VXInterfaceID IID_IDOCUMENTUPDATE = 595; // root object: brings its own data up to date
+inline constexpr VXClassID kLegacyDropCapClass = 537;     // owned item of an old kind of drop cap
+
+class IStoryList : public IVXUnknown {
+public:
+    static constexpr VXInterfaceID kDefaultIID = IID_ISTORYLIST;
+    virtual int32_t GetStoryCount() const = 0;
+    virtual VXUID GetNthStoryUID(int32_t n) const = 0;
+
+protected:
+    ~IStoryList() = default;
+};
+
+class IDocumentUpdate : public IVXUnknown {
+public:
+    static constexpr VXInterfaceID kDefaultIID = IID_IDOCUMENTUPDATE;
+    virtual void Update(int32_t mode) = 0;
+
+protected:
+    ~IDocumentUpdate() = default;
+};

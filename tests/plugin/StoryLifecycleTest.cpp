@@ -2,7 +2,7 @@
 // story gets the table strand, its edits reach the session's master cache, a cut and a paste
 // carry the strand's paste piece, and a closed document takes only its own tables along.
 
-#include "support/AssertionCapture.h"
+#include "support/LoadedModuleFixture.h"
 
 #include "IStrand.h"
 #include "InterfacePtr.h"
@@ -25,23 +25,20 @@
 
 namespace {
 
-class StoryLifecycle : public AssertionCapture {
+class StoryLifecycle : public tqtest::LoadedModuleFixture {
 protected:
     void SetUp() override {
-        AssertionCapture::SetUp();
-        std::string error;
-        module = host::Module::Load(TQ_MODULE_PATH, &error);
-        ASSERT_TRUE(module) << error;
+        LoadedModuleFixture::SetUp();
         cache.reset(QueryMasterCache());
         ASSERT_TRUE(cache);
-        host::TakeCommandLog();
         host::TakeDirtyMarks();
     }
     void TearDown() override {
+        // The hand-made tables go while their composer lives.
+        if (cache) cache->Clear();
         cache.reset();
         documents.clear();
-        module.reset();
-        AssertionCapture::TearDown();
+        LoadedModuleFixture::TearDown();
     }
 
     // A story of paragraphs "aaaa", "bbbb", "cccc", "dddd" (5 characters each with the end mark).
@@ -77,9 +74,7 @@ protected:
         return out;
     }
 
-    host::SessionScope session;
     TQ_Composer composer;  // owns the hand-made tables' composer slot
-    std::unique_ptr<host::Module> module;
     InterfacePtr<ITQTableMasterCache> cache;
     std::vector<std::unique_ptr<host::Document>> documents;
 };

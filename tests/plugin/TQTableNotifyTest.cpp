@@ -172,6 +172,8 @@ protected:
         ASSERT_TRUE(cache);
     }
     void TearDown() override {
+        // The hand-made tables go while their composer lives.
+        if (cache) cache->Clear();
         cache.reset();
         TQ_Composer::DeleteCachedComposer();
         AssertionCapture::TearDown();
