@@ -281,3 +281,51 @@ TEST_F(Dispatch, OffTheMainThreadOnlyTheCacheChanges) {
     EXPECT_TRUE(table.fKey.fStory.IsNull());
     EXPECT_EQ(table.NodeCount(), 0);
 }
+
+// A seeded run of edits at scattered places against a plain model of the paragraphs: after each
+// one the cache holds exactly the untouched paragraphs' tables, each under its present range, and
+// tables stored between edits land where they are found again.
+TEST_F(Dispatch, ScatteredEditsKeepEveryTableUnderItsPresentRange) {
+    struct Paragraph {
+        int32_t start, end;
+        TQTable* table;
+    };
+    std::vector<Paragraph> model;
+    for (int32_t s = 0; s < 400; s += 10) model.push_back({s, s + 10, Store(s, s + 10)});
+    uint32_t seed = 12345;
+    auto next = [&](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    for (int step = 0; step < 300; ++step) {
+        SCOPED_TRACE(step);
+        const uint32_t kind = next(3);
+        const int32_t length = static_cast<int32_t>(1 + next(4));
+        const int32_t position = static_cast<int32_t>(next(static_cast<uint32_t>(model.back().end)));
+        TQTableEdit::Notify(kMine, kind, position, length);
+        std::vector<Paragraph> kept;
+        for (Paragraph p : model) {
+            const bool touched = kind == 0   ? p.start < position + length && position < p.end
+                                 : kind == 1 ? p.start <= position + length && position < p.end
+                                             : p.start <= position && position < p.end;
+            if (touched) continue;
+            const bool after = kind == 1 ? p.start > position + length : p.start > position;
+            const int32_t shift = kind == 0 ? 0 : kind == 1 ? -length : length;
+            if (after) {
+                p.start += shift;
+                p.end += shift;
+            }
+            kept.push_back(p);
+        }
+        model = kept;
+        // A recompose stores a table for a paragraph that has none.
+        const int32_t s = model.empty() ? 0 : model.back().end + 3;
+        model.push_back({s, s + 10, Store(s, s + 10)});
+        ASSERT_EQ(Impl().TableCount(), model.size());
+        for (const Paragraph& p : model) {
+            ASSERT_EQ(Find(p.start, p.end), p.table) << p.start << ".." << p.end;
+            EXPECT_EQ(p.table->fStartIndex, p.start);
+        }
+    }
+    EXPECT_GT(model.size(), 20u);
+}

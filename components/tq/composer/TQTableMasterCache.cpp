@@ -8,6 +8,7 @@
 #include "composer/TQTable.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 // Registration with the session's purge service; false when there is no session or service.
@@ -34,22 +35,55 @@ void TQTableMasterCache::Retire(std::unique_ptr<TQTable> table) {
     // Otherwise it goes with the unique_ptr.
 }
 
-void TQTableMasterCache::RetireStory(RangeMap& ranges) {
-    for (auto& [range, table] : ranges) Retire(std::move(table));
-    ranges.clear();
+void TQTableMasterCache::RetireStory(StoryTables& tables) {
+    for (RangeMap* map : {&tables.before, &tables.after}) {
+        for (auto& [range, table] : *map) Retire(std::move(table));
+        map->clear();
+    }
+}
+
+std::unique_ptr<TQTable>* TQTableMasterCache::StoryTables::Find(const RangeKey& range) {
+    auto b = before.find(range);
+    if (b != before.end()) return &b->second;
+    auto a = after.find(RangeKey(range.first - shift, range.second - shift));
+    return a == after.end() ? nullptr : &a->second;
+}
+
+std::unique_ptr<TQTable>& TQTableMasterCache::StoryTables::Slot(const RangeKey& range) {
+    if (std::unique_ptr<TQTable>* found = Find(range)) return *found;
+    // A new range goes where it keeps every table of before ahead of every table of after.
+    if (!after.empty() && range.first >= after.begin()->first.first + shift)
+        return after[RangeKey(range.first - shift, range.second - shift)];
+    return before[range];
+}
+
+void TQTableMasterCache::StoryTables::SplitAt(int64_t position) {
+    while (!after.empty() && after.begin()->first.first + shift <= position) {
+        auto node = after.extract(after.begin());
+        node.key() = RangeKey(node.key().first + shift, node.key().second + shift);
+        before.insert(std::move(node));
+    }
+    while (!before.empty() && std::prev(before.end())->first.first > position) {
+        auto node = before.extract(std::prev(before.end()));
+        node.key() = RangeKey(node.key().first - shift, node.key().second - shift);
+        after.insert(std::move(node));
+    }
 }
 
 TQTable* TQTableMasterCache::Find(const UIDRef& story, const RangeData& range) {
     std::lock_guard<std::mutex> guard(fMutex);
     auto s = fTables.find(story);
     if (s == fTables.end()) return nullptr;
-    auto r = s->second.find(RangeKey(range.Start(), range.End()));
-    return r == s->second.end() ? nullptr : r->second.get();
+    std::unique_ptr<TQTable>* slot = s->second.Find(RangeKey(range.Start(), range.End()));
+    TQTable* table = slot ? slot->get() : nullptr;
+    // A table that moved with the text starts where its paragraph starts now.
+    if (table) table->fStartIndex = range.Start();
+    return table;
 }
 
 void TQTableMasterCache::Store(const UIDRef& story, const RangeData& range, TQTable* table) {
     std::lock_guard<std::mutex> guard(fMutex);
-    std::unique_ptr<TQTable>& slot = fTables[story][RangeKey(range.Start(), range.End())];
+    std::unique_ptr<TQTable>& slot = fTables[story].Slot(RangeKey(range.Start(), range.End()));
     if (slot.get() == table) return;
     std::unique_ptr<TQTable> old = std::exchange(slot, std::unique_ptr<TQTable>(table));
     Retire(std::move(old));
@@ -89,38 +123,54 @@ void TQTableMasterCache::EditText(const UIDRef& strand, uint32_t kind, int32_t p
         }
     };
     const int64_t shift = kind == 1 ? -static_cast<int64_t>(length) : kind == 2 ? length : 0;
-    auto after = [&](int64_t s) { return kind == 1 ? s > end : s > p; };
 
     std::lock_guard<std::mutex> guard(fMutex);
-    for (auto& [story, ranges] : fTables) {
-        if (story.GetDataBase() != strand.GetDataBase()) continue;
-        RangeMap kept;
-        auto keep = [&](const RangeKey& range, std::unique_ptr<TQTable>& table) {
-            if (!kept.try_emplace(range, std::move(table)).second) Retire(std::move(table));
+    for (auto s = fTables.begin(); s != fTables.end();) {
+        StoryTables& tables = s->second;
+        auto mine = [&](const std::unique_ptr<TQTable>& table) {
+            return table && table->fKey.fStrandUID == strand.GetUID();
         };
-        for (auto& [range, table] : ranges) {
-            if (!table || table->fKey.fStrandUID != strand.GetUID()) {
-                keep(range, table);
-                continue;
-            }
-            if (touched(range.first, range.second)) {
-                Retire(std::move(table));
-            } else if (shift != 0 && after(range.first)) {
-                const RangeKey moved(static_cast<int32_t>(range.first + shift), static_cast<int32_t>(range.second + shift));
-                table->fStartIndex = static_cast<int32_t>(table->fStartIndex + shift);
-                keep(moved, table);
-            } else {
-                keep(range, table);
+        if (tables.Empty()) {
+            s = fTables.erase(s);
+            continue;
+        }
+        // A story's tables all name its one table strand.
+        const std::unique_ptr<TQTable>& any = tables.before.empty() ? tables.after.begin()->second
+                                                                   : tables.before.begin()->second;
+        if (s->first.GetDataBase() != strand.GetDataBase() || !mine(any)) {
+            ++s;
+            continue;
+        }
+        tables.SplitAt(p);
+        // Only the paragraph holding the position lies before it; the touched ones after it
+        // start within the edit.
+        if (!tables.before.empty()) {
+            auto last = std::prev(tables.before.end());
+            if (touched(last->first.first, last->first.second)) {
+                Retire(std::move(last->second));
+                tables.before.erase(last);
             }
         }
-        ranges = std::move(kept);
+        for (auto r = tables.after.begin(); r != tables.after.end();) {
+            const int64_t first = r->first.first + tables.shift;
+            const int64_t last = r->first.second + tables.shift;
+            if (first > end) break;
+            if (touched(first, last)) {
+                Retire(std::move(r->second));
+                r = tables.after.erase(r);
+            } else {
+                ++r;
+            }
+        }
+        // Everything after the position moves with the text.
+        tables.shift += shift;
+        s = tables.Empty() ? fTables.erase(s) : std::next(s);
     }
-    for (auto s = fTables.begin(); s != fTables.end();) s = s->second.empty() ? fTables.erase(s) : std::next(s);
 }
 
 void TQTableMasterCache::Clear() {
     std::lock_guard<std::mutex> guard(fMutex);
-    for (auto& [story, ranges] : fTables) RetireStory(ranges);
+    for (auto& [story, tables] : fTables) RetireStory(tables);
     fTables.clear();
 }
 
@@ -151,7 +201,7 @@ void TQTableMasterCache::PurgeCallback(int32_t, void* context) {
 std::size_t TQTableMasterCache::TableCount() const {
     std::lock_guard<std::mutex> guard(fMutex);
     std::size_t n = 0;
-    for (const auto& [story, ranges] : fTables) n += ranges.size();
+    for (const auto& [story, tables] : fTables) n += tables.Size();
     return n;
 }
 
