@@ -107,12 +107,14 @@ int32_t Story::GetParagraphCount() const {
 }
 
 void Story::Insert(int32_t pos, const std::u16string& text) {
-    const auto [at, n] = InsertText(pos, text);
+    const std::pair<int32_t, int32_t> inserted = InsertText(pos, text);
+    const int32_t at = inserted.first, n = inserted.second;
     if (n > 0) TellStrands<IStrand>([&](IStrand* strand) { strand->Insert(at, n); });
 }
 
 void Story::Delete(int32_t pos, int32_t count) {
-    const auto [at, n] = DeleteText(pos, count);
+    const std::pair<int32_t, int32_t> deleted = DeleteText(pos, count);
+    const int32_t at = deleted.first, n = deleted.second;
     if (n > 0) TellStrands<IStrand>([&](IStrand* strand) { strand->Delete(at, n); });
 }
 

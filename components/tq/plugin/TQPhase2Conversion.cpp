@@ -30,11 +30,8 @@ private:
 
 }  // namespace
 
-TQPhase2Conversion::TQPhase2Conversion(IVXUnknown* boss) : CResponder(boss) {
-    fLefts.reserve(4);
-    fWidths.reserve(4);
-    fCounts.reserve(4);
-}
+TQPhase2Conversion::TQPhase2Conversion(IVXUnknown* boss)
+    : CResponder(boss), fLefts(4), fWidths(4), fCounts(4) {}
 
 void TQPhase2Conversion::Respond(ISignalManager* signalManager) {
     InterfacePtr<IConversionSignal> conversion(signalManager, IID_ICONVERSIONSIGNAL);
