@@ -89,6 +89,9 @@ TEST_F(StoryFixture, StrandsAreFoundByClass) {
     story.AddStrand(0x2025, &strand);
     EXPECT_EQ(strand.refs, 1);
     EXPECT_EQ(story.QueryStrand(0x9999, 1), nullptr);
+    // The story lets go of the strand before the strand ends.
+    story.AddStrand(0x2025, nullptr);
+    EXPECT_EQ(strand.refs, 0);
 }
 
 }  // namespace
