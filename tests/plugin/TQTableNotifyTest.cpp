@@ -273,6 +273,11 @@ TEST_F(Dispatch, OffTheMainThreadOnlyTheCacheChanges) {
         TQTableEdit::Notify(UIDRef(Database(1), 1), TQTableEdit::kDocumentClosed, 0, 0);
         EXPECT_EQ(Find(0, 10, 1), nullptr);
         TQTableEdit::Notify(UIDRef(Database(0), 1), TQTableEdit::kDocumentClosed, 0, 0);
+        // A table of this thread bound to the closed document reads the note and leaves it.
+        TQTable own(nullptr, false);
+        Fill(own, "5", 0);
+        TQTableEdit::ForgetClosedDocuments(own);
+        EXPECT_TRUE(own.fKey.fStory.IsNull());
     }).join();
     EXPECT_EQ(Offsets(table), "5 10 15");
     EXPECT_FALSE(table.fKey.fStory.IsNull());

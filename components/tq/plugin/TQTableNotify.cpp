@@ -244,6 +244,8 @@ void TQTableEdit::ForgetClosedDocuments(TQTable& table) {
         std::find(gClosed.begin(), gClosed.end(), table.fKey.fStory.GetDataBase()) != gClosed.end()) {
         ResetTable(table);
     }
+    // The note is the main-thread table's: a table bound on another thread reads it and leaves it.
+    if (!ZNThreading::IsMainThreadDomain()) return;
     gClosed.clear();
     gAnyClosed.store(false);
 }

@@ -36,7 +36,8 @@ void ResetTable(TQTable& table);
 
 // A document closed off the main thread cannot touch the main-thread table: its database is
 // noted, and the main thread resets a table still bound to a noted database before it uses the
-// table (a later document made at the same address would otherwise pass for the old story).
+// table (a later document made at the same address would otherwise pass for the old story). A
+// table bound on another thread is checked against the note too; only the main thread clears it.
 void NoteClosedDocument(const UIDRef& document);
 void ForgetClosedDocuments(TQTable& table);
 
