@@ -121,7 +121,7 @@ public:
 };
 
 // An iterator over a stretch of code points.
-class CodePointIterator : public TextIterator {
+class CodePointIterator final : public TextIterator {
 public:
     CodePointIterator(const std::vector<uint32_t>& text, std::size_t at, std::size_t end)
         : fText(text), fAt(at), fEnd(end) {}
