@@ -334,7 +334,7 @@ TEST_F(Settings, BidiPassOfTheComplexScriptComposer) {
     TQ_Globals::Services services;
     services.characterClass = &TestClass;
     services.resolveDirections = &TestResolve;
-    TQ_Globals::SetServices(services);
+    const tqtest::ServicesScope installed(services);
     helper.styled.text = {'a', '1', 0x09, 'b', 0x0D, '2', 0x07, 0x16, 0x17, 0x08};
     helper.paragraphLength = 10;
     auto& yv = helper.styled.style.yvFacet;
@@ -363,13 +363,12 @@ TEST_F(Settings, BidiPassOfTheComplexScriptComposer) {
     SetUpFor(3);
     EXPECT_EQ(settings.fBidiStart, -1);
     EXPECT_EQ(gResolved, resolved);
-    TQ_Globals::SetServices({});
 }
 
 TEST_F(Settings, SplitRunsByFullWidthClass) {
     TQ_Globals::Services services;
     services.isFullWidth = [](uint32_t c, int32_t, bool, bool) { return c >= 0x3000; };
-    TQ_Globals::SetServices(services);
+    const tqtest::ServicesScope installed(services);
     tqfake::SettingsStyle style;
     std::vector<TextRun> runs = {TextRun(&style)};
     runs[0].fFlags = TextRun::kUprightRoman;
@@ -390,12 +389,11 @@ TEST_F(Settings, SplitRunsByFullWidthClass) {
     std::vector<TextRun> empty = {TextRun(&style), TextRun(&style)};
     settings.SplitRunsByClass(empty, TE::UTF16String(), true, false, true);
     EXPECT_EQ(empty.size(), 1u);
-    TQ_Globals::SetServices({});
 }
 
 TEST_F(Settings, TheDocumentsComposePreference) {
     host::SessionScope session;
-    tqfake::InstallStoryResolver();
+    const auto resolver = tqfake::InstallStoryResolver();
     host::DataBase database;
     helper.styled.story = UIDRef(&database, 5);
     SetUpFor(0);
@@ -428,7 +426,7 @@ TEST(SettingsOfARebuild, TheShapingInstanceTakesItsModeFromTheRebuiltLine) {
                                                   [](NQQeltoInstanceTE* p) { delete reinterpret_cast<int*>(p); });
     };
     services.setEngineMode = [](NQQeltoInstanceTE&, uint32_t mode) { gEngineMode = mode; };
-    TQ_Globals::SetServices(services);
+    const tqtest::ServicesScope installed(services);
     for (const uint8_t carried : {uint8_t{1}, uint8_t{0}}) {
         CarriedLineRebuild helper;
         helper.line.carriedState = carried;
@@ -444,5 +442,4 @@ TEST(SettingsOfARebuild, TheShapingInstanceTakesItsModeFromTheRebuiltLine) {
     gEngineMode = 99;
     settings.SetupForRecompose(&recompose, 3);
     EXPECT_EQ(gEngineMode, 99u);
-    TQ_Globals::SetServices({});
 }
