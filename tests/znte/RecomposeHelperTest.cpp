@@ -150,12 +150,30 @@ TEST_F(RecomposeHelper, BandsForALineFollowTheRetryProtocolAndConvertTheHeightKi
     EXPECT_DOUBLE_EQ(bands[1].left, 120);
     EXPECT_DOUBLE_EQ(left, 50);
     EXPECT_DOUBLE_EQ(right, 190);
-    // The engine's height kind 10 crosses as the host's 9 and comes back as 10: the host asks
-    // for its leading, so the answer is a retry with kind 0.
+    // Inside the parcel the host asks for the leading, whatever kind comes: a retry with kind 0.
     kind = 10;
     EXPECT_FALSE(helper.GetLineBands(30, 9, 14, 0, 0, 0, 14, 0, 5, 0, true, &key, &y, &kind,
                                      bands, nullptr, nullptr, nullptr, nullptr));
     EXPECT_EQ(kind, 0u);
+}
+
+// A frame whose first baseline is a fixed offset (the host's kind 9) takes the engine's kind 10
+// for its first line and answers that same kind: the kind crosses as 9 and comes back as 10.
+TEST_F(RecomposeHelper, TheFixedFirstBaselineKindCrossesAndComesBack) {
+    frame.firstBaseline = host::HeightKind::kFixed;
+    host::ComposeRequest request(doc, *chain, 0);
+    ZNTE_RecomposeHelper helper(&request);
+    uint32_t key = FirstKey(), kind = 1;
+    double y = 50.0;
+    std::vector<TE::Rect> bands;
+    EXPECT_FALSE(helper.GetLineBands(30, 9, 9, 0, 0, 0, 14, 0, 5, 0, true, &key, &y, &kind, bands, nullptr,
+                                     nullptr, nullptr, nullptr));
+    EXPECT_EQ(kind, 10u);  // the host wants its kind 9
+    EXPECT_TRUE(helper.GetLineBands(30, 9, 9, 0, 0, 0, 14, 0, 5, 0, true, &key, &y, &kind, bands, nullptr,
+                                    nullptr, nullptr, nullptr));
+    EXPECT_EQ(kind, 10u);
+    EXPECT_DOUBLE_EQ(y, 109.0);  // the fixed offset below the parcel's top (100)
+    EXPECT_EQ(bands.size(), 1u);
 }
 
 TEST_F(RecomposeHelper, AdaptersAreReusedForTheIdAskedLastAndKeptToTheEnd) {
