@@ -46,6 +46,7 @@ protected:
 TEST_F(MasterCache, FindsExactlyTheStoredRange) {
     const UIDRef story(Database(0), 3);
     TQTable* table = NewTable();
+    table->fNodes.resize(2);
     cache->Store(story, RangeData(10, 20), table);
     EXPECT_EQ(cache->Find(story, RangeData(10, 20)), table);
     EXPECT_EQ(cache->Find(story, RangeData(10, 21)), nullptr);
@@ -54,7 +55,8 @@ TEST_F(MasterCache, FindsExactlyTheStoredRange) {
 
     // The same table again changes nothing; another one replaces (and deletes) it.
     cache->Store(story, RangeData(10, 20), table);
-    EXPECT_EQ(cache->Find(story, RangeData(10, 20))->NodeCount(), 0);
+    ASSERT_EQ(cache->Find(story, RangeData(10, 20)), table);
+    EXPECT_EQ(table->NodeCount(), 2);  // kept as it was, not deleted and not emptied
     TQTable* second = NewTable();
     cache->Store(story, RangeData(10, 20), second);
     EXPECT_EQ(cache->Find(story, RangeData(10, 20)), second);
