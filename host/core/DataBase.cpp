@@ -39,6 +39,11 @@ public:
         if (!database || database->GetFootnoteOptionsUID() == kInvalidUID) return UIDRef();
         return UIDRef(database, database->GetFootnoteOptionsUID());
     }
+    // The root object keeps the family list itself.
+    UIDRef GetFontFamilyList() const override {
+        const Boss* boss = dynamic_cast<const Boss*>(GetBoss());
+        return boss ? UIDRef(boss->GetDataBase(), boss->GetUID()) : UIDRef();
+    }
 };
 
 std::atomic<DataBase::SharedObjectLookup>& SharedLookup() {

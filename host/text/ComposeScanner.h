@@ -59,6 +59,7 @@ public:
         if (out) *out = fStory.GetUID();
         return out;
     }
+    void InsertOwnedItem(const OwnedItemInfo& item) override { fStory.AddOwnedItem(item); }
 
     // The story's reference.
     IDataBase* GetDataBase() const override { return fStory.GetDataBase(); }

@@ -28,7 +28,8 @@ TEST_F(ComposerObjects, KindsAndPoliciesOfTheSixClasses) {
     }
     standard.SetValue(12);
     EXPECT_EQ(standard.GetValue(), 12);
-    EXPECT_EQ(standard.GetEngine().fValueA, -1);  // the object's value is not the entry's
+    EXPECT_EQ(standard.GetEngine().fValueB, 12);  // the object's value is the entry's value B
+    EXPECT_EQ(standard.GetEngine().fValueA, -1);
 }
 
 TEST_F(ComposerObjects, BulletsAndNumberingAreBroughtUpToDateOnlyFromAParagraphStart) {

@@ -13,6 +13,7 @@
 #include "layout/ComposeRequest.h"
 #include "plugin/ParagraphComposerImpl.h"
 
+#include "support/GlobalScopes.h"
 #include "support/HostDocumentFixture.h"
 
 #include <gtest/gtest.h>
@@ -88,14 +89,7 @@ public:
 
 struct RecomposeRoad : HostDocumentFixture {
     RecordingStages stages;
-    void SetUp() override {
-        HostDocumentFixture::SetUp();
-        CompositionStages::Install(&stages);
-    }
-    void TearDown() override {
-        CompositionStages::Install(nullptr);
-        HostDocumentFixture::TearDown();
-    }
+    tqtest::StagesScope installed{&stages};
 };
 
 TEST_F(RecomposeRoad, ARequestReachesTheEngineWithTheAnswersOfTheStoryAndFrame) {

@@ -28,7 +28,7 @@ bool ResolveStyledScanner(TE::IComposeScanner* scanner, TE::ICompositionStyle*, 
 }
 }  // namespace
 
-void InstallStoryResolver() { TQTableEdit::SetStoryResolver(&ResolveStyledScanner); }
+tqtest::StoryResolverScope InstallStoryResolver() { return tqtest::StoryResolverScope(&ResolveStyledScanner); }
 
 void RegisterMasterCacheFactory() {
     if (host::ObjectModel::Instance().FindImplementation(kTQTableMasterCacheImpl)) return;
@@ -41,9 +41,6 @@ void RegisterMasterCacheFactory() {
 }
 
 // --- Break source -------------------------------------------------------------------------------
-
-ScriptedBreakSource::ScriptedBreakSource() { Context_Root::SetBreakSource(this); }
-ScriptedBreakSource::~ScriptedBreakSource() { Context_Root::SetBreakSource(nullptr); }
 
 void ScriptedBreakSource::BeginParagraph(Context_Root& root, uint32_t, uint32_t, uint32_t, bool, LineRecord*, bool) {
     std::lock_guard<std::mutex> guard(fMutex);
@@ -111,9 +108,6 @@ bool TakeEveryBreakPolicy::AddBreak(TQ_Composer* composer, int32_t* index) {
     node.fCost = table->Node(*index - 1).fCost + 1.0;
     return node.fBreakType < BreakType::kLineEnd;
 }
-
-TestStages::TestStages() { CompositionStages::Install(this); }
-TestStages::~TestStages() { CompositionStages::Install(nullptr); }
 
 std::unique_ptr<CompositionPolicy> TestStages::MakePolicy(RecomposeMode mode) {
     modes.push_back(mode);

@@ -5,6 +5,7 @@
 // Later tests reuse them until the real adapters and policies stand.
 
 #include "TEFakes.h"
+#include "support/GlobalScopes.h"
 #include "UIDRef.h"
 #include "composer/BreakNode.h"
 #include "composer/CompositionPolicy.h"
@@ -121,7 +122,7 @@ public:
 };
 
 // An iterator over a stretch of code points.
-class CodePointIterator : public TextIterator {
+class CodePointIterator final : public TextIterator {
 public:
     CodePointIterator(const std::vector<uint32_t>& text, std::size_t at, std::size_t end)
         : fText(text), fAt(at), fEnd(end) {}
@@ -196,8 +197,8 @@ public:
     int ended = 0;
 };
 
-// Makes the engine see the story of a StyledScanner (TQTableEdit's resolver).
-void InstallStoryResolver();
+// Makes the engine see the story of a StyledScanner (TQTableEdit's resolver) while the scope lives.
+[[nodiscard]] tqtest::StoryResolverScope InstallStoryResolver();
 // Registers the module's master-cache factory with the session of the calling thread, so that the
 // session offers the cache (once per process; later calls find it registered).
 void RegisterMasterCacheFactory();
@@ -284,9 +285,6 @@ struct ScriptedBreak {
 // Hands the roots the scripted candidates in order and accepts an Advance that lands on one.
 class ScriptedBreakSource : public Context_Root::BreakSource {
 public:
-    ScriptedBreakSource();
-    ~ScriptedBreakSource() override;
-
     void BeginParagraph(Context_Root& root, uint32_t start, uint32_t, uint32_t, bool, LineRecord*, bool) override;
     bool NextBreak(Context_Root& root, BreakNode* node, RunMetrics* metrics, double* runMaximum, int32_t maxChars,
                    CompositionPolicy*) override;
@@ -308,6 +306,7 @@ private:
     };
     mutable std::mutex fMutex;  // tables may end on any thread
     std::map<const Context_Root*, State> fStates;
+    tqtest::BreakSourceScope fInstalled{this};  // installed while it lives, last made and first gone
 };
 
 // A policy that ends a line at every candidate: node i follows node i-1, until a node of break
@@ -341,8 +340,6 @@ public:
 // Stages with the policy above, a final path reversed into forward links, and emission counted.
 class TestStages : public CompositionStages {
 public:
-    TestStages();
-    ~TestStages() override;
 
     std::unique_ptr<CompositionPolicy> MakePolicy(RecomposeMode mode) override;
     LineRecord* CreateAt(LineRecord* previous, const RunMetrics* metrics, double width, uint32_t mode,
@@ -360,6 +357,9 @@ public:
     int gridRecords = 0;
     int emitted = 0;                         // lines emitted
     std::vector<int32_t> finalized;          // last index of every final path
+
+private:
+    tqtest::StagesScope fInstalled{this};  // installed while they live, last made and first gone
 };
 
 }  // namespace tqfake

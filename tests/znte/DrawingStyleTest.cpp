@@ -1,6 +1,7 @@
 // The drawing style adapter over the stand-in host's attribute objects.
 
 #include "znte/ZNTEDrawingStyle.h"
+#include "znte/ZNTEJapaneseFacets.h"
 
 #include "IFontServices.h"
 
@@ -285,6 +286,12 @@ TEST_F(DrawingStyle, KentenRubyComparisonsAndRubyFont) {
     EXPECT_TRUE(ka->EqualsKenten(kb));
     EXPECT_TRUE(ka->EqualsRuby(kb));
     EXPECT_FALSE(ka->EqualsKentenKind(nullptr));
+    // Facets without a kenten interface are of one kind: none.
+    ZNTE_KentenRubyStyle none, alsoNone;
+    EXPECT_TRUE(none.EqualsKentenKind(&alsoNone));
+    EXPECT_TRUE(none.EqualsKentenKind(nullptr));
+    EXPECT_FALSE(none.EqualsKentenKind(ka));
+    EXPECT_FALSE(ka->EqualsKentenKind(&none));
     TE::IFont* ruby = ka->GetRubyFont();
     ASSERT_TRUE(ruby->GetFontHandle());
     EXPECT_EQ(ruby, ka->GetRubyFont());
@@ -468,6 +475,23 @@ TEST_F(CompositionFacet, ParagraphRulesAndFeatures) {
     EXPECT_EQ(value, 1u);
     EXPECT_TRUE(c->HasFeature(liga));
     EXPECT_EQ(c->GetFeature(5, &value), nullptr);
+}
+
+// The hyphenation facet asks the host for its language again for as long as the host has given
+// none, and keeps the first one it gives.
+TEST_F(DrawingStyle, TheLanguageIsAskedForAgainUntilTheHostGivesOne) {
+    TextAttributes v;
+    v.language = "no such language";
+    auto style = Style(v);
+    TE::ILanguage* language = style->GetHyphenationStyle()->GetLanguage();
+    ASSERT_TRUE(language);
+    EXPECT_TRUE(language->GetName().IsEmpty());
+    last->Values().language = "German: 2006 Reform";
+    EXPECT_EQ(style->GetHyphenationStyle()->GetLanguage(), language);  // the same embedded adapter
+    EXPECT_FALSE(language->GetName().IsEmpty());
+    last->Values().language = "English: USA";
+    const TE::UTF16String german = language->GetName();
+    EXPECT_TRUE(style->GetHyphenationStyle()->GetLanguage()->GetName() == german);  // kept
 }
 
 // With the full-width switch on, the engine leaves full-width forms to the font when the run's

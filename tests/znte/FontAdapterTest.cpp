@@ -169,6 +169,18 @@ TEST_F(FontAdapter, InstancesTsumeAndPositioning) {
     EXPECT_TRUE(a->PositionGlyphs(fi, 1, &liga, &on, range, flags, 1, nullptr, nullptr, nullptr));
     EXPECT_LT(fi.size(), 3u);
 
+    // Placing with a pen pair: it enters holding the pen, the records leave as pen positions from
+    // it, and it comes back holding the pen's movement (mode 6).
+    std::vector<ShapedGlyph> av = {{a->GetGlyphForChar(U'A'), 0, 0}, {a->GetGlyphForChar(U'V'), 0, 0}};
+    const double advanceA = a->GetGlyphWidth(av[0].glyph), advanceV = a->GetGlyphWidth(av[1].glyph);
+    double pen[2] = {100.0, 5.0};
+    EXPECT_TRUE(a->PositionGlyphs(av, 0, nullptr, nullptr, nullptr, nullptr, 6, nullptr, nullptr, pen));
+    ASSERT_EQ(av.size(), 2u);
+    EXPECT_NEAR(av[0].GetX(), 100.0, 1e-3);
+    EXPECT_NEAR(av[1].GetX(), 100.0 + advanceA, 1e-3);
+    EXPECT_NEAR(pen[0], advanceA + advanceV, 1e-3);
+    EXPECT_NEAR(pen[1], 0.0, 1e-9);
+
     // Without font services (no session on this thread) no instance can be made.
     host::ScopedExecutionContext none(nullptr);
     EXPECT_EQ(font->CreateFontInstance(m, false), nullptr);

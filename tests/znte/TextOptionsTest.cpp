@@ -154,7 +154,13 @@ TEST_F(Handlers, CalculatedTextFindsTheParcelAndKeepsTheFirstContextGiven) {
     TE::CalculatedTextResult result;
     utils.NewCalculatedText(result, 0x18, SecondKey(), 0, nullptr, false, false);
     EXPECT_EQ(utils.GetLastParcelUID(), frame.GetUID());
-    EXPECT_TRUE(TakeAssertions().empty());
+    EXPECT_EQ(result.text.UnitCount(), 0);
+    // The text and its width are not built yet, and say so.
+    EXPECT_DOUBLE_EQ(utils.GetCalculatedTextWidth(0x18, 0, SecondKey(), nullptr, 0), 0.0);
+    const auto asserted = TakeAssertions();
+    ASSERT_EQ(asserted.size(), 2u);
+    EXPECT_EQ(asserted[0].message, "ZNTE_CalculatedTextUtils::NewCalculatedText: not built yet");
+    EXPECT_EQ(asserted[1].message, "ZNTE_CalculatedTextUtils::GetCalculatedTextWidth: not built yet");
 }
 
 }  // namespace

@@ -127,7 +127,7 @@ bool ParagraphComposer::Recompose(TE::IRecomposeHelper* helper) {
         } else if (length > 2) {
             mode = RecomposeMode::Paragraph;
             if (helper->RequiresSingleLineMode(start, start + static_cast<int32_t>(length)) ||
-                (fComposerKind == 1 && helper->HasSingleLineAttribute())) {
+                (fComposerKind == TE::kJapaneseComposer && helper->HasSingleLineAttribute())) {
                 mode = RecomposeMode::ForcedSingleLine;
             }
         } else {
@@ -315,7 +315,7 @@ bool TQ_Composer::Compose(CompositionPolicy* policy, TE::IRecomposeHelper* helpe
 
     // The complex-script composer hands on the mapping kind of its shaping engine; the others
     // shape through no host engine.
-    if (fRecomposeHelper) fRecomposeHelper->SetShaperId(composerKind == 3 ? ShapingMappingKind() : 0xFFFFFFFFu);
+    if (fRecomposeHelper) fRecomposeHelper->SetShaperId(composerKind == TE::kComplexScriptComposer ? ShapingMappingKind() : 0xFFFFFFFFu);
 
     if (index > 0) {
         stages->FinalizeBreaks(*table, composeStart, index - 1);

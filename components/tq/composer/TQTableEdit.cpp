@@ -35,9 +35,9 @@ void TQTableEdit::BindStory(TQTableKey& key, TQTable* table, TE::IComposeScanner
         key.fStory = binding.story;
         key.fStrandUID = binding.strandUID;
     } else {
-        const uint32_t kind = composer ? composer->fComposerKind : 0;
-        keep = table->fStartIndex == static_cast<int32_t>(composeStart) && !binding.reuseBlocked && kind != 1 &&
-               kind != 3;
+        const uint32_t kind = composer ? composer->fComposerKind : TE::kStandardComposer;
+        keep = table->fStartIndex == static_cast<int32_t>(composeStart) && !binding.reuseBlocked &&
+               kind != TE::kJapaneseComposer && kind != TE::kComplexScriptComposer;
     }
     if (keep) return;
     table->ClearNodes();

@@ -41,12 +41,12 @@ bool ParagraphComposerImpl::Recompose(IComposeRequest* request) {
 bool16 ParagraphComposerImpl::Rebuild(IRebuildRequest*) {
     // Filling a line that was set before takes the wax builder, which this module does not
     // offer yet: the line is left as it is.
-    VX_ASSERT(false, "ParagraphComposerImpl::Rebuild: lines cannot be rebuilt yet");
+    VX_ASSERT(false, "ParagraphComposerImpl::Rebuild: not built yet");
     return 0;
 }
 
 uint32_t ParagraphComposerImpl::RebuildPreview(IRebuildRequest*, const AttributeBossList*, uint16_t) {
-    VX_ASSERT(false, "ParagraphComposerImpl::RebuildPreview: lines cannot be rebuilt yet");
+    VX_ASSERT(false, "ParagraphComposerImpl::RebuildPreview: not built yet");
     return 0;
 }
 

@@ -144,7 +144,8 @@ void ZNTE_CalculatedTextUtils::SetContext(TQ_Composer* composer,
 double ZNTE_CalculatedTextUtils::GetCalculatedTextWidth(std::uint32_t, std::uint32_t,
                                                         std::uint32_t, TE::IDrawingStyle*,
                                                         std::uint64_t) {
-    // The calculated-text builder measures the text; without it a placeholder takes no width.
+    // Measuring needs the calculated text itself, which is not built yet: say so, and measure none.
+    VX_ASSERT(false, "ZNTE_CalculatedTextUtils::GetCalculatedTextWidth: not built yet");
     return 0.0;
 }
 
@@ -169,5 +170,7 @@ TE::CalculatedTextResult& ZNTE_CalculatedTextUtils::NewCalculatedText(
     out.text.Reserve(160);
     out.styleFlags = ZNTEConvert_StyleFlags(0);
     out.flag = false;
+    // The text itself (page numbers, footnote numbers) is not built yet: the result stays empty.
+    VX_ASSERT(false, "ZNTE_CalculatedTextUtils::NewCalculatedText: not built yet");
     return out;
 }
