@@ -54,6 +54,9 @@ public:
         if (out) *out = GetUIDRef(GetBoss()).GetUID();
         return out;
     }
+    void InsertOwnedItem(const OwnedItemInfo& item) override {
+        if (Story* story = Find()) story->AddOwnedItem(item);
+    }
 
 private:
     Story* Find() const {

@@ -160,13 +160,7 @@ TEST_F(PlugInFactories, EveryFactoryMakesAnObjectOnItsBossAndEndsNullSafely) {
     std::vector<std::string> messages;
     for (const auto& a : TakeAssertions()) messages.push_back(a.message);
     std::sort(messages.begin(), messages.end());
-    const std::vector<std::string> pending = {
-        "BNTextAdornmentData: not built yet",   "CompositionUtils: not built yet",
-        "TQCloseDocResponder: not built yet",   "TQNewStoryRespService: not built yet",
-        "TQNewStoryResponder: not built yet",   "TQPhase2Conversion: not built yet",
-        "TQStartupShutdown: not built yet",     "TQTableAttrStrand: not built yet",
-        "TQTableStrand: not built yet",         "TQTable_PastePiece: not built yet",
-    };
+    const std::vector<std::string> pending = {"BNTextAdornmentData: not built yet"};
     EXPECT_EQ(messages, pending);
 }
 

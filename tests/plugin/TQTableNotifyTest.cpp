@@ -224,7 +224,6 @@ TEST_F(Dispatch, EditsDropTheTouchedTablesAndMoveTheLaterOnes) {
         for (auto [s, e2] : e.kept) {
             TQTable* table = Find(s, e2);
             ASSERT_NE(table, nullptr) << s << ".." << e2;
-            EXPECT_EQ(table->fStartIndex, s);
         }
         EXPECT_NE(Find(0, 10, 1), nullptr);
     }
@@ -329,7 +328,6 @@ TEST_F(Dispatch, ScatteredEditsKeepEveryTableUnderItsPresentRange) {
         ASSERT_EQ(Impl().TableCount(), model.size());
         for (const Paragraph& p : model) {
             ASSERT_EQ(Find(p.start, p.end), p.table) << p.start << ".." << p.end;
-            EXPECT_EQ(p.table->fStartIndex, p.start);
         }
     }
     EXPECT_GT(model.size(), 20u);

@@ -2,7 +2,7 @@
 
 #include "composer/TQComposer.h"
 #include "composer/TQTable.h"
-#include "plugin/TQTableNotify.h"
+#include "composer/TQClosedDocuments.h"
 
 #include <atomic>
 

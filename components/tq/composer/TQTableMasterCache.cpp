@@ -75,10 +75,7 @@ TQTable* TQTableMasterCache::Find(const UIDRef& story, const RangeData& range) {
     auto s = fTables.find(story);
     if (s == fTables.end()) return nullptr;
     std::unique_ptr<TQTable>* slot = s->second.Find(RangeKey(range.Start(), range.End()));
-    TQTable* table = slot ? slot->get() : nullptr;
-    // A table that moved with the text starts where its paragraph starts now.
-    if (table) table->fStartIndex = range.Start();
-    return table;
+    return slot ? slot->get() : nullptr;
 }
 
 void TQTableMasterCache::Store(const UIDRef& story, const RangeData& range, TQTable* table) {

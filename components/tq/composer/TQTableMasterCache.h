@@ -42,7 +42,8 @@ public:
     virtual void Lock() = 0;
     virtual void Unlock() = 0;
     // The text of the story whose table strand is `strand` changed: every table whose paragraph
-    // range the edit touches is deleted and the tables after it move with the text. Kinds are the
+    // range the edit touches is deleted and the tables after it move with the text (their keys
+    // move; a table's nodes are relative to its paragraph's start and stay as they are). Kinds are the
     // edit notifications': 0 attributes of [position, position + length) changed, 1 those
     // characters were deleted, 2 length characters were inserted before position.
     virtual void EditText(const UIDRef& strand, uint32_t kind, int32_t position, int32_t length) = 0;

@@ -8,10 +8,7 @@
 #include "composer/TQTableMasterCache.h"
 
 #include <algorithm>
-#include <atomic>
 #include <limits>
-#include <mutex>
-#include <vector>
 
 namespace {
 
@@ -193,18 +190,7 @@ void Insertion(TQTable& table, const UIDRef& reference, int32_t position, int32_
     }
 }
 
-std::mutex gClosedLock;
-std::vector<IDataBase*> gClosed;
-std::atomic<bool> gAnyClosed{false};
-
 }  // namespace
-
-void TQTableEdit::ResetTable(TQTable& table) {
-    table.ClearNodes();
-    table.Clear();
-    table.fKey.fStory = UIDRef();
-    table.fKey.fStrandUID = 0;
-}
 
 void TQTableEdit::ApplyToTable(TQTable& table, const UIDRef& reference, uint32_t operation, int32_t position,
                                int32_t length) {
@@ -228,26 +214,6 @@ void TQTableEdit::ApplyToTable(TQTable& table, const UIDRef& reference, uint32_t
         default:
             break;
     }
-}
-
-void TQTableEdit::NoteClosedDocument(const UIDRef& document) {
-    if (!document.GetDataBase()) return;
-    std::lock_guard<std::mutex> guard(gClosedLock);
-    gClosed.push_back(document.GetDataBase());
-    gAnyClosed.store(true);
-}
-
-void TQTableEdit::ForgetClosedDocuments(TQTable& table) {
-    if (!gAnyClosed.load()) return;
-    std::lock_guard<std::mutex> guard(gClosedLock);
-    if (Bound(table) &&
-        std::find(gClosed.begin(), gClosed.end(), table.fKey.fStory.GetDataBase()) != gClosed.end()) {
-        ResetTable(table);
-    }
-    // The note is the main-thread table's: a table bound on another thread reads it and leaves it.
-    if (!ZNThreading::IsMainThreadDomain()) return;
-    gClosed.clear();
-    gAnyClosed.store(false);
 }
 
 void TQTableEdit::Notify(const UIDRef& reference, uint32_t operation, int32_t position, int32_t length) {

@@ -7,6 +7,7 @@
 // the edit makes stale, so that the next compose measures them again.
 
 #include "UIDRef.h"
+#include "composer/TQClosedDocuments.h"
 
 #include <cstdint>
 
@@ -30,15 +31,5 @@ void Notify(const UIDRef& reference, uint32_t operation, int32_t position, int32
 // The rules of operations 0 to 4 on one table, as Notify applies them to the main-thread
 // composer's table.
 void ApplyToTable(TQTable& table, const UIDRef& reference, uint32_t operation, int32_t position, int32_t length);
-
-// Empties the table's nodes and run metrics and unbinds it from its story.
-void ResetTable(TQTable& table);
-
-// A document closed off the main thread cannot touch the main-thread table: its database is
-// noted, and the main thread resets a table still bound to a noted database before it uses the
-// table (a later document made at the same address would otherwise pass for the old story). A
-// table bound on another thread is checked against the note too; only the main thread clears it.
-void NoteClosedDocument(const UIDRef& document);
-void ForgetClosedDocuments(TQTable& table);
 
 }  // namespace TQTableEdit
