@@ -19,18 +19,12 @@
 namespace host {
 namespace {
 
-Document* DocumentOf(IVXUnknown* object, VXUID* uid) {
-    const UIDRef ref = GetUIDRef(object);
-    if (uid) *uid = ref.GetUID();
-    return Document::Of(ref.GetDataBase());
-}
-
 class FrameText final : public CVXUnknown<IFrameText> {
 public:
     using CVXUnknown::CVXUnknown;
     uint32_t GetStoryUID() const override {
         VXUID uid = kInvalidUID;
-        Document* document = DocumentOf(GetBoss(), &uid);
+        Document* document = DocumentOfObject(GetBoss(), &uid);
         if (!document) return kInvalidUID;
         for (const auto& story : document->GetStories()) {
             const TextChain* chain = document->GetChain(*story);
@@ -58,12 +52,7 @@ public:
     }
 
 private:
-    TextChain* Chain() const {
-        VXUID uid = kInvalidUID;
-        Document* document = DocumentOf(GetBoss(), &uid);
-        Story* story = document ? document->FindStory(uid) : nullptr;
-        return story ? document->GetChain(*story) : nullptr;
-    }
+    TextChain* Chain() const { return ChainOfObject(GetBoss()); }
 };
 
 class OwnedItemUtils final : public CVXUnknown<IOwnedItemUtils> {
@@ -71,9 +60,7 @@ public:
     using CVXUnknown::CVXUnknown;
     void GetOwnedItems(ITextModel* model, int32_t position, int32_t count, std::vector<OwnedItemInfo>& out) override {
         out.clear();
-        VXUID uid = kInvalidUID;
-        Document* document = DocumentOf(model, &uid);
-        Story* story = document ? document->FindStory(uid) : nullptr;
+        Story* story = StoryOfObject(model);
         if (!story) return;
         for (const OwnedItemInfo& item : story->GetOwnedItems())
             if (item.fPosition >= position && item.fPosition < position + count) out.push_back(item);
@@ -86,11 +73,11 @@ class StoryList final : public CVXUnknown<IStoryList> {
 public:
     using CVXUnknown::CVXUnknown;
     int32_t GetStoryCount() const override {
-        Document* document = DocumentOf(GetBoss(), nullptr);
+        Document* document = DocumentOfObject(GetBoss(), nullptr);
         return document ? static_cast<int32_t>(document->GetStories().size()) : 0;
     }
     VXUID GetNthStoryUID(int32_t n) const override {
-        Document* document = DocumentOf(GetBoss(), nullptr);
+        Document* document = DocumentOfObject(GetBoss(), nullptr);
         if (!document || n < 0 || n >= GetStoryCount()) return kInvalidUID;
         return document->GetStories()[static_cast<size_t>(n)]->GetUID();
     }

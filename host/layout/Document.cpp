@@ -179,4 +179,23 @@ const CharacterStyle* Document::FindCharacterStyle(uint32_t id) const {
     return id >= 1 && id <= fCharacterStyles.size() ? &fCharacterStyles[id - 1] : nullptr;
 }
 
+Document* DocumentOfObject(IVXUnknown* object, VXUID* uid) {
+    const UIDRef ref = GetUIDRef(object);
+    if (uid) *uid = ref.GetUID();
+    return Document::Of(ref.GetDataBase());
+}
+
+Story* StoryOfObject(IVXUnknown* object) {
+    VXUID uid = kInvalidUID;
+    Document* document = DocumentOfObject(object, &uid);
+    return document ? document->FindStory(uid) : nullptr;
+}
+
+TextChain* ChainOfObject(IVXUnknown* object) {
+    VXUID uid = kInvalidUID;
+    Document* document = DocumentOfObject(object, &uid);
+    Story* story = document ? document->FindStory(uid) : nullptr;
+    return story ? document->GetChain(*story) : nullptr;
+}
+
 }  // namespace host

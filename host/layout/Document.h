@@ -55,6 +55,15 @@ struct CharacterStyle {
     bool keepsFontValues = true;
 };
 
+// A paragraph style: the style it is based on (an index into the document's paragraph styles,
+// -1 for none), whether it is the root style, and its own tab-stop attribute (class 6953; null
+// when the style sets no tab stops of its own).
+struct ParagraphStyle {
+    int32_t basedOn = -1;
+    bool root = false;
+    ObjectRef tabStops;
+};
+
 // An inline graphic anchored in a story.
 struct InlineGraphic {
     VXUID uid = kInvalidUID;
@@ -99,6 +108,11 @@ public:
     // The style of the id, or null.
     const CharacterStyle* FindCharacterStyle(uint32_t id) const;
     const std::vector<std::unique_ptr<Story>>& GetStories() const { return fStories; }
+    // Paragraph styles, by index.
+    int32_t AddParagraphStyle(ParagraphStyle style);
+    const std::vector<ParagraphStyle>& GetParagraphStyles() const { return fParagraphStyles; }
+    // Gives the paragraphs that [pos, pos + count) touches the style.
+    void SetParagraphStyle(Story& story, int32_t pos, int32_t count, int32_t style);
 
     FootnoteSettings footnotes;
     TextOptionSettings textOptions;
@@ -118,9 +132,17 @@ private:
     std::vector<std::unique_ptr<TextChain>> fChains;
     std::vector<InlineGraphic> fInlineGraphics;
     std::vector<CharacterStyle> fCharacterStyles;  // id k at k - 1
+    std::vector<ParagraphStyle> fParagraphStyles;
     VXUID fFootnoteOptions = kInvalidUID;
     DocumentTextOptions fTextOptionObjects{textOptions};
     uint32_t fNextParcelKey = 1;
 };
+
+// The document of a persistent object's database (null for another object), and in uid the
+// object's uid.
+Document* DocumentOfObject(IVXUnknown* object, VXUID* uid = nullptr);
+// The story whose boss the object is, and its chain; null for any other object.
+Story* StoryOfObject(IVXUnknown* object);
+TextChain* ChainOfObject(IVXUnknown* object);
 
 }  // namespace host

@@ -59,11 +59,7 @@ public:
     }
 
 private:
-    Story* Find() const {
-        const UIDRef ref = GetUIDRef(GetBoss());
-        Document* document = Document::Of(ref.GetDataBase());
-        return document ? document->FindStory(ref.GetUID()) : nullptr;
-    }
+    Story* Find() const { return StoryOfObject(GetBoss()); }
 };
 
 HostImplementation<StoryTextModel> kStoryTextModel{kHostStoryTextModelImpl, "HostStoryTextModel"};

@@ -12,6 +12,7 @@
 #include "core/Session.h"
 #include "layout/DocumentFile.h"
 #include "layout/Lifecycle.h"
+#include "layout/ParagraphStyles.h"
 #include "plugin/TQPhase2Conversion.h"
 #include "plugin/TQTableStrand.h"
 #include "plugins/Module.h"
@@ -153,11 +154,10 @@ TEST_F(Documents, AnOlderFileIsConvertedWhenItIsOpened) {
     EXPECT_TRUE(conversion.hadVersion);
     EXPECT_EQ(conversion.progressSteps, std::vector<int32_t>{685});
     EXPECT_EQ(conversion.converted, std::vector<VXClassID>{kLegacyDropCapClass});
-    EXPECT_EQ(Messages(), std::vector<std::string>{"TQPhase2Conversion::ConvertRightIndentTabs: not built yet"});
+    EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(Documents, TheStepsThatRunDependOnTheSavedVersion) {
-    const std::string tabs = "TQPhase2Conversion::ConvertRightIndentTabs: not built yet";
     const struct {
         const char* what;
         std::optional<DataVersion> saved;
@@ -180,13 +180,15 @@ TEST_F(Documents, TheStepsThatRunDependOnTheSavedVersion) {
         // As an old story: without the table strand.
         story.AddStrand(kTQTableStrandClass, nullptr);
         const int updates = host::DocumentUpdateCount();
+        const int tabWalks = host::WaxUpdateModeCount();
         const host::ConversionRecord record = host::ConvertDocument(document, c.saved ? &*c.saved : nullptr, c.target);
         const bool ran = c.target == DataVersion{6, 1};
         EXPECT_EQ(record.progressSteps, ran ? std::vector<int32_t>{685} : std::vector<int32_t>{});
         EXPECT_EQ(record.converted.size(), c.stories ? 1u : 0u);
         EXPECT_EQ(StrandUID(story) != kInvalidUID, c.stories);
         EXPECT_EQ(host::DocumentUpdateCount() - updates, c.root ? 1 : 0);
-        EXPECT_EQ(Messages(), c.rightIndentTabs ? std::vector<std::string>{tabs} : std::vector<std::string>{});
+        EXPECT_EQ(host::WaxUpdateModeCount() - tabWalks, c.rightIndentTabs ? 1 : 0);
+        EXPECT_TRUE(Messages().empty());
     }
 }
 
@@ -213,4 +215,72 @@ TEST(TableStrandStream, ReadingResetsTheStorysTableAndWritingWritesNothing) {
     EXPECT_TRUE(table.fKey.fStory.IsNull());
     EXPECT_EQ(table.NodeCount(), 0);
     TQ_Composer::DeleteCachedComposer();
+}
+
+namespace {
+
+TabStopTable Table(std::initializer_list<TabStop> stops) {
+    TabStopTable table;
+    for (const TabStop& s : stops) table.Insert(s);
+    return table;
+}
+
+// The stops in force at pos, as "position[leader]" words.
+std::string StopsAt(host::Story& story, int32_t pos) {
+    const host::RunSpan run = story.GetClassRun(kTabStopAttributeClass, pos);
+    InterfacePtr<ITabStopAttribute> stops(run.attributes, IID_ITABSTOPATTRIBUTE);
+    if (!stops) return "none";
+    std::string out;
+    for (int32_t i = 0; i < stops->GetTabStops().Length(); ++i) {
+        const TabStop& s = stops->GetTabStops().At(i);
+        out += (out.empty() ? "" : " ") + std::to_string(static_cast<int>(static_cast<double>(s.GetPosition())));
+        if (s.GetLeaderLength() > 0) out += "[" + WideString(s.GetLeader(), 1).ToUTF8() + "]";
+    }
+    return out;
+}
+
+}  // namespace
+
+// Paragraphs "A\bB" in styles of a document saved at 6.0, each set on one line whose extent is
+// 100: those whose styles (or own attributes) end on a stop with a leader get a stop at 112 past
+// their stops; the others keep theirs.
+TEST_F(Documents, RightIndentTabsOfStylesEndingOnALeaderGetAStop) {
+    host::Document document;
+    InterfacePtr<IVXUnknown> dotted(host::NewTabStopAttribute(Table({Stop(20.0), Stop(80.0, u".")})));
+    InterfacePtr<IVXUnknown> plain(host::NewTabStopAttribute(Table({Stop(100.0)})));
+    const int32_t root = document.AddParagraphStyle({-1, true, host::ObjectRef(dotted.get())});
+    const int32_t leader = document.AddParagraphStyle({root, false, host::ObjectRef(dotted.get())});
+    const int32_t basedOnLeader = document.AddParagraphStyle({leader, false, host::ObjectRef()});
+    const int32_t without = document.AddParagraphStyle({root, false, host::ObjectRef(plain.get())});
+    host::Story& story = document.NewStory();
+    story.SetText(u"A\bB\rA\bB\rA\bB\rA\bB\rA\bB\r", nullptr, nullptr);
+    const int32_t styles[] = {leader, basedOnLeader, without, root, without};
+    host::TextChain* chain = document.GetChain(story);
+    host::Page& page = document.NewPage(host::PageSide::kRight);
+    host::Frame& frame = document.NewFrame(page, host::Rect{0, 0, 500, 300});
+    document.AddToChain(story, frame);
+    for (int32_t p = 0; p < 5; ++p) {
+        document.SetParagraphStyle(story, p * 4, 4, styles[p]);
+        auto* line = new host::WaxLine();
+        line->textStart = p * 4;
+        line->characters = 4;
+        line->parcelKey = frame.GetParcels()[0].key;
+        line->SetSegmentCount(2);
+        line->SetSegmentLeft(10.0, 0);
+        line->SetSegmentWidth(30.0, 0);
+        line->SetSegmentLeft(60.0, 1);
+        line->SetSegmentWidth(50.0, 1);  // extent 60 - 10 + 50 = 100
+        chain->lines.emplace_back(line);
+    }
+    // The last paragraph's own stops end on a leader.
+    story.SetClassAttribute(kTabStopAttributeClass, 16, 4, dotted.get());
+
+    const DataVersion saved{6, 0};
+    host::ConvertDocument(document, &saved, {6, 1});
+    EXPECT_EQ(StopsAt(story, 1), "20 80[.] 112");
+    EXPECT_EQ(StopsAt(story, 5), "20 80[.] 112");
+    EXPECT_EQ(StopsAt(story, 9), "none");  // its style ends on a stop without a leader
+    EXPECT_EQ(StopsAt(story, 13), "none");  // the root style is never extended
+    EXPECT_EQ(StopsAt(story, 17), "20 80[.] 112");
+    EXPECT_TRUE(Messages().empty());
 }

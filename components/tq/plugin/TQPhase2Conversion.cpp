@@ -2,7 +2,10 @@
 
 #include "ICompositionUtils.h"
 #include "IComposeScanner.h"
+#include "IBulletNumbering.h"
 #include "IDataBase.h"
+#include "IParagraphStyles.h"
+#include "VXObjectModel.h"
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
 #include "VXAssert.h"
@@ -11,6 +14,7 @@
 #include "plugin/TQRegistrations.h"
 #include "plugin/TQResponders.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -81,10 +85,95 @@ void TQPhase2Conversion::ConvertStory() {
     if (!strand) AddTQTableStrandCmd(text);
 }
 
+namespace {
+
+// The leader length of a table's last stop; -1 without stops.
+int32_t LastLeaderLength(const TabStopTable& stops) {
+    return stops.Length() == 0 ? -1 : stops.At(stops.Length() - 1).GetLeaderLength();
+}
+
+int32_t LastLeaderLength(IVXUnknown* tabStopAttribute) {
+    InterfacePtr<ITabStopAttribute> attribute(tabStopAttribute, IID_ITABSTOPATTRIBUTE);
+    return attribute ? LastLeaderLength(attribute->GetTabStops()) : -1;
+}
+
+}  // namespace
+
 void TQPhase2Conversion::ConvertRightIndentTabs() {
-    // The host's paragraph styles with their tab stops, the paragraph strand's runs and the wax
-    // lines of a tab are not read here yet.
-    VX_ASSERT(false, "TQPhase2Conversion::ConvertRightIndentTabs: not built yet");
+    InterfacePtr<IParagraphStyleTable> table(fDataBase->Instantiate(fDataBase->GetRootUID(), IID_IPARAGRAPHSTYLETABLE));
+    InterfacePtr<IStoryList> stories(fDataBase->Instantiate(fDataBase->GetRootUID(), IID_ISTORYLIST));
+    if (!table || !stories) return;
+    std::vector<StyleInfo> styles(static_cast<size_t>(std::max(table->GetStyleCount(), 0)));
+    for (size_t i = 0; i < styles.size(); ++i) {
+        InterfacePtr<IParagraphStyle> style(
+            static_cast<IParagraphStyle*>(table->QueryNthStyle(static_cast<int32_t>(i), IID_IPARAGRAPHSTYLE)));
+        if (!style) continue;
+        InterfacePtr<IVXUnknown> own(style->QueryOwnTabStops());
+        styles[i] = StyleInfo{style->GetBasedOn(), style->IsRootStyle() != 0, LastLeaderLength(own.get())};
+    }
+    const std::vector<bool> extended = StylesToExtend(styles);
+    for (int32_t n = 0; n < stories->GetStoryCount(); ++n) {
+        const VXUID uid = stories->GetNthStoryUID(n);
+        InterfacePtr<IStoryWaxData> wax(fDataBase->Instantiate(uid, IID_ISTORYWAXDATA));
+        InterfacePtr<IStoryParagraphs> paragraphs(fDataBase->Instantiate(uid, IID_ISTORYPARAGRAPHS));
+        InterfacePtr<ITextModel> text(fDataBase->Instantiate(uid, IID_ITEXTMODEL));
+        if (!wax || !paragraphs || !text) continue;
+        TabContext context{wax.get(), paragraphs.get()};
+        FieldScope<TabContext*> current(fTabContext, &context);
+        wax->SetUpdateMode(1);
+        ConvertStoryTabs(extended, text->GetLength());
+        wax->SetUpdateMode(0);
+    }
+}
+
+void TQPhase2Conversion::ConvertStoryTabs(const std::vector<bool>& extended, int32_t length) {
+    IStoryParagraphs* paragraphs = fTabContext->paragraphs;
+    int32_t pos = 0;
+    while (pos < length) {
+        int32_t styleRun = 0, localRun = 0;
+        const int32_t style = paragraphs->GetStyleRun(pos, &styleRun);
+        InterfacePtr<IVXUnknown> local(paragraphs->QueryLocalAttribute(pos, kTabStopAttributeClass,
+                                                                       IID_ITABSTOPATTRIBUTE, &localRun));
+        const int32_t run = std::max(1, localRun > 0 ? std::min(styleRun, localRun) : styleRun);
+        bool takesPart = style >= 0 && static_cast<size_t>(style) < extended.size() && extended[static_cast<size_t>(style)];
+        // A tab-stop attribute of the paragraph's own decides: one whose last stop has a leader
+        // makes the run take part, an empty one or one without a leader keeps it out.
+        if (local) takesPart = LastLeaderLength(local.get()) > 0;
+        const int32_t end = std::min(length, pos + run);
+        int32_t q = pos;
+        while (q < end) {
+            // Every step moves on, whatever a conversion reports.
+            q += takesPart && paragraphs->GetCharacter(q) == 0x0008 ? std::max(1, ConvertTab(q)) : 1;
+        }
+        pos = std::max(end, q);
+    }
+}
+
+int32_t TQPhase2Conversion::ConvertTab(int32_t q) {
+    InterfacePtr<IWaxLine> line(fTabContext->wax->QueryLineAt(q));
+    if (!line) return 1;
+    if (fTabContext->wax->IsOverset(line.get())) return static_cast<int32_t>(line->GetCharacterCount());
+    const int32_t segments = line->GetSegmentCount();
+    if (segments < 1) return 1;
+    const double extent = segments == 1 ? static_cast<double>(line->GetSegmentWidth(0))
+                                        : static_cast<double>(line->GetSegmentLeft(segments - 1)) -
+                                              static_cast<double>(line->GetSegmentLeft(0)) +
+                                              static_cast<double>(line->GetSegmentWidth(segments - 1));
+    InterfacePtr<ITabStopAttribute> inForce(static_cast<ITabStopAttribute*>(
+        fTabContext->paragraphs->QueryAttributeInForce(q, kTabStopAttributeClass, IID_ITABSTOPATTRIBUTE)));
+    if (!inForce) return 1;
+    TabStopTable stops = inForce->GetTabStops();
+    std::vector<TabStop> copied;
+    for (int32_t i = 0; i < stops.Length(); ++i) copied.push_back(stops.At(i));
+    stops.Insert(RightIndentStop(copied, extent));
+    InterfacePtr<ITabStopAttribute> attribute(static_cast<ITabStopAttribute*>(
+        CreateObject(kTabStopAttributeClass, IID_ITABSTOPATTRIBUTE, GetObjectModelInstance())));
+    if (!attribute) return 1;
+    attribute->SetTabStops(stops);
+    AttributeBossList list;
+    list.Add(kTabStopAttributeClass, attribute.get());
+    const int32_t changed = fTabContext->paragraphs->ApplyParagraphAttributes(q, list);
+    return changed > 0 ? changed : 1;
 }
 
 std::vector<bool> TQPhase2Conversion::StylesToExtend(const std::vector<StyleInfo>& styles) {

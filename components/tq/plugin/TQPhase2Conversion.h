@@ -10,6 +10,9 @@
 #include <cstdint>
 #include <vector>
 
+class IStoryParagraphs;
+class IStoryWaxData;
+
 class TQPhase2Conversion final : public CResponder {
 public:
     static constexpr uint32_t kDataID = 0x2001;
@@ -36,9 +39,18 @@ public:
     static TabStop RightIndentStop(const std::vector<TabStop>& stops, double lineExtent);
 
 private:
+    // The story whose tabs are being converted: its wax lines and its paragraphs (borrowed).
+    struct TabContext {
+        IStoryWaxData* wax;
+        IStoryParagraphs* paragraphs;
+    };
+
     void ConvertStories();
     void ConvertStory();
     void ConvertRightIndentTabs();
+    void ConvertStoryTabs(const std::vector<bool>& extended, int32_t length);
+    // Gives the right-indent tab at q a stop of its own; answers how far the walk moves on.
+    int32_t ConvertTab(int32_t q);
 
     // Scratch lists of a line being split: lefts, widths and character counts.
     std::vector<double> fLefts;
@@ -46,4 +58,5 @@ private:
     std::vector<uint32_t> fCounts;
     IDataBase* fDataBase = nullptr;
     IVXUnknown* fTextModel = nullptr;  // the story being converted (borrowed)
+    TabContext* fTabContext = nullptr;
 };
