@@ -265,7 +265,7 @@ TEST(BreakNode, HyphenHistoryKeepsEightLinesAndFlagsReachTheRecord) {
 }
 
 TEST(TQTableEdit, BindStoryKeepsNodesOnlyForTheSameStoryAndStart) {
-    tqfake::InstallStoryResolver();
+    const auto resolver = tqfake::InstallStoryResolver();
     tqfake::StyledScanner scanner;
     scanner.story = UIDRef(nullptr, 4);
     struct Case {
@@ -313,7 +313,7 @@ TEST(TQTableEdit, BindStoryKeepsNodesOnlyForTheSameStoryAndStart) {
 }
 
 TEST(TQTableEdit, InitGivesNodeZeroItsStartRecord) {
-    tqfake::InstallStoryResolver();
+    const auto resolver = tqfake::InstallStoryResolver();
     tqfake::ScriptedBreakSource source;
     tqfake::StyledScanner scanner;
     scanner.story = UIDRef(nullptr, 4);

@@ -10,7 +10,8 @@
 #include "plugin/ParagraphComposerImpl.h"
 #include "support/EngineFakes.h"
 
-#include "znte/HostFixture.h"
+#include "support/GlobalScopes.h"
+#include "support/HostDocumentFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +21,12 @@
 
 namespace {
 
-using b1test::HostFixture;
+using tqtest::HostDocumentFixture;
 
-struct RecomposeRoad : HostFixture {
+struct RecomposeRoad : HostDocumentFixture {
     tqfake::ScriptedBreakSource source;
     void SetUp() override {
-        HostFixture::SetUp();
+        HostDocumentFixture::SetUp();
         // "First paragraph here.\r": words of 6, 10 and 5 characters, 6 points a character.
         source.breaks = {{6, 0, 0, 36.0}, {16, 0, 0, 96.0}, {22, BreakType::kParagraphEnd, 0, 126.0}};
         source.leading = 14.0;

@@ -5,6 +5,7 @@
 #include "composer/TQTable.h"
 #include "composer/TQTableEdit.h"
 #include "composer/TQTableMasterCache.h"
+#include "plugin/TQRegistrations.h"
 #include "IFactoryRegistry.h"
 #include "VXImplementationIDs.h"
 #include "core/ObjectModel.h"
@@ -28,13 +29,13 @@ bool ResolveStyledScanner(TE::IComposeScanner* scanner, TE::ICompositionStyle*, 
 }
 }  // namespace
 
-void InstallStoryResolver() { TQTableEdit::SetStoryResolver(&ResolveStyledScanner); }
+tqtest::StoryResolverScope InstallStoryResolver() { return tqtest::StoryResolverScope(&ResolveStyledScanner); }
 
 void RegisterMasterCacheFactory() {
     if (host::ObjectModel::Instance().FindImplementation(kTQTableMasterCacheImpl)) return;
     InterfacePtr<IFactoryRegistry> registry(GetExecutionContextSession(), IID_IFACTORYREGISTRY);
     if (!registry) return;
-    const FactoryRecord record = TQTableMasterCache::GetRegistration();
+    const FactoryRecord record = TQTableMasterCache_Registration();
     const VXFactoryProcs& p = record.fProcs;
     registry->RegisterImplementation(7, record.fImplementationID, p.create, p.destroy, p.size, p.readWrite,
                                      p.secondStream, p.reserved);
@@ -42,8 +43,6 @@ void RegisterMasterCacheFactory() {
 
 // --- Break source -------------------------------------------------------------------------------
 
-ScriptedBreakSource::ScriptedBreakSource() { Context_Root::SetBreakSource(this); }
-ScriptedBreakSource::~ScriptedBreakSource() { Context_Root::SetBreakSource(nullptr); }
 
 void ScriptedBreakSource::BeginParagraph(Context_Root& root, uint32_t start, uint32_t, uint32_t, bool, LineRecord*,
                                          bool) {

@@ -6,6 +6,7 @@
 
 #include "TEFakeWaxLine.h"
 #include "TEFakes.h"
+#include "support/GlobalScopes.h"
 #include "UIDRef.h"
 #include "composer/BreakNode.h"
 #include "composer/CompositionPolicy.h"
@@ -38,10 +39,9 @@ public:
         uint32_t GetParagraphEndRule() override { return endRule; }
         uint32_t GetParagraphRuleMode(bool) override { return ruleMode; }
         bool GetCompositionSwitch() override { return option25; }
-        bool HasFeature(uint32_t) override { return hasFeature; }
         double left = 0.0, right = 0.0, end = 0.0, firstLine = 0.0;
         uint32_t alignment = 0, endRule = 0, ruleMode = 0;
-        bool rightToLeft = false, ignoresEdgeAlignment = false, option25 = false, hasFeature = false;
+        bool rightToLeft = false, ignoresEdgeAlignment = false, option25 = false;
     };
     struct Justification : JustificationStyle {
         void GetWordSpacing(double* a, double* b, double* c) override { Put(word, a, b, c); }
@@ -123,7 +123,7 @@ public:
 };
 
 // An iterator over a stretch of code points.
-class CodePointIterator : public TextIterator {
+class CodePointIterator final : public TextIterator {
 public:
     CodePointIterator(const std::vector<uint32_t>& text, std::size_t at, std::size_t end)
         : fText(text), fAt(at), fEnd(end) {}
@@ -198,8 +198,8 @@ public:
     int ended = 0;
 };
 
-// Makes the engine see the story of a StyledScanner (TQTableEdit's resolver).
-void InstallStoryResolver();
+// Makes the engine see the story of a StyledScanner (TQTableEdit's resolver) while the scope lives.
+[[nodiscard]] tqtest::StoryResolverScope InstallStoryResolver();
 // Registers the module's master-cache factory with the session of the calling thread, so that the
 // session offers the cache (once per process; later calls find it registered).
 void RegisterMasterCacheFactory();
@@ -321,9 +321,6 @@ struct ScriptedBreak {
 // an Advance that lands on one.
 class ScriptedBreakSource : public Context_Root::BreakSource {
 public:
-    ScriptedBreakSource();
-    ~ScriptedBreakSource() override;
-
     void BeginParagraph(Context_Root& root, uint32_t start, uint32_t, uint32_t, bool, LineRecord*, bool) override;
     bool NextBreak(Context_Root& root, BreakNode* node, RunMetrics* metrics, double* runMaximum, int32_t maxChars,
                    CompositionPolicy*) override;
@@ -347,6 +344,7 @@ private:
     };
     mutable std::mutex fMutex;  // tables may end on any thread
     std::map<const Context_Root*, State> fStates;
+    tqtest::BreakSourceScope fInstalled{this};  // installed while it lives, last made and first gone
 };
 
 // A policy that ends a line at every candidate: node i follows node i-1 (fitted into the

@@ -1,4 +1,4 @@
-#include "HostFixture.h"
+#include "support/HostDocumentFixture.h"
 
 #include "TERecords.h"
 #include "TEUTF16String.h"
@@ -10,17 +10,17 @@
 
 namespace {
 
-using b1test::HostFixture;
+using tqtest::HostDocumentFixture;
 
-struct ComposeScannerTest : HostFixture {
+struct ComposeScannerTest : HostDocumentFixture {
     host::ComposeScanner* hostScanner = nullptr;
     void SetUp() override {
-        HostFixture::SetUp();
+        HostDocumentFixture::SetUp();
         hostScanner = new host::ComposeScanner(story);
     }
     void TearDown() override {
         hostScanner->Release();
-        HostFixture::TearDown();
+        HostDocumentFixture::TearDown();
     }
 };
 

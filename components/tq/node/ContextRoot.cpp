@@ -2,6 +2,7 @@
 
 #include "composer/BreakNode.h"
 #include "composer/TQComposer.h"
+#include "VXAssert.h"
 
 #include <atomic>
 
@@ -29,7 +30,9 @@ bool Context_Root::NextBreak(BreakNode* node, RunMetrics* lineMetrics, double* r
                              CompositionPolicy* policy) {
     if (maxChars < 1) return false;
     BreakSource* source = GetBreakSource();
-    bool found = source && source->NextBreak(*this, node, lineMetrics, runMaximum, maxChars, policy);
+    // Without a source the compose contexts would measure the text, and they are not built yet.
+    if (!VX_ASSERT(source != nullptr, "Context_Root::NextBreak: not built yet")) return false;
+    bool found = source->NextBreak(*this, node, lineMetrics, runMaximum, maxChars, policy);
     fStart += static_cast<uint32_t>(static_cast<int32_t>(node->fOffset));
     return found;
 }
@@ -38,7 +41,8 @@ bool Context_Root::Advance(int32_t n) {
     if (n == 0) return true;
     if (n < 0) return false;
     BreakSource* source = GetBreakSource();
-    return source && source->Advance(*this, n);
+    if (!VX_ASSERT(source != nullptr, "Context_Root::Advance: not built yet")) return false;
+    return source->Advance(*this, n);
 }
 
 void Context_Root::Reset() {

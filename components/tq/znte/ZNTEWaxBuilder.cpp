@@ -15,7 +15,7 @@
 #include "composer/TQGlobals.h"
 #include "node/TextRun.h"
 #include "shaping/TEInputOutputMapping.h"
-#include "znte/TextRunPosition.h"
+#include "TextRunPosition.h"
 #include "znte/ZNTEDrawingStyle.h"
 #include "znte/ZNTEWaxLine.h"
 
