@@ -1,6 +1,12 @@
 #include "support/HostDocumentFixture.h"
 
+#include "CVXUnknown.h"
 #include "IDocumentObjects.h"
+#include "ISession.h"
+#include "VXImplementationIDs.h"
+#include "VXObjectModel.h"
+#include "core/HostImplementation.h"
+#include "core/Session.h"
 #include "IFontServices.h"
 #include "IGlyphlets.h"
 #include "InterfacePtr.h"
@@ -516,3 +522,50 @@ TEST_F(Gaiji, AGaijiItemThatIsNotThereIsReported) {
     EXPECT_EQ(records[0].message, "TE::AssignGaijiGlyphlet -- Missing gaiji owned item.");
     EXPECT_EQ(records[0].line, 753);
 }
+
+namespace {
+
+// A glyphlet service whose fonts claim glyphlets from glyph 100 on that its lookup never finds.
+class ForgetfulGlyphlets final : public CVXUnknown<IGlyphletService> {
+public:
+    using CVXUnknown::CVXUnknown;
+    std::int32_t GetDefaultVersion() const override { return 1; }
+    IGlyphletFont* QueryGlyphletFont(IDataBase*, IHostFont*) override { return new Font; }
+    bool16 LookupGlyphlet(IDataBase*, const VXString&, std::uint32_t, GlyphletData*) const override { return 0; }
+
+private:
+    class Font final : public host::HostObject<IGlyphletFont> {
+    public:
+        std::uint32_t GetFirstGlyphletID() const override { return 100; }
+        bool16 IsGlyphlet(std::uint32_t glyph) const override { return glyph >= 100; }
+        VXString GetFontName() const override { return "Forgetful"; }
+    };
+};
+
+constexpr VXImplementationID kForgetfulGlyphletsImpl = 0x7DF301;
+constexpr VXClassID kForgetfulSessionBoss = 0x7EF301;
+host::HostImplementation<ForgetfulGlyphlets> kForgetfulGlyphlets{kForgetfulGlyphletsImpl, "ForgetfulGlyphlets"};
+host::ClassDefinition kForgetfulSession{kForgetfulSessionBoss,
+                                        "kForgetfulSessionBoss",
+                                        {{IID_ISESSION, kHostSessionImpl},
+                                         {IID_IGLYPHLETSERVICE, kForgetfulGlyphletsImpl}}};
+
+TEST_F(Gaiji, AGlyphletTheLookupCannotFindIsReportedAndGetsNoItem) {
+    InterfacePtr<ISession> session(
+        static_cast<ISession*>(CreateObject(kForgetfulSessionBoss, IID_ISESSION, GetObjectModelInstance())));
+    ASSERT_TRUE(session);
+    host::ScopedExecutionContext context(session.get());
+    int changes = 0;
+    const std::vector<ShapedGlyph> glyphs = Assign(100, &changes);
+    EXPECT_EQ(glyphs[1].glyph, 100u);
+    EXPECT_EQ(changes, 0);
+    EXPECT_TRUE(story.GetOwnedItems().empty());
+    const auto records = TakeAssertions();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].message,
+              "IRegeneratedFont indicates glyph id is a glyphlet, but glyphlet lookup by glyph id failed.");
+    EXPECT_EQ(records[0].line, 833);
+}
+
+}  // namespace
+
