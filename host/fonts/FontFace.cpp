@@ -333,7 +333,12 @@ bool FontFace::Outline(std::uint32_t glyph, OutlineSink& sink) const {
     funcs.line_to = OnLineTo;
     funcs.conic_to = OnConicTo;
     funcs.cubic_to = OnCubicTo;
-    DecomposeState state{&sink, 1.0 / fUnitsPerEm};
+    // The decomposition puts the on-curve point implied between two off-curve points at their
+    // midpoint in whole units; in 64ths of a font unit that midpoint is exact.
+    constexpr FT_Fixed kFine = 64;
+    const FT_Matrix fine{kFine << 16, 0, 0, kFine << 16};
+    FT_Outline_Transform(&fFace->glyph->outline, &fine);
+    DecomposeState state{&sink, 1.0 / (static_cast<double>(kFine) * fUnitsPerEm)};
     sink.BeginOutline();
     FT_Outline_Decompose(&fFace->glyph->outline, &funcs, &state);
     if (state.open) sink.ClosePath();

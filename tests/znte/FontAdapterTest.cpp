@@ -108,11 +108,12 @@ TEST_P(FontAdapters, AgreeWithFreeType) {
         EXPECT_NEAR(glyphs[static_cast<std::size_t>(i)].x, raw->glyph->metrics.horiAdvance / upem * 10.0, 1e-4);
 
         // The outline arrives as move, line, curve and close operations that reach exactly to
-        // FreeType's control box (scaled to 10 pt, at the origin given).
+        // FreeType's control box, scaled to 10 pt, y downward (ink above the baseline has a
+        // smaller y than the origin), at the origin given.
         FT_BBox box;
         FT_Outline_Get_CBox(&raw->glyph->outline, &box);
         BoundsSink sink;
-        instance->GetGlyphOutline(&sink, expected, 100.0, 0.0);
+        instance->GetGlyphOutline(&sink, expected, 100.0, 50.0);
         ASSERT_GE(sink.ops.size(), 4u);
         EXPECT_EQ(sink.ops.substr(0, 2), "BM");
         EXPECT_EQ(sink.ops.back(), 'E');
@@ -120,8 +121,8 @@ TEST_P(FontAdapters, AgreeWithFreeType) {
         const double s = 10.0 / upem;
         EXPECT_NEAR(sink.minX, 100.0 + box.xMin * s, 1e-6);
         EXPECT_NEAR(sink.maxX, 100.0 + box.xMax * s, 1e-6);
-        EXPECT_NEAR(sink.minY, box.yMin * s, 1e-6);
-        EXPECT_NEAR(sink.maxY, box.yMax * s, 1e-6);
+        EXPECT_NEAR(sink.minY, 50.0 - box.yMax * s, 1e-6);
+        EXPECT_NEAR(sink.maxY, 50.0 - box.yMin * s, 1e-6);
     }
     FT_Done_Face(raw);
     FT_Done_FreeType(lib);
