@@ -39,58 +39,50 @@ void RegisterMasterCacheFactory() {
                                      p.secondStream, p.reserved);
 }
 
-// --- Break source -------------------------------------------------------------------------------
+// --- Scripted contexts ---------------------------------------------------------------------------
 
-ScriptedBreakSource::ScriptedBreakSource() { Context_Root::SetBreakSource(this); }
-ScriptedBreakSource::~ScriptedBreakSource() { Context_Root::SetBreakSource(nullptr); }
-
-void ScriptedBreakSource::BeginParagraph(Context_Root& root, uint32_t, uint32_t, uint32_t, bool, LineRecord*, bool) {
-    std::lock_guard<std::mutex> guard(fMutex);
-    fStates[&root] = State();
+void BreakScript::PlantIn(Context_Root& root, uint32_t children) {
+    root.DeleteChildren();
+    for (uint32_t i = 0; i < children; ++i) root.AppendChild(new ScriptedContext(&root, this));
 }
 
-bool ScriptedBreakSource::NextBreak(Context_Root& root, BreakNode* node, RunMetrics* metrics, double* runMaximum,
-                                    int32_t, CompositionPolicy*) {
-    std::lock_guard<std::mutex> guard(fMutex);
-    ++nextBreakCalls;
-    State& state = fStates[&root];
-    auto it = std::find_if(breaks.begin(), breaks.end(), [&](const ScriptedBreak& b) { return b.offset > state.position; });
+bool ScriptedContext::NextBreak(BreakNode* node, RunMetrics* metrics, double* runMaximum, int32_t,
+                                CompositionPolicy*) {
+    std::lock_guard<std::mutex> guard(fScript->mutex);
+    ++fScript->nextBreakCalls;
+    const std::vector<ScriptedBreak>& breaks = fScript->breaks;
+    auto it = std::find_if(breaks.begin(), breaks.end(), [&](const ScriptedBreak& b) { return b.offset > fPosition; });
     if (it == breaks.end()) return false;
-    node->fOffset = static_cast<int16_t>(it->offset - state.position);
-    node->fWidth = it->width - state.width;
+    node->fOffset = static_cast<int16_t>(it->offset - fPosition);
+    node->fWidth = it->width - fWidth;
     node->fBreakType = it->breakType;
     node->fFlags = it->flags;
-    metrics->Field(1) = leading;
+    metrics->Field(1) = fScript->leading;
     *runMaximum = 1.0;
-    state.position = it->offset;
-    state.width = it->width;
+    fPosition = it->offset;
+    fWidth = it->width;
     return true;
 }
 
-bool ScriptedBreakSource::Advance(Context_Root& root, int32_t n) {
-    std::lock_guard<std::mutex> guard(fMutex);
-    ++advanceCalls;
-    State& state = fStates[&root];
-    const int32_t target = state.position + n;
-    if (target == refuseAdvanceAt) return false;
+bool ScriptedContext::Advance(int32_t n) {
+    std::lock_guard<std::mutex> guard(fScript->mutex);
+    ++fScript->advanceCalls;
+    const int32_t target = fPosition + n;
+    if (target == fScript->refuseAdvanceAt) return false;
+    const std::vector<ScriptedBreak>& breaks = fScript->breaks;
     auto it = std::find_if(breaks.begin(), breaks.end(), [&](const ScriptedBreak& b) { return b.offset == target; });
     if (it == breaks.end()) return false;
-    state.position = target;
-    state.width = it->width;
+    fPosition = target;
+    fWidth = it->width;
     return true;
-}
-
-void ScriptedBreakSource::Reset(Context_Root& root) {
-    std::lock_guard<std::mutex> guard(fMutex);
-    fStates.erase(&root);
-}
-
-uint32_t ScriptedBreakSource::ChildCount(const Context_Root& root) const {
-    std::lock_guard<std::mutex> guard(fMutex);
-    return fStates.count(&root) ? children : 0;
 }
 
 // --- Policy and stages --------------------------------------------------------------------------
+
+void TakeEveryBreakPolicy::Begin(TQ_Composer* composer, int32_t*, bool) {
+    ++begins;
+    if (script && composer->CurrentTable()) script->PlantIn(composer->CurrentTable()->fRoot);
+}
 
 bool TakeEveryBreakPolicy::AddBreak(TQ_Composer* composer, int32_t* index) {
     if (!sawBreak) {
@@ -118,6 +110,7 @@ std::unique_ptr<CompositionPolicy> TestStages::MakePolicy(RecomposeMode mode) {
     modes.push_back(mode);
     auto policy = std::make_unique<TakeEveryBreakPolicy>();
     policy->mode = mode;
+    policy->script = script;
     if (configure) configure(*policy);
     policy->composerLog = &composers;
     return policy;
