@@ -478,6 +478,22 @@ void Context_BaseText::CollectJustification(int32_t, uint32_t*, AkiInformation*)
     VX_ASSERT(false, "Context_BaseText::CollectJustification: not built yet");
 }
 
+double Context_BaseText::GetEndOrigin(double* overhang) {
+    VX_ASSERT(false, "Context_BaseText::GetEndOrigin: not built yet");
+    if (overhang) *overhang = 0.0;
+    return 0.0;
+}
+
+uint16_t Context_BaseText::GetNextCharClass(const uint32_t*, TextRun*) {
+    VX_ASSERT(false, "Context_BaseText::GetNextCharClass: not built yet");
+    return 22;
+}
+
+uint16_t Context_BaseText::GetPrevCharClass(const uint32_t*, TextRun*) {
+    VX_ASSERT(false, "Context_BaseText::GetPrevCharClass: not built yet");
+    return 22;
+}
+
 void Context_BaseText::SetCharOrigins(const double*) {
     VX_ASSERT(false, "Context_BaseText::SetCharOrigins: not built yet");
 }

@@ -112,6 +112,14 @@ public:
     double MeasureBreakStretch_J(int32_t start, int32_t end, double* startAdj, double* endAdj,
                                  uint32_t* lastVisible, BreakNode* node);
 
+    // The spacing after the last character that the last SetCharOrigins set; *overhang gets how
+    // far the last glyph's advance now exceeds its natural one.
+    double GetEndOrigin(double* overhang);
+    // The mojikumi class of the character after / before the leaf (22 at a line or paragraph
+    // end), and its run.
+    uint16_t GetNextCharClass(const uint32_t* lineFlags, TextRun* runOut);
+    uint16_t GetPrevCharClass(const uint32_t* lineFlags, TextRun* runOut);
+
     // The hyphenation scan of a searched stretch; it leaves pending candidates when it finds
     // points.
     void HyphenateRange(int32_t start, int32_t end, BreakNode* node);
@@ -135,12 +143,16 @@ public:
     int32_t fRunOffset = 0;
     int32_t fCharCount = 0;
     int32_t fAppendedCount = 0;
+    // Code points at the end of the layout text that the shaping engine receives as context only.
+    uint32_t fTrailingContextCount = 0;
     uint8_t fEndedAtBoundary = 0;
     uint8_t fBreakOnly = 0;
     uint8_t fGroupedText = 0;
     uint8_t fJapanese = 0;
     uint8_t fComplexScript = 0;
     uint8_t fVertical = 0;
+    // Set by the tate-chu-yoko leaves of Japanese groups.
+    uint8_t fUprightGroup = 0;
 
 protected:
     // Width of the shaped text (end pen x minus first pen x), also stored in the layout.
