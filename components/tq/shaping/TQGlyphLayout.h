@@ -20,7 +20,10 @@
 #include <memory>
 #include <vector>
 
+class ComposeContext;
+class LineRecord;
 class TQ_Globals;
+struct TextRun;
 namespace TE {
 class IDrawingStyle;
 }
@@ -42,6 +45,14 @@ public:
     ~TQ_GlyphLayout();
     TQ_GlyphLayout(const TQ_GlyphLayout&) = delete;
     TQ_GlyphLayout& operator=(const TQ_GlyphLayout&) = delete;
+
+    // Shapes the text run by run (standard and Japanese composers) or through the host's shaping
+    // engine (complex-script composer) and fills the glyph records, the report flags, the break
+    // index and the run metrics table. lineRecord is null in the break search; singleLineMode is 1
+    // for the first-line bullet layout; context is the leaf that shapes its text.
+    void Layout(TQ_Globals* settings, const TE::UTF16String* text, std::vector<TextRun>* runs, uint32_t textStart,
+                LineRecord* lineRecord, bool inDropCap, uint8_t groupedText, uint8_t singleLineMode,
+                uint32_t* lineFlags, ComposeContext* context);
 
     // Starts a layout afresh (the kind bytes, the spacing switches and the per-glyph vectors stay).
     void Reset();
