@@ -315,21 +315,13 @@ void TextRunCache::SelectChunkArray(uint32_t position) {
 // Without character filters the characters come in one bulk append.
 int32_t TextRunCache::FetchText(uint32_t position, TE::UTF16String* text, std::vector<TextRun>* runs, int32_t count) {
     if (count < 1 || !fScanner) return 0;
-    uint32_t offset = 0;
-    if (Holds(fCurrentStart, fCurrentCount, position)) {
-        offset = static_cast<uint32_t>(position - fCurrentStart);
-    } else {
-        RunAt(position, &offset);
-        offset = Holds(fCurrentStart, fCurrentCount, position) ? static_cast<uint32_t>(position - fCurrentStart) : 0;
-    }
-    int32_t n = std::min(fCurrentCount - static_cast<int32_t>(offset), count);
-    if (n < 1) {
-        BuildRunAt(position);
-        offset = 0;
-        n = std::min(fCurrentCount, count);
-    } else {
-        fIterator = fScanner->GetTextIterator(static_cast<int32_t>(position));
-    }
+    // The chunk holding the position becomes current (RunAt builds it when it is not cached).
+    // Where it holds no text nothing is built a second time.
+    if (!Holds(fCurrentStart, fCurrentCount, position)) RunAt(position, nullptr);
+    if (!Holds(fCurrentStart, fCurrentCount, position)) return 0;
+    const uint32_t offset = static_cast<uint32_t>(position - fCurrentStart);
+    const int32_t n = std::min(fCurrentCount - static_cast<int32_t>(offset), count);
+    fIterator = fScanner->GetTextIterator(static_cast<int32_t>(position));
     // A chunk that builds no run adds no characters.
     if (n < 1 || fCurrent->empty() || !fIterator) return 0;
 
