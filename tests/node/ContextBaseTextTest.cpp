@@ -470,6 +470,39 @@ TEST_F(LeafTest, AdornersAreKeptByRunAndHandedEveryWaxRun) {
     EXPECT_EQ(runIndex, 1);
 }
 
+TEST_F(LeafTest, ComplexScriptGlyphCharactersHoldTheWholeText) {
+    // Two characters appended at a hyphenated line end take no glyph of their own in the
+    // mapping, but every code point is written before the values are mapped onto the glyphs.
+    Load(u"abcd-");
+    leaf->fComplexScript = 1;
+    leaf->fAppendedCount = 2;
+    leaf->ShapeText(nullptr, nullptr);
+    ASSERT_EQ(leaf->fOutputText.Count(), 3);
+    ASSERT_GE(leaf->fOutputText.Capacity(), 5);
+    EXPECT_EQ(leaf->fOutputText[0], u'a');
+    EXPECT_EQ(leaf->fOutputText[2], u'c');
+    TakeAssertions();  // the layout driver's own "not built yet"
+}
+
+TEST_F(LeafTest, AWindowNeverMovesBeforeTheLeafStart) {
+    // Three characters used up, the window not closed: sliding back five would pass the start.
+    Load(u"abc", false);
+    leaf->fPosition = 3;
+    leaf->fWidth = Context_BaseText::kNotShaped;
+    BreakNode node;
+    RunMetrics metrics;
+    double maximum = 0.0;
+    EXPECT_FALSE(leaf->NextBreak(&node, &metrics, &maximum, 1000, nullptr));
+    EXPECT_EQ(leaf->fTextStart, 0u);
+    EXPECT_EQ(leaf->fText.CodePointCount(), 3);
+
+    // A position beyond the runs belongs to the last run.
+    Load(u"ab cd\r", true, {2, 4});
+    int32_t offset = -1;
+    EXPECT_EQ(leaf->FindRunIndex(9, &offset), -1);
+    EXPECT_EQ(offset, 3);
+}
+
 TEST(BreakCandidateList, CommitWithoutPointsHandsOutTheTemplate) {
     BreakCandidateList list;
     BreakNode stretch;
