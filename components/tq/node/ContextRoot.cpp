@@ -10,6 +10,7 @@
 #include "composer/LineRecord.h"
 #include "composer/RunMetrics.h"
 #include "composer/TQComposer.h"
+#include "node/ContextBaseText.h"
 #include "node/ContextDropcap.h"
 #include "shaping/TQCharUtils.h"
 
@@ -41,12 +42,6 @@ int32_t JustificationGradeFor(uint32_t fitGrade) {
 // A Japanese group context that its own issue builds: said so, and no child is made.
 ComposeContext* GroupNotBuilt(const char* message) {
     VX_ASSERT(false, message);
-    return nullptr;
-}
-
-// The text leaf comes with the base text context; until it is merged here, no leaf is made.
-ComposeContext* NewBaseText(Context_Root*, uint32_t) {
-    VX_ASSERT(false, "Context_BaseText: not built yet");
     return nullptr;
 }
 
@@ -296,7 +291,7 @@ ComposeContext* Context_Root::CreateChildContext(uint32_t position) {
             return CreateJapaneseChild(position);
         }
     }
-    if (!japanese) return NewBaseText(this, position);
+    if (!japanese) return new Context_BaseText(this, position);
     return CreateJapaneseChild(position);
 }
 
@@ -307,11 +302,11 @@ ComposeContext* Context_Root::CreateJapaneseChild(uint32_t position) {
     TextRun* run = fRunCache.RunAt(position, &offset);
     if (!run->fStyle) return nullptr;
     const uint32_t c = fRunCache.CharAt(position, true);
-    if (c == kCarriageReturn || c == kForcedLineEnd) return NewBaseText(this, position);
+    if (c == kCarriageReturn || c == kForcedLineEnd) return new Context_BaseText(this, position);
 
     TE::IWarichuStyle* warichu = run->fStyle->GetWarichuStyle();
     if (warichu && warichu->IsWarichu()) return GroupNotBuilt("Context_Warichu: not built yet");
-    if (c == kZeroWidthNonJoiner) return NewBaseText(this, position);
+    if (c == kZeroWidthNonJoiner) return new Context_BaseText(this, position);
 
     // Jidori: consecutive jidori runs from the position make a jidori group as soon as one of
     // their characters is visible; a CR that begins a run's scan, or a run without jidori or
@@ -346,5 +341,5 @@ ComposeContext* Context_Root::CreateJapaneseChild(uint32_t position) {
     if ((run->fFlags & TextRun::kRuby) && !(run->fFlags & TextRun::kRubyAsText)) {
         return GroupNotBuilt("Context_Ruby: not built yet");
     }
-    return NewBaseText(this, position);
+    return new Context_BaseText(this, position);
 }
