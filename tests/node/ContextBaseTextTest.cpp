@@ -11,6 +11,7 @@
 #include "shaping/TQGlyphLayout.h"
 
 #include "support/AssertionCapture.h"
+#include "support/ContextFakes.h"
 #include "support/EngineFakes.h"
 #include "support/LayoutFakes.h"
 
@@ -501,6 +502,95 @@ TEST_F(LeafTest, AWindowNeverMovesBeforeTheLeafStart) {
     int32_t offset = -1;
     EXPECT_EQ(leaf->FindRunIndex(9, &offset), -1);
     EXPECT_EQ(offset, 3);
+}
+
+// A leaf filled from a story through the root's run cache.
+class FilledLeaf : public AssertionCapture {
+protected:
+    void SetUp() override {
+        AssertionCapture::SetUp();
+        composer.fRecomposeHelper = &request;
+        composer.fHyphenMinWord = 1000;
+        leaf = new Context_BaseText(&root, 0);
+        root.AppendChild(leaf);
+    }
+    void Story(std::u32string_view text) {
+        request.story.Add(text, &style);
+        root.RunCache().Init(&composer, 0, 0, static_cast<uint32_t>(request.story.text.size()));
+    }
+    std::u16string Text() const {
+        return std::u16string(leaf->fText.Data(), static_cast<size_t>(leaf->fText.UnitCount()));
+    }
+
+    tqfake::StoryRequest request;
+    tqfake::SettableStyle style;
+    TQ_Composer composer;
+    Context_Root root{&composer};
+    Context_BaseText* leaf = nullptr;
+};
+
+TEST_F(FilledLeaf, ABreakSearchFillTakesAWindowAndALineEndEndsIt) {
+    Story(std::u32string(400, U'a'));
+    uint32_t flags = 0;
+    bool stop = false;
+    EXPECT_EQ(leaf->Fill(nullptr, 0, &flags, 1000, &stop, nullptr), 150u);
+    EXPECT_TRUE(stop);
+    EXPECT_EQ(leaf->fWidth, Context_BaseText::kNotShaped);
+    EXPECT_EQ(leaf->fPosition, 0);
+
+    request.story = {};
+    Story(U"abc\ndef");
+    stop = false;
+    EXPECT_EQ(leaf->Fill(nullptr, 0, &flags, 1000, &stop, nullptr), 4u);
+    EXPECT_TRUE(stop);
+    EXPECT_EQ(Text(), u"abc\n");
+    ASSERT_EQ(leaf->fRuns.size(), 1u);
+    EXPECT_EQ(leaf->fRuns[0].fCharCount, 4);
+
+    // Past the text's end there is nothing to take.
+    stop = false;
+    EXPECT_EQ(leaf->Fill(nullptr, 7, &flags, 1000, &stop, nullptr), 0u);
+    EXPECT_FALSE(stop);
+    EXPECT_TRUE(TakeAssertions().empty());
+}
+
+TEST_F(FilledLeaf, CandidatesRunOnAcrossWindowSlides) {
+    // 200 characters of words, more than a window holds.
+    std::u32string text;
+    for (int i = 0; i < 40; ++i) text += U"word ";
+    text += U"end\r";
+    Story(text);
+    uint32_t flags = 0;
+    leaf->Fill(nullptr, 0, &flags, 1000, nullptr, nullptr);
+    std::vector<int32_t> offsets;
+    uint32_t at = 0;
+    for (int guard = 0; guard < 100; ++guard) {
+        BreakNode node;
+        RunMetrics metrics;
+        double maximum = 0.0;
+        if (!leaf->NextBreak(&node, &metrics, &maximum, 1000, nullptr)) break;
+        offsets.push_back(node.fOffset);
+        at += static_cast<uint32_t>(node.fOffset);
+        EXPECT_EQ(leaf->fTextStart + static_cast<uint32_t>(leaf->fPosition), at) << "the window follows the breaks";
+        if (node.fBreakType >= BreakType::kLineEnd) break;
+    }
+    std::vector<int32_t> expected(40, 5);
+    expected.push_back(4);
+    EXPECT_EQ(offsets, expected);
+    EXPECT_LE(leaf->fText.CodePointCount(), Context_BaseText::kWindowChars + 6);
+    TakeAssertions();  // the layout driver is not built yet: the stretches measure 0
+}
+
+TEST_F(FilledLeaf, AdvanceAtTheWindowEndRefillsFromTheOldPosition) {
+    Story(std::u32string(200, U'a') + U" b\r");
+    uint32_t flags = 0;
+    leaf->Fill(nullptr, 0, &flags, 1000, nullptr, nullptr);
+    EXPECT_TRUE(leaf->Advance(149));
+    EXPECT_EQ(leaf->fPosition, 149);
+    EXPECT_TRUE(leaf->Advance(3));
+    EXPECT_EQ(leaf->fTextStart, 149u);
+    EXPECT_EQ(leaf->fPosition, 3);
+    EXPECT_EQ(leaf->fText.CodePointCount(), 203 - 149) << "the rest of the paragraph";
 }
 
 TEST(BreakCandidateList, CommitWithoutPointsHandsOutTheTemplate) {
