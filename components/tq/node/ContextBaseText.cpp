@@ -107,7 +107,10 @@ uint32_t Context_BaseText::Fill(LineRecord* lineRecord, uint32_t start, uint32_t
         fetch = start + static_cast<uint32_t>(TextCount());
     }
 
-    uint32_t loopKey = 0;
+    // Each run's key follows the key of the run before it; the first run's follows the previous
+    // fill's, exactly as the leaf's own key does, so that a ruby group alternating against the
+    // previous leaf still matches itself.
+    uint32_t loopKey = previousKey;
     while (TextCount() < maxChars) {
         uint32_t inRun = 0;
         TextRun* next = cache.RunAt(fetch, &inRun);

@@ -327,7 +327,13 @@ double Context_BaseText::GetWidth(double* lineEndHang, double* lineEndHangLimit)
         int32_t trailing = 0;
         // The complex-script composer measures the line end from its glyphs; both forms come with
         // the line-end adjustments.
-        GetLineEndAdjustment(&trail, nullptr, &trailing, nullptr, &hang);
+        if (fComplexScript) {
+            // The complex-script line edges are measured on the glyphs, with the line-end
+            // adjustments' own complex forms.
+            VX_ASSERT(false, "Context_BaseText::GetComplexLineEdgeMetrics: not built yet");
+        } else {
+            GetLineEndAdjustment(&trail, nullptr, &trailing, nullptr, &hang);
+        }
         w += trail;
         if (trailing >= TextCount()) return 0.0;
         if (settings && settings->fHangingMode == 2) {
@@ -409,10 +415,10 @@ bool Context_BaseText::FindBreakByWidth(BreakNode* node, int32_t* start, int32_t
         if (runStart) *runStart = first;
         return nullptr;
     };
+    uint32_t first = CharAt(probe - 1);
+    uint32_t second = CharAt(probe);
+    bool ok = CanBreakBetween(settings, IsNoBreakRun(RunHolding(probe)), fJapanese, first, second);
     int32_t g = glyphOf(probe);
-    uint32_t first = charAtGlyph(g - 1);
-    uint32_t second = charAtGlyph(g);
-    bool ok = CanBreakBetween(settings, IsNoBreakRun(runAtGlyph(g, nullptr)), fJapanese, first, second);
     while (!ok && g > g0 + 1) {
         int32_t runStart = 0;
         if (IsNoBreakRun(runAtGlyph(g, &runStart))) {
