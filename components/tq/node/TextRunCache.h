@@ -143,6 +143,5 @@ private:
     int32_t fChunkCCount = 0;
     uint8_t fJapanese = 0;                           // composer kind 1
     uint8_t fVertical = 0;                           // the text is vertical
-    uint8_t fLastBuildFlags = 0;                     // BuildRunAt: the chunk was fetched specially
     TextRun fNoText;                                 // the answer of RunAt where there is no text
 };
