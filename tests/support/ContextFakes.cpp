@@ -131,6 +131,14 @@ double RecordingContext::GetWidth(double* lineEndHang, double*) {
     return width;
 }
 
+bool RecordingContext::GetFirstCharInfo(uint16_t* mojikumiClass, uint32_t* codePoint, TextRun* runCopy, bool) {
+    if (charCount == 0) return false;
+    if (mojikumiClass) *mojikumiClass = firstClass;
+    if (codePoint) *codePoint = 0x3042;
+    if (runCopy) *runCopy = firstRun;
+    return true;
+}
+
 bool RecordingContext::MarkLineStart(bool force) {
     fLog->push_back(fName + " MarkLineStart" + (force ? " force" : ""));
     return force || visible;

@@ -8,6 +8,7 @@
 #include "composer/BreakNode.h"
 #include "composer/RunMetrics.h"
 #include "node/ComposeContext.h"
+#include "node/TextRun.h"
 
 #include <deque>
 #include <memory>
@@ -158,6 +159,9 @@ public:
     bool MarkLineStart(bool force) override;
     bool MarkLineEnd(bool force) override;
     void SetCharOrigins(const double* origins) override { receivedOrigins = origins; }
+    void CollectJustification(int32_t, uint32_t*, AkiInformation*) override { fLog->push_back(fName + " Collect"); }
+    // With characters: the first character's class and run are firstClass and firstRun.
+    bool GetFirstCharInfo(uint16_t* mojikumiClass, uint32_t* codePoint, TextRun* runCopy, bool) override;
 
     std::vector<std::string>* fLog;
     std::string fName;
@@ -172,6 +176,8 @@ public:
     bool hasText = false;
     TE::UTF16String text;
     const double* receivedOrigins = nullptr;
+    uint16_t firstClass = 0;
+    TextRun firstRun;
 };
 
 // A context whose children are prepared recording contexts, handed out in order by its
