@@ -593,6 +593,49 @@ TEST_F(FilledLeaf, AdvanceAtTheWindowEndRefillsFromTheOldPosition) {
     EXPECT_EQ(leaf->fText.CodePointCount(), 203 - 149) << "the rest of the paragraph";
 }
 
+TEST_F(LeafTest, WidthOnALineTakesTheOpticalStartEdge) {
+    struct Edges : tqfake::EdgeAlignment {
+        double GetSide1Amount(TE::IDrawingStyle*, double, uint32_t glyph) override { return glyph == 'a' ? 1.5 : 9.0; }
+    } edges;
+    struct Helper : tqfake::RecomposeHelper {
+        TE::IEdgeAlignment* GetEdgeAlignment(uint32_t) override { return table; }
+        TE::IEdgeAlignment* table = nullptr;
+    } helper;
+    helper.table = &edges;
+    composer.fRecomposeHelper = &helper;
+    composer.fEdgeAlignmentOff = 0;
+    Load(u"\u200Babc");
+    leaf->fLayout->fGlyphs[0].SetX(0.0);
+    leaf->fLayout->fGlyphs[1].SetX(0.0);  // the zero-width space takes no room: the edge is a's
+    EXPECT_TRUE(leaf->MarkLineStart(false));
+    const double natural = leaf->fWidth;
+    EXPECT_DOUBLE_EQ(leaf->GetWidth(nullptr, nullptr), natural - 1.5);
+    composer.fEdgeOffStart = 1;
+    EXPECT_DOUBLE_EQ(leaf->GetWidth(nullptr, nullptr), natural);
+    EXPECT_TRUE(TakeAssertions().empty());
+
+    // The line end's adjustments are not built yet, and say so.
+    EXPECT_TRUE(leaf->MarkLineEnd(true));
+    EXPECT_DOUBLE_EQ(leaf->GetWidth(nullptr, nullptr), natural);
+    auto assertions = TakeAssertions();
+    ASSERT_EQ(assertions.size(), 1u);
+    EXPECT_EQ(assertions[0].message, "Context_BaseText::GetLineEndAdjustment: not built yet");
+    composer.fRecomposeHelper = nullptr;
+}
+
+TEST(UTF16Buffer, ResizeGrowsInStepsAndRefusesImpossibleCounts) {
+    TQ_UTF16Buffer buffer;
+    EXPECT_EQ(buffer.Resize(-1), 5);
+    EXPECT_EQ(buffer.Count(), 0);
+    EXPECT_EQ(buffer.Resize(10), 0);
+    EXPECT_EQ(buffer.Count(), 10);
+    EXPECT_EQ(buffer.Capacity(), 138);
+    EXPECT_EQ(buffer.Resize(0x7FFFFF7F), 5);
+    EXPECT_EQ(buffer.Count(), 10);
+    EXPECT_EQ(buffer.Resize(3), 0);
+    EXPECT_EQ(buffer.Capacity(), 138);
+}
+
 TEST(BreakCandidateList, CommitWithoutPointsHandsOutTheTemplate) {
     BreakCandidateList list;
     BreakNode stretch;
