@@ -308,6 +308,37 @@ TEST_F(LeafTest, MeasuresOfBreakStretches) {
     EXPECT_DOUBLE_EQ(endAdj, -style.pointSize * 0.1);
 }
 
+TEST_F(LeafTest, ComplexScriptMeasuresWorkOnGlyphs) {
+    auto loadComplex = [&](std::u16string_view text) {
+        Load(text);
+        leaf->fComplexScript = 1;
+        leaf->fOutputText.Resize(static_cast<int32_t>(text.size()));
+        for (size_t i = 0; i < text.size(); ++i) leaf->fOutputText[static_cast<int32_t>(i)] = text[i];
+    };
+    double startAdj = 1.0, endAdj = 1.0, trailing = 0.0;
+    uint32_t lastVisible = 0;
+    loadComplex(u"ab  ");
+    leaf->MeasureBreakStretch(0, 4, &startAdj, &endAdj, &trailing, &lastVisible);
+    EXPECT_DOUBLE_EQ(startAdj, 0.0);
+    EXPECT_DOUBLE_EQ(endAdj, -5.0);
+    EXPECT_DOUBLE_EQ(trailing, 5.0);
+    EXPECT_EQ(lastVisible, uint32_t('b'));
+
+    // Right to left the sides change places: the trailing spaces come off the end adjustment.
+    composer.fRightToLeft = 1;
+    loadComplex(u"\u05D0\u05D1  ");
+    leaf->MeasureBreakStretch(0, 4, &startAdj, &endAdj, &trailing, &lastVisible);
+    EXPECT_DOUBLE_EQ(endAdj, -5.0);
+    EXPECT_DOUBLE_EQ(startAdj, 0.0);
+    EXPECT_EQ(lastVisible, 0x05D1u);
+
+    // Nothing visible: the whole stretch goes.
+    loadComplex(u"  ");
+    leaf->MeasureBreakStretch(0, 2, &startAdj, &endAdj, &trailing, &lastVisible);
+    EXPECT_DOUBLE_EQ(endAdj, -5.0);
+    composer.fRightToLeft = 0;
+}
+
 TEST_F(LeafTest, HyphenationCandidatesBecomePendingNodes) {
     Load(u"hyphenation ");
     const TE::UTF16String hy(u"hy"), phenation(u"phenation "), hyphen(u"hyphen"), ation(u"ation ");
