@@ -173,6 +173,14 @@ TEST_F(LeafTest, FlagsOfFlushSpacesTabsAndNoBreakRuns) {
     EXPECT_EQ(tab.fFlags, BreakFlag::kNoBreakBefore);
     EXPECT_DOUBLE_EQ(tab.fWidth, 6.0);
 
+    // An indent-to-here character is a candidate of its own that no line may end at.
+    Load(u"\u0007ab\r");
+    BreakNode indent;
+    ASSERT_TRUE(leaf->NextBreak(&indent, &metrics, &maximum, 1000, nullptr));
+    EXPECT_EQ(indent.fOffset, 1);
+    EXPECT_EQ(indent.fBreakType, BreakType::kIndentToHere);
+    EXPECT_EQ(indent.fFlags, BreakFlag::kNoBreakBefore | BreakFlag::kNoBreakHere);
+
     // A stretch from a no-break run into an ordinary one.
     LeafStyle noBreak;
     noBreak.comp.noBreak = true;
@@ -272,6 +280,15 @@ TEST_F(LeafTest, WidthSearchFindsALineInOneCandidate) {
     BreakNode held;
     ASSERT_TRUE(leaf->NextBreak(&held, &metrics, &maximum, 150, &policy));
     EXPECT_EQ(held.fOffset, 40);
+
+    // A no-break run from the line start: the width search falls back to the first opportunity.
+    Load(text, true, {80});
+    leaf->fRuns[0] = TextRun(&noBreak);
+    leaf->fRuns[0].fCharCount = 80;
+    BreakNode first;
+    ASSERT_TRUE(leaf->NextBreak(&first, &metrics, &maximum, 150, &policy));
+    EXPECT_FALSE(first.fFlags & BreakFlag::kWidthSearch);
+    EXPECT_EQ(first.fOffset, 5);
 }
 
 TEST_F(LeafTest, MeasuresOfBreakStretches) {
