@@ -6,6 +6,7 @@
 #include "VXAssert.h"
 #include "composer/TQGlobals.h"
 #include "node/ContextRoot.h"
+#include "node/DictionaryLineBreaker.h"
 #include "node/TextAdorner.h"
 #include "node/TextRunCache.h"
 #include "shaping/TQCharUtils.h"
