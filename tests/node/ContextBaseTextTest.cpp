@@ -545,6 +545,13 @@ TEST_F(LeafTest, AWindowNeverMovesBeforeTheLeafStart) {
     EXPECT_EQ(leaf->fTextStart, 0u);
     EXPECT_EQ(leaf->fText.CodePointCount(), 3);
 
+    // A leaf that was never filled has no break and does not advance.
+    Context_BaseText* empty = new Context_BaseText(&root, 0);
+    root.AppendChild(empty);
+    EXPECT_FALSE(empty->NextBreak(&node, &metrics, &maximum, 1000, nullptr));
+    EXPECT_FALSE(empty->Advance(1));
+    EXPECT_FALSE(leaf->Advance(-1));
+
     // A position beyond the runs belongs to the last run.
     Load(u"ab cd\r", true, {2, 4});
     int32_t offset = -1;

@@ -71,7 +71,7 @@ bool Context_BaseText::EdgeAmountsAtEnd() const {
 
 bool Context_BaseText::NextBreak(BreakNode* node, RunMetrics* lineMetrics, double* runMaximum, int32_t maxChars,
                                  CompositionPolicy* policy) {
-    if (!node) return false;
+    if (!node || fPosition < 0) return false;  // not filled
     if (fJapanese) {
         // The Japanese break search walks the aki engine's run iterator and its own pair rules.
         VX_ASSERT(false, "Context_BaseText::NextBreak: the Japanese break search is not built yet");
