@@ -174,4 +174,33 @@ public:
     const double* receivedOrigins = nullptr;
 };
 
+// A context whose children are prepared recording contexts, handed out in order by its
+// CreateChildContext (null once none is left); with logCreates each request is logged.
+template <class Base>
+class QueuedChildren : public Base {
+public:
+    using Base::Base;
+    ~QueuedChildren() override {
+        for (ComposeContext* c : pending) delete c;
+    }
+    ComposeContext* CreateChildContext(uint32_t position) override {
+        if (logCreates) log.push_back("Create " + std::to_string(position));
+        if (pending.empty()) return nullptr;
+        ComposeContext* child = pending.front();
+        pending.pop_front();
+        return child;
+    }
+    RecordingContext* Prepare(const std::string& name, uint32_t chars, double width = 0.0) {
+        auto* child = new RecordingContext(this, &log, name);
+        child->charCount = chars;
+        child->width = width;
+        pending.push_back(child);
+        return child;
+    }
+
+    std::deque<ComposeContext*> pending;
+    std::vector<std::string> log;
+    bool logCreates = true;
+};
+
 }  // namespace tqfake

@@ -2,15 +2,23 @@
 
 #include "VXAssert.h"
 
-// The aki engine's justification tables come with the Japanese spacing; until then each
-// operation says so and leaves the tables empty.
+// The aki engine's justification tables come with the Japanese spacing. Until then no list takes
+// an entry, so merging an empty table and reading an absent priority answer exactly what the
+// engine will; anything else says it is not built.
 
 void AkiPriorityList::Add(int16_t, double) { VX_ASSERT(false, "AkiPriorityList::Add: not built yet"); }
 
-void AkiInformation::Merge(const AkiInformation&) { VX_ASSERT(false, "AkiInformation::Merge: not built yet"); }
+void AkiInformation::Merge(const AkiInformation& other) {
+    for (const AkiPriorityList& list : other.fLists) {
+        if (!list.IsEmpty()) {
+            VX_ASSERT(false, "AkiInformation::Merge: not built yet");
+            return;
+        }
+    }
+}
 
-double AkiInformation::GetExpansion(List, int16_t) const {
-    VX_ASSERT(false, "AkiInformation::GetExpansion: not built yet");
+double AkiInformation::GetExpansion(List list, int16_t) const {
+    if (!fLists[list].IsEmpty()) VX_ASSERT(false, "AkiInformation::GetExpansion: not built yet");
     return 0.0;
 }
 

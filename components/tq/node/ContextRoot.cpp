@@ -152,6 +152,7 @@ void Context_Root::RefillForLine(uint32_t start, uint32_t limit, uint32_t textEn
 
 bool Context_Root::ComposeLine(TE::IWaxLine* waxLine, LineRecord* lineRecord, uint32_t* lineFlags,
                                int32_t segmentIndex, double* scale, double* startShift) {
+    if (!VX_ASSERT(lineRecord && fSettings, "Context_Root::ComposeLine: no line record or settings")) return false;
     fCurrentLine = lineRecord;
     const uint32_t flags = lineFlags ? *lineFlags : 0;
     uint32_t alignment = lineRecord->fLastLine && LineFlags::IsLastSegment(flags) ? fSettings->fLastLineAlignment
@@ -193,6 +194,7 @@ bool Context_Root::ComposeLine(TE::IWaxLine* waxLine, LineRecord* lineRecord, ui
 
 void Context_Root::WriteLine(TE::IWaxLine* waxLine, LineRecord* lineRecord, uint32_t* lineFlags,
                              int32_t segmentIndex, double* origin, double scale, TE::IWaxBuilder* builder) {
+    if (!VX_ASSERT(builder && origin, "Context_Root::WriteLine: no wax builder or pen position")) return;
     const bool last = LineFlags::IsLastSegment(lineFlags ? *lineFlags : 0);
     builder->BeginSegment(segmentIndex, scale, origin[0], last);
     builder->SetLineExtents(fMaxOriginX, fMaxOriginY);
@@ -301,10 +303,14 @@ ComposeContext* Context_Root::CreateJapaneseChild(uint32_t position) {
     uint32_t offset = 0;
     TextRun* run = fRunCache.RunAt(position, &offset);
     if (!run->fStyle) return nullptr;
+    // The scan below may build and recycle chunks: what is needed of this run is kept here.
+    const uint32_t runFlags = run->fFlags;
+    const int32_t runCount = run->fCharCount;
+    TE::IDrawingStyle* runStyle = run->fStyle;
     const uint32_t c = fRunCache.CharAt(position, true);
     if (c == kCarriageReturn || c == kForcedLineEnd) return new Context_BaseText(this, position);
 
-    TE::IWarichuStyle* warichu = run->fStyle->GetWarichuStyle();
+    TE::IWarichuStyle* warichu = runStyle->GetWarichuStyle();
     if (warichu && warichu->IsWarichu()) return GroupNotBuilt("Context_Warichu: not built yet");
     if (c == kZeroWidthNonJoiner) return new Context_BaseText(this, position);
 
@@ -313,10 +319,12 @@ ComposeContext* Context_Root::CreateJapaneseChild(uint32_t position) {
     // characters, ends the scan. Inside a run the scan starts at the position itself.
     uint32_t runStart = position - offset;
     uint32_t scanFrom = position;
-    for (TextRun* scan = run;;) {
-        TE::IGridRelatedStyle* grid = scan->fStyle ? scan->fStyle->GetGridRelatedStyle() : nullptr;
-        if (!grid || grid->GetJidori() == 0 || scan->fCharCount <= 0) break;
-        const uint32_t runEnd = runStart + static_cast<uint32_t>(scan->fCharCount);
+    TE::IDrawingStyle* scanStyle = runStyle;
+    int32_t scanCount = runCount;
+    for (;;) {
+        TE::IGridRelatedStyle* grid = scanStyle ? scanStyle->GetGridRelatedStyle() : nullptr;
+        if (!grid || grid->GetJidori() == 0 || scanCount <= 0) break;
+        const uint32_t runEnd = runStart + static_cast<uint32_t>(scanCount);
         bool ended = false;
         for (uint32_t p = scanFrom; p < runEnd; ++p) {
             const uint32_t ch = fRunCache.CharAt(p, true);
@@ -330,15 +338,16 @@ ComposeContext* Context_Root::CreateJapaneseChild(uint32_t position) {
         uint32_t nextOffset = 0;
         TextRun* next = fRunCache.RunAt(runEnd, &nextOffset);
         if (!next->fStyle || next->fCharCount <= 0) break;
-        scan = next;
+        scanStyle = next->fStyle;
+        scanCount = next->fCharCount;
         runStart = runEnd - nextOffset;
         scanFrom = runEnd;
     }
 
-    if (fSettings->fVertical && (run->fFlags & TextRun::kTateChuYoko)) {
+    if (fSettings->fVertical && (runFlags & TextRun::kTateChuYoko)) {
         return GroupNotBuilt("Context_TCY: not built yet");
     }
-    if ((run->fFlags & TextRun::kRuby) && !(run->fFlags & TextRun::kRubyAsText)) {
+    if ((runFlags & TextRun::kRuby) && !(runFlags & TextRun::kRubyAsText)) {
         return GroupNotBuilt("Context_Ruby: not built yet");
     }
     return new Context_BaseText(this, position);
