@@ -4,6 +4,7 @@
 #include "node/ContextBaseText.h"
 
 #include "composer/BreakNode.h"
+#include "composer/LineRecord.h"
 #include "composer/RunMetrics.h"
 #include "composer/TQComposer.h"
 #include "node/ContextRoot.h"
@@ -607,6 +608,39 @@ TEST_F(FilledLeaf, ABreakSearchFillTakesAWindowAndALineEndEndsIt) {
     EXPECT_EQ(leaf->Fill(nullptr, 7, &flags, 1000, &stop, nullptr), 0u);
     EXPECT_FALSE(stop);
     EXPECT_TRUE(TakeAssertions().empty());
+}
+
+TEST_F(FilledLeaf, JapaneseFillsStopAtRunKeys) {
+    composer.fComposerKind = 1;
+    // A paragraph end after warichu text waits for the next stretch in the break search ...
+    style.settableWarichu.warichu = true;
+    Story(U"ab\r");
+    uint32_t flags = 0;
+    bool stop = false;
+    EXPECT_EQ(leaf->Fill(nullptr, 0, &flags, 1000, &stop, nullptr), 2u);
+    EXPECT_EQ(leaf->fEndedAtBoundary, 1);
+    // ... and is taken on a line, its run joining the warichu stretch.
+    LineRecord line;
+    stop = false;
+    EXPECT_EQ(leaf->Fill(&line, 0, &flags, 1000, &stop, nullptr), 3u);
+    EXPECT_TRUE(stop);
+    EXPECT_TRUE(leaf->fRuns.back().fFlags & TextRun::kWarichu);
+    TakeAssertions();  // the layout driver is not built yet
+
+    // A run of another key ends the stretch without *stop.
+    request.story = {};
+    tqfake::SettableStyle jidori;
+    jidori.settableGrid.jidori = 2;
+    style.settableWarichu.warichu = false;
+    request.story.Add(U"abc", &style);
+    request.story.Add(U"de", &jidori);
+    root.RunCache().Init(&composer, 0, 0, 5);
+    stop = false;
+    EXPECT_EQ(leaf->Fill(nullptr, 0, &flags, 1000, &stop, nullptr), 3u);
+    EXPECT_EQ(leaf->fEndedAtBoundary, 1);
+    EXPECT_FALSE(stop);
+    EXPECT_EQ(leaf->Fill(nullptr, 3, &flags, 1000, &stop, nullptr), 2u);
+    EXPECT_EQ(leaf->fRunKey, 2u);
 }
 
 TEST_F(FilledLeaf, CandidatesRunOnAcrossWindowSlides) {
