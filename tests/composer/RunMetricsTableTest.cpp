@@ -186,4 +186,9 @@ TEST(RunMetricsTable, MergeRangeTakesTheLargerHeights) {
     EXPECT_DOUBLE_EQ(table.MaxValueInRange(0, 5), 9.0);
     EXPECT_DOUBLE_EQ(table.MaxValueInRange(0, 2), 5.0);
     EXPECT_DOUBLE_EQ(table.MergeRange(4, 7)->v[0], 2.0);
+    // Beyond the runs: the last run's metrics, not what the merge record held before.
+    table.MergeRange(0, 7);
+    EXPECT_DOUBLE_EQ(table.MergeRange(7, 8)->v[0], 2.0);
+    EXPECT_DOUBLE_EQ(table.MergeRange(7, 8)->v[7], 2.0);
+    EXPECT_DOUBLE_EQ(RunMetricsTable().MergeRange(0, 3)->v[1], 0.0);
 }

@@ -4,6 +4,7 @@
 #include "node/ContextBaseText.h"
 
 #include "composer/BreakNode.h"
+#include "composer/LineRecord.h"
 #include "composer/RunMetrics.h"
 #include "composer/TQComposer.h"
 #include "node/ContextRoot.h"
@@ -173,6 +174,14 @@ TEST_F(LeafTest, FlagsOfFlushSpacesTabsAndNoBreakRuns) {
     EXPECT_EQ(tab.fFlags, BreakFlag::kNoBreakBefore);
     EXPECT_DOUBLE_EQ(tab.fWidth, 6.0);
 
+    // An indent-to-here character is a candidate of its own that no line may end at.
+    Load(u"\u0007ab\r");
+    BreakNode indent;
+    ASSERT_TRUE(leaf->NextBreak(&indent, &metrics, &maximum, 1000, nullptr));
+    EXPECT_EQ(indent.fOffset, 1);
+    EXPECT_EQ(indent.fBreakType, BreakType::kIndentToHere);
+    EXPECT_EQ(indent.fFlags, BreakFlag::kNoBreakBefore | BreakFlag::kNoBreakHere);
+
     // A stretch from a no-break run into an ordinary one.
     LeafStyle noBreak;
     noBreak.comp.noBreak = true;
@@ -272,6 +281,15 @@ TEST_F(LeafTest, WidthSearchFindsALineInOneCandidate) {
     BreakNode held;
     ASSERT_TRUE(leaf->NextBreak(&held, &metrics, &maximum, 150, &policy));
     EXPECT_EQ(held.fOffset, 40);
+
+    // A no-break run from the line start: the width search falls back to the first opportunity.
+    Load(text, true, {80});
+    leaf->fRuns[0] = TextRun(&noBreak);
+    leaf->fRuns[0].fCharCount = 80;
+    BreakNode first;
+    ASSERT_TRUE(leaf->NextBreak(&first, &metrics, &maximum, 150, &policy));
+    EXPECT_FALSE(first.fFlags & BreakFlag::kWidthSearch);
+    EXPECT_EQ(first.fOffset, 5);
 }
 
 TEST_F(LeafTest, MeasuresOfBreakStretches) {
@@ -306,6 +324,37 @@ TEST_F(LeafTest, MeasuresOfBreakStretches) {
     leaf->MeasureBreakStretch(0, 3, &startAdj, &endAdj, &trailing, &lastVisible);
     EXPECT_DOUBLE_EQ(trailing, 6.0);
     EXPECT_DOUBLE_EQ(endAdj, -style.pointSize * 0.1);
+}
+
+TEST_F(LeafTest, ComplexScriptMeasuresWorkOnGlyphs) {
+    auto loadComplex = [&](std::u16string_view text) {
+        Load(text);
+        leaf->fComplexScript = 1;
+        leaf->fOutputText.Resize(static_cast<int32_t>(text.size()));
+        for (size_t i = 0; i < text.size(); ++i) leaf->fOutputText[static_cast<int32_t>(i)] = text[i];
+    };
+    double startAdj = 1.0, endAdj = 1.0, trailing = 0.0;
+    uint32_t lastVisible = 0;
+    loadComplex(u"ab  ");
+    leaf->MeasureBreakStretch(0, 4, &startAdj, &endAdj, &trailing, &lastVisible);
+    EXPECT_DOUBLE_EQ(startAdj, 0.0);
+    EXPECT_DOUBLE_EQ(endAdj, -5.0);
+    EXPECT_DOUBLE_EQ(trailing, 5.0);
+    EXPECT_EQ(lastVisible, uint32_t('b'));
+
+    // Right to left the sides change places: the trailing spaces come off the end adjustment.
+    composer.fRightToLeft = 1;
+    loadComplex(u"\u05D0\u05D1  ");
+    leaf->MeasureBreakStretch(0, 4, &startAdj, &endAdj, &trailing, &lastVisible);
+    EXPECT_DOUBLE_EQ(endAdj, -5.0);
+    EXPECT_DOUBLE_EQ(startAdj, 0.0);
+    EXPECT_EQ(lastVisible, 0x05D1u);
+
+    // Nothing visible: the whole stretch goes.
+    loadComplex(u"  ");
+    leaf->MeasureBreakStretch(0, 2, &startAdj, &endAdj, &trailing, &lastVisible);
+    EXPECT_DOUBLE_EQ(endAdj, -5.0);
+    composer.fRightToLeft = 0;
 }
 
 TEST_F(LeafTest, HyphenationCandidatesBecomePendingNodes) {
@@ -497,6 +546,13 @@ TEST_F(LeafTest, AWindowNeverMovesBeforeTheLeafStart) {
     EXPECT_EQ(leaf->fTextStart, 0u);
     EXPECT_EQ(leaf->fText.CodePointCount(), 3);
 
+    // A leaf that was never filled has no break and does not advance.
+    Context_BaseText* empty = new Context_BaseText(&root, 0);
+    root.AppendChild(empty);
+    EXPECT_FALSE(empty->NextBreak(&node, &metrics, &maximum, 1000, nullptr));
+    EXPECT_FALSE(empty->Advance(1));
+    EXPECT_FALSE(leaf->Advance(-1));
+
     // A position beyond the runs belongs to the last run.
     Load(u"ab cd\r", true, {2, 4});
     int32_t offset = -1;
@@ -554,6 +610,39 @@ TEST_F(FilledLeaf, ABreakSearchFillTakesAWindowAndALineEndEndsIt) {
     EXPECT_TRUE(TakeAssertions().empty());
 }
 
+TEST_F(FilledLeaf, JapaneseFillsStopAtRunKeys) {
+    composer.fComposerKind = 1;
+    // A paragraph end after warichu text waits for the next stretch in the break search ...
+    style.settableWarichu.warichu = true;
+    Story(U"ab\r");
+    uint32_t flags = 0;
+    bool stop = false;
+    EXPECT_EQ(leaf->Fill(nullptr, 0, &flags, 1000, &stop, nullptr), 2u);
+    EXPECT_EQ(leaf->fEndedAtBoundary, 1);
+    // ... and is taken on a line, its run joining the warichu stretch.
+    LineRecord line;
+    stop = false;
+    EXPECT_EQ(leaf->Fill(&line, 0, &flags, 1000, &stop, nullptr), 3u);
+    EXPECT_TRUE(stop);
+    EXPECT_TRUE(leaf->fRuns.back().fFlags & TextRun::kWarichu);
+    TakeAssertions();  // the layout driver is not built yet
+
+    // A run of another key ends the stretch without *stop.
+    request.story = {};
+    tqfake::SettableStyle jidori;
+    jidori.settableGrid.jidori = 2;
+    style.settableWarichu.warichu = false;
+    request.story.Add(U"abc", &style);
+    request.story.Add(U"de", &jidori);
+    root.RunCache().Init(&composer, 0, 0, 5);
+    stop = false;
+    EXPECT_EQ(leaf->Fill(nullptr, 0, &flags, 1000, &stop, nullptr), 3u);
+    EXPECT_EQ(leaf->fEndedAtBoundary, 1);
+    EXPECT_FALSE(stop);
+    EXPECT_EQ(leaf->Fill(nullptr, 3, &flags, 1000, &stop, nullptr), 2u);
+    EXPECT_EQ(leaf->fRunKey, 2u);
+}
+
 TEST_F(FilledLeaf, CandidatesRunOnAcrossWindowSlides) {
     // 200 characters of words, more than a window holds.
     std::u32string text;
@@ -591,6 +680,49 @@ TEST_F(FilledLeaf, AdvanceAtTheWindowEndRefillsFromTheOldPosition) {
     EXPECT_EQ(leaf->fTextStart, 149u);
     EXPECT_EQ(leaf->fPosition, 3);
     EXPECT_EQ(leaf->fText.CodePointCount(), 203 - 149) << "the rest of the paragraph";
+}
+
+TEST_F(LeafTest, WidthOnALineTakesTheOpticalStartEdge) {
+    struct Edges : tqfake::EdgeAlignment {
+        double GetSide1Amount(TE::IDrawingStyle*, double, uint32_t glyph) override { return glyph == 'a' ? 1.5 : 9.0; }
+    } edges;
+    struct Helper : tqfake::RecomposeHelper {
+        TE::IEdgeAlignment* GetEdgeAlignment(uint32_t) override { return table; }
+        TE::IEdgeAlignment* table = nullptr;
+    } helper;
+    helper.table = &edges;
+    composer.fRecomposeHelper = &helper;
+    composer.fEdgeAlignmentOff = 0;
+    Load(u"\u200Babc");
+    leaf->fLayout->fGlyphs[0].SetX(0.0);
+    leaf->fLayout->fGlyphs[1].SetX(0.0);  // the zero-width space takes no room: the edge is a's
+    EXPECT_TRUE(leaf->MarkLineStart(false));
+    const double natural = leaf->fWidth;
+    EXPECT_DOUBLE_EQ(leaf->GetWidth(nullptr, nullptr), natural - 1.5);
+    composer.fEdgeOffStart = 1;
+    EXPECT_DOUBLE_EQ(leaf->GetWidth(nullptr, nullptr), natural);
+    EXPECT_TRUE(TakeAssertions().empty());
+
+    // The line end's adjustments are not built yet, and say so.
+    EXPECT_TRUE(leaf->MarkLineEnd(true));
+    EXPECT_DOUBLE_EQ(leaf->GetWidth(nullptr, nullptr), natural);
+    auto assertions = TakeAssertions();
+    ASSERT_EQ(assertions.size(), 1u);
+    EXPECT_EQ(assertions[0].message, "Context_BaseText::GetLineEndAdjustment: not built yet");
+    composer.fRecomposeHelper = nullptr;
+}
+
+TEST(UTF16Buffer, ResizeGrowsInStepsAndRefusesImpossibleCounts) {
+    TQ_UTF16Buffer buffer;
+    EXPECT_EQ(buffer.Resize(-1), 5);
+    EXPECT_EQ(buffer.Count(), 0);
+    EXPECT_EQ(buffer.Resize(10), 0);
+    EXPECT_EQ(buffer.Count(), 10);
+    EXPECT_EQ(buffer.Capacity(), 138);
+    EXPECT_EQ(buffer.Resize(0x7FFFFF7F), 5);
+    EXPECT_EQ(buffer.Count(), 10);
+    EXPECT_EQ(buffer.Resize(3), 0);
+    EXPECT_EQ(buffer.Capacity(), 138);
 }
 
 TEST(BreakCandidateList, CommitWithoutPointsHandsOutTheTemplate) {

@@ -159,7 +159,11 @@ int32_t RunMetricsTable::RunEnd(int32_t index) const {
 RunMetrics* RunMetricsTable::MergeRange(int32_t from, int32_t to) {
     size_t i = 0;
     while (i < fMetricRuns.size() && fMetricRuns[i].last <= from) ++i;
-    if (i == fMetricRuns.size()) return &fMergeRecord;
+    // A stretch beyond the runs has the metrics of the last one, never those of an earlier merge.
+    if (i == fMetricRuns.size()) {
+        fMergeRecord = fMetricRuns.empty() ? RunMetrics{} : fMetricRuns.back().metrics;
+        return &fMergeRecord;
+    }
     fMergeRecord = fMetricRuns[i].metrics;
     for (++i; i < fMetricRuns.size() && fMetricRuns[i].first <= to; ++i) {
         const RunMetrics& m = fMetricRuns[i].metrics;
@@ -174,7 +178,7 @@ RunMetrics* RunMetricsTable::MergeRange(int32_t from, int32_t to) {
 double RunMetricsTable::MaxValueInRange(int32_t from, int32_t to) {
     size_t i = 0;
     while (i < fValueRuns.size() && fValueRuns[i].last <= from) ++i;
-    if (i == fValueRuns.size()) return fMaxValue = 0.0;
+    if (i == fValueRuns.size()) return fMaxValue = fValueRuns.empty() ? 0.0 : fValueRuns.back().value;
     double value = fValueRuns[i].value;
     for (++i; i < fValueRuns.size() && fValueRuns[i].first <= to; ++i) value = std::max(value, fValueRuns[i].value);
     return fMaxValue = value;

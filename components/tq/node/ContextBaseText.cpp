@@ -6,6 +6,7 @@
 #include "VXAssert.h"
 #include "composer/TQGlobals.h"
 #include "node/ContextRoot.h"
+#include "node/DictionaryLineBreaker.h"
 #include "node/TextAdorner.h"
 #include "node/TextRunCache.h"
 #include "shaping/TQCharUtils.h"
@@ -204,7 +205,7 @@ uint32_t Context_BaseText::Fill(LineRecord* lineRecord, uint32_t start, uint32_t
 }
 
 bool Context_BaseText::Advance(int32_t n) {
-    if (fCandidates.HasPending()) return false;
+    if (fCandidates.HasPending() || n < 0 || fPosition < 0) return false;
     if (fPosition + n < TextCount()) {
         fPosition += n;
         fRunOffset += n;

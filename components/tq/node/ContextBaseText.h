@@ -22,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+struct DictionaryLineBreaker;
 class TextAdorner;
 class TextRunIterator;
 class TQ_GlyphLayout;
@@ -137,6 +138,8 @@ public:
     // Japanese composer: the aki engine's iterator over the runs (made by its issue's code).
     TextRunIterator* fRunIterator = nullptr;
     std::unique_ptr<std::multimap<int32_t, TextAdorner*>> fAdorners;
+    // ICU's iterator of the last dictionary locale the rule search met.
+    std::unique_ptr<DictionaryLineBreaker> fDictionary;
     uint32_t fTextStart = 0;
     int32_t fPosition = -1;
     int32_t fRunIndex = 0;

@@ -10,11 +10,10 @@
 #include "composer/TQComposer.h"
 #include "composer/TQGlobals.h"
 #include "node/ContextRoot.h"
+#include "node/DictionaryLineBreaker.h"
 #include "shaping/TQCharUtils.h"
 #include "shaping/TQGlyphLayout.h"
 
-#include <unicode/brkiter.h>
-#include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
@@ -72,7 +71,7 @@ bool Context_BaseText::EdgeAmountsAtEnd() const {
 
 bool Context_BaseText::NextBreak(BreakNode* node, RunMetrics* lineMetrics, double* runMaximum, int32_t maxChars,
                                  CompositionPolicy* policy) {
-    if (!node) return false;
+    if (!node || fPosition < 0) return false;  // not filled
     if (fJapanese) {
         // The Japanese break search walks the aki engine's run iterator and its own pair rules.
         VX_ASSERT(false, "Context_BaseText::NextBreak: the Japanese break search is not built yet");
@@ -519,8 +518,8 @@ void Context_BaseText::ApplyDictionaryBreak(int32_t start, int32_t* end) {
     }
     if (!locale) return;
 
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> iterator(icu::BreakIterator::createLineInstance(icu::Locale(locale), status));
+    if (!fDictionary) fDictionary = std::make_unique<DictionaryLineBreaker>();
+    icu::BreakIterator* iterator = fDictionary->For(locale);
     if (!iterator) return;
     std::vector<char16_t> units;
     units.reserve(kDictionaryReserve);
