@@ -67,15 +67,26 @@ public:
     TE::IComposeScanner* fScanner;
 };
 
-void ReadParagraphInWindows(benchmark::State& state) {
-    const auto length = static_cast<size_t>(state.range(0));
-    Scanner scanner(length);
-    Request request(&scanner);
-    TQ_Globals settings;
-    settings.fRecomposeHelper = &request;
-    TextRunCache cache(&settings);
-    for (auto _ : state) {
+// A paragraph of `length` characters behind the scanner, and a cache bound to it.
+struct Paragraph {
+    explicit Paragraph(size_t n) : length(n), scanner(n), request(&scanner) {
+        settings.fRecomposeHelper = &request;
         cache.Init(&settings, 0, 0, static_cast<uint32_t>(length));
+    }
+    ~Paragraph() { settings.fRecomposeHelper = nullptr; }
+    size_t length;
+    Scanner scanner;
+    Request request;
+    TQ_Globals settings;
+    TextRunCache cache{&settings};
+};
+
+void ReadParagraphInWindows(benchmark::State& state) {
+    Paragraph paragraph(static_cast<size_t>(state.range(0)));
+    const size_t length = paragraph.length;
+    TextRunCache& cache = paragraph.cache;
+    for (auto _ : state) {
+        cache.Init(&paragraph.settings, 0, 0, static_cast<uint32_t>(length));
         uint32_t position = 0;
         while (position < length) {
             TE::UTF16String text;
@@ -88,28 +99,21 @@ void ReadParagraphInWindows(benchmark::State& state) {
             }
             benchmark::DoNotOptimize(runs.data());
         }
-        scanner.iterators.clear();
+        paragraph.scanner.iterators.clear();
     }
-    settings.fRecomposeHelper = nullptr;
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(length));
 }
 BENCHMARK(ReadParagraphInWindows)->Arg(1000)->Arg(8000);
 
 void ProbeEveryCharacter(benchmark::State& state) {
-    const auto length = static_cast<size_t>(state.range(0));
-    Scanner scanner(length);
-    Request request(&scanner);
-    TQ_Globals settings;
-    settings.fRecomposeHelper = &request;
-    TextRunCache cache(&settings);
-    cache.Init(&settings, 0, 0, static_cast<uint32_t>(length));
+    Paragraph paragraph(static_cast<size_t>(state.range(0)));
+    const size_t length = paragraph.length;
     for (auto _ : state) {
         uint32_t sum = 0;
-        for (uint32_t p = 0; p < length; ++p) sum += cache.NextVisibleChar(p, true, true, nullptr, false);
+        for (uint32_t p = 0; p < length; ++p) sum += paragraph.cache.NextVisibleChar(p, true, true, nullptr, false);
         benchmark::DoNotOptimize(sum);
-        scanner.iterators.clear();
+        paragraph.scanner.iterators.clear();
     }
-    settings.fRecomposeHelper = nullptr;
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(length));
 }
 BENCHMARK(ProbeEveryCharacter)->Arg(1000)->Arg(8000);
