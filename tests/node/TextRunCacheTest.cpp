@@ -308,3 +308,30 @@ TEST_F(RunCache, TabsLeaveATateChuYokoRunAndACarriageReturnEndsWarichu) {
     TE::IWarichuStyle* facet = warichu[1].fStyle->GetWarichuStyle();
     EXPECT_FALSE(facet->IsWarichu());
 }
+
+TEST_F(RunCache, APartOfAChunkTakesThePiecesOfItsRunsAndKeepsTheirOrientations) {
+    // Vertical Japanese: ideographs stand upright, the Latin letters between them do not, so the
+    // one chunk holds three runs of 5.
+    settings.fComposerKind = 1;
+    settings.fVertical = 1;
+    request.story.Add(U"\u6F22\u5B57\u6F22\u5B57\u6F22abcde\u6F22\u5B57\u6F22\u5B57\u6F22", &plain);
+    Bind();
+    TE::UTF16String text;
+    std::vector<TextRun> runs;
+    EXPECT_EQ(cache.FetchText(3, &text, &runs, 12), 12);
+    ASSERT_EQ(Counts(runs), "2 5 5");
+    EXPECT_EQ(runs[0].fFlags & TextRun::kUpright, TextRun::kUpright);
+    EXPECT_EQ(runs[1].fFlags & (TextRun::kUpright | TextRun::kUprightRoman), 0u);
+
+    // Equal styles whose roman orientation differs stay apart in a leaf: with the style's
+    // upright-roman switch the letters carry 0x40 and the ideographs 0x08 only.
+    plain.settableVertical.uprightRoman = true;
+    Bind();
+    std::vector<TextRun> roman;
+    TE::UTF16String more;
+    cache.FetchText(4, &more, &roman, 2);
+    ASSERT_EQ(Counts(roman), "1 1");
+    EXPECT_EQ(roman[0].fFlags & TextRun::kUprightRoman, 0u);
+    EXPECT_EQ(roman[1].fFlags & TextRun::kUprightRoman, TextRun::kUprightRoman);
+    EXPECT_TRUE(TakeAssertions().empty());
+}

@@ -82,7 +82,7 @@ public:
     uint32_t CharAt(uint32_t position, bool ignoreLimits);
     // The run holding the position; *offsetInRun (when given) receives the position's offset in
     // it. Where there is no text the answer is a run with a null style and no characters, and the
-    // offset is 0.
+    // offset is 0. The run lives in the cache: the next call that reads the cache may move it.
     TextRun* RunAt(uint32_t position, uint32_t* offsetInRun);
     // The character before the position (at it when `inclusive`); with `skipIgnorables` ignorable
     // characters are passed over and counted in *skipped. 0 when there is none.
