@@ -335,3 +335,21 @@ TEST_F(RunCache, APartOfAChunkTakesThePiecesOfItsRunsAndKeepsTheirOrientations) 
     EXPECT_EQ(roman[1].fFlags & TextRun::kUprightRoman, TextRun::kUprightRoman);
     EXPECT_TRUE(TakeAssertions().empty());
 }
+
+TEST_F(RunCache, HalfWidthsTheFontLacksAreMadeByScalingTheirCharactersAlone) {
+    settings.fComposerKind = 1;
+    constexpr uint32_t kHalfWidths = 0x68776964;  // 'hwid'
+    plain.settableComposition.features = {kHalfWidths};
+    plain.pointSize = 12.0;
+    plain.settableInstance.advance = 12.0;  // full-width digits: half widths take a scale of 0.5
+    request.story.Add(U"ab1c", &plain);
+    Bind();
+    TE::UTF16String text;
+    std::vector<TextRun> runs;
+    cache.FetchText(0, &text, &runs, 10);
+    ASSERT_EQ(Counts(runs), "2 1 1");
+    EXPECT_EQ(runs[0].fStyle, &plain);
+    EXPECT_NE(runs[1].fStyle, &plain);
+    EXPECT_DOUBLE_EQ(runs[1].fStyle->GetHorizontalScale(), 0.5);
+    EXPECT_EQ(runs[2].fStyle, &plain);
+}

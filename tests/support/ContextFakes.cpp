@@ -27,6 +27,7 @@ TE::IDrawingStyle* SettableStyle::Clone() {
     clone->settableGrid = settableGrid;
     clone->settableVertical = settableVertical;
     clone->settableRuby = settableRuby;
+    clone->settableInstance = settableInstance;
     clone->fontScript = fontScript;
     clones.push_back(std::move(clone));
     return clones.back().get();

@@ -65,10 +65,18 @@ public:
     TE::IGridRelatedStyle* GetGridRelatedStyle() override { return &settableGrid; }
     TE::IVerticalRelatedStyle* GetVerticalRelatedStyle() override { return &settableVertical; }
     TE::IKentenRubyStyle* GetKentenRubyStyle() override { return &settableRuby; }
+    TE::IFontInstance* GetFontInstance(bool) override { return &settableInstance; }
     int32_t GetFontScript() override { return fontScript; }
     TE::IDrawingStyle* Clone() override;
 
+    // A font instance whose glyphs all advance by `advance`.
+    struct Instance : FontInstance {
+        double GetGlyphWidth(uint32_t) override { return advance; }
+        double advance = 0.0;
+    };
+
     Composition settableComposition;
+    Instance settableInstance;
     Warichu settableWarichu;
     Grid settableGrid;
     Vertical settableVertical;
