@@ -28,6 +28,13 @@ protected:
         while (int32_t n = cache.FetchText(position, &text, runs, 1000)) position += static_cast<uint32_t>(n);
         return std::u16string(text.Data(), static_cast<size_t>(text.UnitCount()));
     }
+    // The runs of a leaf that takes up to `count` characters from the position.
+    std::vector<TextRun> Fetch(uint32_t position, int32_t count) {
+        TE::UTF16String text;
+        std::vector<TextRun> runs;
+        cache.FetchText(position, &text, &runs, count);
+        return runs;
+    }
     static std::string Counts(const std::vector<TextRun>& runs) {
         std::string s;
         for (const TextRun& r : runs) s += (s.empty() ? "" : " ") + std::to_string(r.fCharCount);
@@ -268,9 +275,7 @@ TEST_F(RunCache, JapaneseVerticalTextSetsShortDigitGroupsTateChuYoko) {
         settings.fRecomposeHelper = &story;
         settings.fVerticalOption2 = c.anyCharacters ? 1 : 0;
         cache.Init(&settings, 0, 0, static_cast<uint32_t>(story.story.text.size()));
-        TE::UTF16String text;
-        std::vector<TextRun> runs;
-        cache.FetchText(0, &text, &runs, 100);
+        const std::vector<TextRun> runs = Fetch(0, 100);
         std::string marked;
         for (const TextRun& r : runs) marked += (r.fFlags & TextRun::kTateChuYoko) ? '1' : '0';
         EXPECT_EQ(Counts(runs), c.runs) << c.name;
@@ -287,9 +292,7 @@ TEST_F(RunCache, TabsLeaveATateChuYokoRunAndACarriageReturnEndsWarichu) {
     bold.settableWarichu.warichu = true;
     request.story.Add(U"ab\rc", &bold);
     Bind();
-    TE::UTF16String text;
-    std::vector<TextRun> runs;
-    cache.FetchText(0, &text, &runs, 100);
+    const std::vector<TextRun> runs = Fetch(0, 100);
     ASSERT_EQ(Counts(runs), "1 1 1");
     EXPECT_EQ(runs[0].fFlags & TextRun::kTateChuYoko, TextRun::kTateChuYoko);
     EXPECT_EQ(runs[1].fFlags & TextRun::kTateChuYoko, 0u);
@@ -298,9 +301,7 @@ TEST_F(RunCache, TabsLeaveATateChuYokoRunAndACarriageReturnEndsWarichu) {
     // Horizontal Japanese: the warichu stops at its CR; the rest is ordinary text.
     settings.fVertical = 0;
     Bind();
-    std::vector<TextRun> warichu;
-    TE::UTF16String more;
-    cache.FetchText(3, &more, &warichu, 100);
+    const std::vector<TextRun> warichu = Fetch(3, 100);
     ASSERT_EQ(Counts(warichu), "2 2");
     EXPECT_EQ(warichu[0].fFlags & TextRun::kWarichu, TextRun::kWarichu);
     EXPECT_EQ(warichu[1].fFlags & TextRun::kWarichu, 0u);
@@ -327,9 +328,7 @@ TEST_F(RunCache, APartOfAChunkTakesThePiecesOfItsRunsAndKeepsTheirOrientations) 
     // upright-roman switch the letters carry 0x40 and the ideographs 0x08 only.
     plain.settableVertical.uprightRoman = true;
     Bind();
-    std::vector<TextRun> roman;
-    TE::UTF16String more;
-    cache.FetchText(4, &more, &roman, 2);
+    const std::vector<TextRun> roman = Fetch(4, 2);
     ASSERT_EQ(Counts(roman), "1 1");
     EXPECT_EQ(roman[0].fFlags & TextRun::kUprightRoman, 0u);
     EXPECT_EQ(roman[1].fFlags & TextRun::kUprightRoman, TextRun::kUprightRoman);
@@ -344,9 +343,7 @@ TEST_F(RunCache, HalfWidthsTheFontLacksAreMadeByScalingTheirCharactersAlone) {
     plain.settableInstance.advance = 12.0;  // full-width digits: half widths take a scale of 0.5
     request.story.Add(U"ab1c", &plain);
     Bind();
-    TE::UTF16String text;
-    std::vector<TextRun> runs;
-    cache.FetchText(0, &text, &runs, 10);
+    const std::vector<TextRun> runs = Fetch(0, 10);
     ASSERT_EQ(Counts(runs), "2 1 1");
     EXPECT_EQ(runs[0].fStyle, &plain);
     EXPECT_NE(runs[1].fStyle, &plain);
