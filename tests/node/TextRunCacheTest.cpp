@@ -350,3 +350,61 @@ TEST_F(RunCache, HalfWidthsTheFontLacksAreMadeByScalingTheirCharactersAlone) {
     EXPECT_DOUBLE_EQ(runs[1].fStyle->GetHorizontalScale(), 0.5);
     EXPECT_EQ(runs[2].fStyle, &plain);
 }
+
+TEST_F(RunCache, AnyOrderOfQueriesAgreesWithTheStory) {
+    // Random stories of chunks in three styles, asked in random order: every answer must agree
+    // with the story itself, however the chunk arrays were recycled before it.
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    tqfake::SettableStyle styles[3];
+    for (int story = 0; story < 200; ++story) {
+        tqfake::StoryRequest request;
+        const uint32_t chunks = next(6);
+        for (uint32_t c = 0; c < chunks; ++c) {
+            std::u32string text;
+            for (uint32_t i = 1 + next(6); i > 0; --i) text += static_cast<char32_t>(U'a' + next(26));
+            request.story.Add(text, &styles[next(3)]);
+        }
+        settings.fRecomposeHelper = &request;
+        const auto length = static_cast<uint32_t>(request.story.text.size());
+        // No position lies after the limit here: the text's last character has a test of its own.
+        cache.Init(&settings, 0, length, length);
+        // Every other story is read character by character, through a filter that changes nothing.
+        Replace same(0, 0, nullptr, ' ');
+        if (story % 2) cache.PushCharFilter(&same);
+        for (int query = 0; query < 40; ++query) {
+            const uint32_t p = next(length + 3);
+            const bool inside = p < length;
+            uint32_t offset = 99;
+            TextRun* run = cache.RunAt(p, &offset);
+            ASSERT_EQ(run->fStyle, inside ? request.story.StyleAt(static_cast<int32_t>(p)) : nullptr) << story << " " << p;
+            if (inside) {
+                ASSERT_LT(static_cast<int32_t>(offset), run->fCharCount);
+            } else {
+                ASSERT_EQ(offset, 0u);
+            }
+            ASSERT_EQ(cache.CharAt(p, false), inside ? request.story.text[p] : 0u);
+
+            TE::UTF16String text;
+            std::vector<TextRun> runs;
+            const int32_t n = cache.FetchText(p, &text, &runs, static_cast<int32_t>(1 + next(8)));
+            ASSERT_EQ(text.CodePointCount(), n);
+            int32_t covered = 0;
+            for (const TextRun& r : runs) {
+                for (int32_t i = 0; i < r.fCharCount; ++i) {
+                    ASSERT_EQ(r.fStyle, request.story.StyleAt(static_cast<int32_t>(p) + covered + i));
+                    ASSERT_EQ(text[covered + i], request.story.text[p + static_cast<uint32_t>(covered + i)]);
+                }
+                covered += r.fCharCount;
+            }
+            ASSERT_EQ(covered, n);
+            ASSERT_EQ(n > 0, inside);
+        }
+        if (story % 2) cache.PopCharFilter();
+    }
+    settings.fRecomposeHelper = &request;
+    EXPECT_TRUE(TakeAssertions().empty());
+}
