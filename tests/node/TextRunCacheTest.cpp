@@ -365,10 +365,16 @@ TEST_F(RunCache, AnyOrderOfQueriesAgreesWithTheStory) {
         const uint32_t chunks = next(6);
         for (uint32_t c = 0; c < chunks; ++c) {
             std::u32string text;
-            for (uint32_t i = 1 + next(6); i > 0; --i) text += static_cast<char32_t>(U'a' + next(26));
+            // Letters, digits and ideographs, so that Japanese stories split their runs.
+            const char32_t alphabet[] = {U'a', U'b', U'1', U'2', U'3', U' ', 0x6F22, 0x5B57, 0x200B};
+            for (uint32_t i = 1 + next(6); i > 0; --i) text += alphabet[next(9)];
             request.story.Add(text, &styles[next(3)]);
         }
         settings.fRecomposeHelper = &request;
+        // Every third story is vertical Japanese: orientation and automatic tate-chu-yoko split runs.
+        settings.fComposerKind = story % 3 == 0 ? 1 : 0;
+        settings.fVertical = story % 3 == 0 ? 1 : 0;
+        settings.fVerticalValue1 = 2;
         const auto length = static_cast<uint32_t>(request.story.text.size());
         // No position lies after the limit here: the text's last character has a test of its own.
         cache.Init(&settings, 0, length, length);
@@ -406,5 +412,7 @@ TEST_F(RunCache, AnyOrderOfQueriesAgreesWithTheStory) {
         if (story % 2) cache.PopCharFilter();
     }
     settings.fRecomposeHelper = &request;
+    settings.fComposerKind = 0;
+    settings.fVertical = 0;
     EXPECT_TRUE(TakeAssertions().empty());
 }
