@@ -173,7 +173,8 @@ protected:
 
 private:
     double WidthBetween(int32_t from, int32_t to) const;
-    void FinishNodeByRules(BreakNode* node, int32_t start, int32_t end, bool found);
+    // Widths, adjustments, flags, quality and type of the stretch [start, end) the rule search found.
+    void FinishNodeByRules(BreakNode* node, int32_t start, int32_t end);
     void ApplyBreakTable(BreakNode* node, int32_t* end, uint32_t lastVisible);
     void ApplyDictionaryBreak(int32_t start, int32_t* end);
     void ApplyLineStartHyphenation(uint32_t start, int32_t maxChars, const TextRun* run);

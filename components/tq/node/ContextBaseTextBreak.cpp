@@ -499,7 +499,7 @@ bool Context_BaseText::FindBreakByRules(BreakNode* node, int32_t* start, int32_t
     }
     ApplyDictionaryBreak(*start, end);
     if (!found && *end <= *start) return false;
-    FinishNodeByRules(node, *start, *end, found);
+    FinishNodeByRules(node, *start, *end);
     // The break table may have left a forced line end out of the stretch.
     *end = *start + node->fOffset;
     return true;
@@ -537,7 +537,7 @@ void Context_BaseText::ApplyDictionaryBreak(int32_t start, int32_t* end) {
     if (points > 0 && points != *end - start) *end = start + points;
 }
 
-void Context_BaseText::FinishNodeByRules(BreakNode* node, int32_t start, int32_t end, bool) {
+void Context_BaseText::FinishNodeByRules(BreakNode* node, int32_t start, int32_t end) {
     TQ_Globals* settings = Settings();
     double w = WidthBetween(start, end);
     if (fComplexScript && IsInDropcap() && settings && settings->fCurrentDropCap)
