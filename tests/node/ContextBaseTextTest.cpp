@@ -670,6 +670,35 @@ TEST_F(FilledLeaf, CandidatesRunOnAcrossWindowSlides) {
     TakeAssertions();  // the layout driver is not built yet: the stretches measure 0
 }
 
+TEST_F(FilledLeaf, TheRootsCandidatesComeFromItsTextLeaves) {
+    std::u32string text = U"Two paragraphs\u2014no, one: ";
+    for (int i = 0; i < 30; ++i) text += U"again ";
+    text += U"end.\r";
+    request.story.Add(text, &style);
+    root.BeginParagraph(0, 0, static_cast<uint32_t>(text.size()), true, nullptr, false);
+    std::vector<int32_t> offsets;
+    int32_t total = 0;
+    for (int guard = 0; guard < 100; ++guard) {
+        BreakNode node;
+        RunMetrics metrics;
+        double maximum = 0.0;
+        if (!root.NextBreak(&node, &metrics, &maximum, 1000, nullptr)) break;
+        offsets.push_back(node.fOffset);
+        total += node.fOffset;
+        if (node.fBreakType >= BreakType::kLineEnd) {
+            EXPECT_EQ(node.fBreakType, BreakType::kParagraphEnd);
+            break;
+        }
+    }
+    std::vector<int32_t> expected = {4, 11, 4, 5};
+    for (int i = 0; i < 30; ++i) expected.push_back(6);
+    expected.push_back(5);
+    EXPECT_EQ(offsets, expected);
+    EXPECT_EQ(total, static_cast<int32_t>(text.size()));
+    EXPECT_EQ(root.Start(), text.size());
+    TakeAssertions();  // the layout driver is not built yet
+}
+
 TEST_F(FilledLeaf, AdvanceAtTheWindowEndRefillsFromTheOldPosition) {
     Story(std::u32string(200, U'a') + U" b\r");
     uint32_t flags = 0;
