@@ -174,6 +174,9 @@ protected:
     int32_t TextCount() const { return static_cast<int32_t>(fText.CodePointCount()); }
     // The run that holds character i; the last run when i lies beyond them (null without runs).
     const TextRun* RunHolding(int32_t i);
+    // The run that holds output position g (a glyph of a complex-script layout, else a
+    // character) and where it starts; null beyond the runs.
+    const TextRun* RunAtOutput(int32_t g, int32_t* runStart) const;
     // Drops the first n characters of the window (text and runs).
     void DropFront(int32_t n);
     void DeleteAdorners();

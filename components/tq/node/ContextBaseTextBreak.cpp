@@ -29,6 +29,19 @@ bool Context_BaseText::IsNoBreakRun(const TextRun* run) {
     return composition && composition->IsNoBreak();
 }
 
+const TextRun* Context_BaseText::RunAtOutput(int32_t g, int32_t* runStart) const {
+    int32_t first = 0;
+    for (const TextRun& run : fRuns) {
+        if (g < first + run.fCharCount) {
+            if (runStart) *runStart = first;
+            return &run;
+        }
+        first += run.fCharCount;
+    }
+    if (runStart) *runStart = first;
+    return nullptr;
+}
+
 double Context_BaseText::WidthBetween(int32_t from, int32_t to) const {
     return fLayout->WidthBetween(static_cast<uint32_t>(std::max(from, 0)), static_cast<uint32_t>(std::max(to, 0)));
 }

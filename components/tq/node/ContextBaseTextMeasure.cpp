@@ -173,19 +173,36 @@ int32_t ComplexTrailing(const ComplexGlyphs& cg, int32_t gs, int32_t ge, const T
     return t;
 }
 
+// The trailing glyphs of a complex-script stretch and where its glyphs end.
+struct ComplexStretch {
+    int32_t gs, ge;  // the glyphs of the first and the last character
+    int32_t t;       // trailing glyphs
+    int32_t gEnd;    // the glyph of the end, one further on a cluster map
+    bool NothingVisible() const { return gs + t >= gEnd; }
+};
+
+ComplexStretch MeasureTrailing(const ComplexGlyphs& cg, int32_t start, int32_t end, const TQ_Globals* settings,
+                               double* trailingSpaceWidth, uint32_t* lastVisible) {
+    ComplexStretch s{};
+    s.gs = cg.GlyphOf(start);
+    s.ge = cg.GlyphOf(end - 1);
+    s.t = ComplexTrailing(cg, s.gs, s.ge, settings, trailingSpaceWidth, lastVisible);
+    const bool clusterMap = cg.layout.fCurrentMapping && cg.layout.fCurrentMapping->GetKind() == 0;
+    s.gEnd = cg.GlyphOf(end) + (clusterMap && s.t != end ? 1 : 0);
+    return s;
+}
+
 }  // namespace
 
 double Context_BaseText::MeasureComplexStretch(int32_t start, int32_t end, double* sideA, double* sideB,
                                                double* trailingSpaceWidth, uint32_t* lastVisible) {
     TQ_Globals* settings = Settings();
     const ComplexGlyphs cg{*fLayout, fOutputText};
-    const int32_t gs = cg.GlyphOf(start), ge = cg.GlyphOf(end - 1);
-    const int32_t t = ComplexTrailing(cg, gs, ge, settings, trailingSpaceWidth, lastVisible);
-    const bool hbMapping = fLayout->fCurrentMapping && fLayout->fCurrentMapping->GetKind() == 0;
-    const int32_t gEnd = cg.GlyphOf(end) + (hbMapping && t != end ? 1 : 0);
+    const ComplexStretch s = MeasureTrailing(cg, start, end, settings, trailingSpaceWidth, lastVisible);
+    const int32_t gs = s.gs, ge = s.ge, t = s.t;
     *sideA = *sideB = 0.0;
     const int32_t gl = cg.GlyphOf(end - t - 1);
-    if (gs + t >= gEnd) {
+    if (s.NothingVisible()) {
         *sideB = -(cg.X(ge + 1) - cg.X(gs));
         return 0.0;
     }
@@ -200,21 +217,19 @@ double Context_BaseText::MeasureComplexStretch(int32_t start, int32_t end, doubl
 
     if (t > 0) *sideB = -(cg.X(ge + 1) - cg.X(gl + 1));
     // The run holding gl, and the span of runs joined to it from before.
-    int32_t r = 0, runStart = 0;
-    while (r + 1 < static_cast<int32_t>(fRuns.size()) && runStart + fRuns[static_cast<size_t>(r)].fCharCount <= gl)
-        runStart += fRuns[static_cast<size_t>(r++)].fCharCount;
+    int32_t runStart = 0;
+    const TextRun* run = RunAtOutput(gl, &runStart);
     int32_t edge = gl;
-    if (!fRuns.empty() && !fRuns[static_cast<size_t>(r)].fUnbreakableWithNext) {
+    if (run && !run->fUnbreakableWithNext) {
         *sideB += cg.EngineAdvance(gl) - cg.Advance(gl);
-    } else if (!fRuns.empty()) {
-        while (r > 0 && fRuns[static_cast<size_t>(r - 1)].fUnbreakableWithNext &&
-               runStart - fRuns[static_cast<size_t>(r - 1)].fCharCount >= gs) {
-            runStart -= fRuns[static_cast<size_t>(--r)].fCharCount;
-        }
+    } else if (run) {
+        for (size_t r = static_cast<size_t>(run - fRuns.data());
+             r > 0 && fRuns[r - 1].fUnbreakableWithNext && runStart - fRuns[r - 1].fCharCount >= gs; --r)
+            runStart -= fRuns[r - 1].fCharCount;
         edge = std::max(runStart, gs);
     }
-    if (EdgeAmountsAtEnd() && !IsRightToLeftScript(cg.CharAt(edge)) && !fRuns.empty()) {
-        const TextRun* edgeRun = RunHolding(edge);
+    if (EdgeAmountsAtEnd() && !IsRightToLeftScript(cg.CharAt(edge))) {
+        const TextRun* edgeRun = RunAtOutput(edge, nullptr);
         *sideB += settings->GetEdgeAmount(edgeRun ? edgeRun->fStyle : nullptr, cg.GlyphId(edge), false);
     }
     return 0.0;
@@ -222,19 +237,16 @@ double Context_BaseText::MeasureComplexStretch(int32_t start, int32_t end, doubl
 
 double Context_BaseText::MeasureComplexStretchRTL(int32_t start, int32_t end, double* sideA, double* sideB,
                                                   double* trailingSpaceWidth, uint32_t* lastVisible) {
-    TQ_Globals* settings = Settings();
     const ComplexGlyphs cg{*fLayout, fOutputText};
-    const int32_t gs = cg.GlyphOf(start), ge = cg.GlyphOf(end - 1);
-    const int32_t t = ComplexTrailing(cg, gs, ge, settings, trailingSpaceWidth, lastVisible);
-    const bool hbMapping = fLayout->fCurrentMapping && fLayout->fCurrentMapping->GetKind() == 0;
-    const int32_t gEnd = cg.GlyphOf(end) + (hbMapping && t != end ? 1 : 0);
+    const ComplexStretch s = MeasureTrailing(cg, start, end, Settings(), trailingSpaceWidth, lastVisible);
+    const int32_t gs = s.gs, ge = s.ge, t = s.t;
     *sideA = *sideB = 0.0;
     const int32_t gl = cg.GlyphOf(end - t - 1, TERange::kOneFurther);
-    if (gs + t >= gEnd) {
+    if (s.NothingVisible()) {
         *sideA = -(cg.X(ge + 1) - cg.X(gs));
         return 0.0;
     }
-    const TextRun* lastRun = RunHolding(gl);
+    const TextRun* lastRun = RunAtOutput(gl, nullptr);
     if (lastRun && !lastRun->fUnbreakableWithNext) *sideB = cg.EngineAdvance(gl) - cg.Advance(gl);
     if (t > 0) *sideA = -(cg.X(ge + 1) - cg.X(gl + 1));
     uint32_t lastIndex = 0, runIndex = 0;

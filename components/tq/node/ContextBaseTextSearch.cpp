@@ -99,25 +99,13 @@ bool Context_BaseText::FindBreakByWidth(BreakNode* node, int32_t* start, int32_t
         if (fComplexScript) return g >= 0 && g < fOutputText.Count() ? fOutputText[g] : 0;
         return CharAt(g);
     };
-    auto runAtGlyph = [&](int32_t g, int32_t* runStart) -> const TextRun* {
-        int32_t first = 0;
-        for (const TextRun& run : fRuns) {
-            if (g < first + run.fCharCount) {
-                if (runStart) *runStart = first;
-                return &run;
-            }
-            first += run.fCharCount;
-        }
-        if (runStart) *runStart = first;
-        return nullptr;
-    };
     uint32_t first = CharAt(probe - 1);
     uint32_t second = CharAt(probe);
     bool ok = CanBreakBetween(settings, IsNoBreakRun(RunHolding(probe)), fJapanese, first, second);
     int32_t g = glyphOf(probe);
     while (!ok && g > g0 + 1) {
         int32_t runStart = 0;
-        if (IsNoBreakRun(runAtGlyph(g, &runStart))) {
+        if (IsNoBreakRun(RunAtOutput(g, &runStart))) {
             g = runStart;
             second = charAtGlyph(g);
             if (g <= g0) break;
@@ -126,7 +114,7 @@ bool Context_BaseText::FindBreakByWidth(BreakNode* node, int32_t* start, int32_t
             second = first;
         }
         first = charAtGlyph(g - 1);
-        ok = !TQ_CharUtils::IsBreakProhibited(settings, first, second) && !IsNoBreakRun(runAtGlyph(g - 1, nullptr));
+        ok = !TQ_CharUtils::IsBreakProhibited(settings, first, second) && !IsNoBreakRun(RunAtOutput(g - 1, nullptr));
     }
     if (!ok) return fallBack();
 
