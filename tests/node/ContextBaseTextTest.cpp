@@ -23,6 +23,7 @@
 #include <unicode/unistr.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,38 @@ protected:
     LeafStyle style;
     Context_BaseText* leaf = nullptr;
 };
+
+TEST_F(LeafTest, AnyTextGivesCandidatesThatCoverItOnce) {
+    // Random texts of letters, spaces, dashes, controls, joiners, lone surrogates, Thai and an
+    // emoji: every candidate moves on, and together they never pass the text's end.
+    const std::u16string pieces[] = {u"a", u"b", u" ", u"-", u"\u2014", u".", u"/", u"\t", u"\u0007", u"\u0008",
+                                     u"\u00A0", u"\u00AD", u"\u200B", u"\u2001", u"\uFEFF", u"\uFE0F",
+                                     std::u16string(1, char16_t(0xD800)), std::u16string(1, char16_t(0xDC00)), u"\u0016", u"\n", u"\u0E2A\u0E27\u0E31\u0E2A", u"\U0001F600",
+                                     u"\uFFFC", u"\u4E00"};
+    std::mt19937 random(2026);
+    for (int round = 0; round < 300; ++round) {
+        std::u16string text;
+        const int n = 1 + static_cast<int>(random() % 40);
+        for (int i = 0; i < n; ++i) text += pieces[random() % std::size(pieces)];
+        if (random() % 2) text += u'\r';
+        Load(text, random() % 2 == 0);
+        const int32_t count = static_cast<int32_t>(leaf->fText.CodePointCount());
+        int32_t total = 0;
+        for (int guard = 0; guard < 400; ++guard) {
+            BreakNode node;
+            RunMetrics metrics;
+            double maximum = 0.0;
+            if (!leaf->NextBreak(&node, &metrics, &maximum, 1000, nullptr)) break;
+            if (node.fBreakType < BreakType::kLineEnd) {
+                ASSERT_GT(node.fOffset, 0) << round;
+            }
+            total += node.fOffset;
+            ASSERT_LE(total, count) << round;
+            if (node.fBreakType >= BreakType::kLineEnd) break;
+        }
+        TakeAssertions();  // a window that must slide asks the run cache, which holds no story here
+    }
+}
 
 TEST_F(LeafTest, BreakCandidatesOfShortParagraphs) {
     constexpr uint8_t kHyphen = BreakType::kHyphenBit;
