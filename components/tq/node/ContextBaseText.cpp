@@ -17,11 +17,6 @@
 
 namespace {
 
-constexpr uint32_t kWarichuKey = 0x100;
-constexpr uint32_t kTateChuYokoKey = 0x200;
-constexpr uint32_t kRubyKeyA = 0x400;
-constexpr uint32_t kRubyKeyB = 0x800;
-
 // Ignorable characters and line ends: nothing of them shows on a line.
 bool IsInvisible(uint32_t c) { return TQ_CharUtils::IgnoreThisCharacter(c) || TQ_CharUtils::IsLineBreakChar(c); }
 
