@@ -416,3 +416,33 @@ TEST_F(RunCache, AnyOrderOfQueriesAgreesWithTheStory) {
     settings.fVertical = 0;
     EXPECT_TRUE(TakeAssertions().empty());
 }
+
+TEST_F(RunCache, ATateChuYokoGroupCountsTheCharactersBeforeItsChunk) {
+    settings.fComposerKind = 1;
+    settings.fVertical = 1;
+    settings.fVerticalValue1 = 2;
+    struct Case {
+        const char* name;
+        std::u32string before;  // a chunk in another style
+        std::u32string chunk;
+        bool marked;            // the chunk's digit is set tate-chu-yoko
+    };
+    const Case cases[] = {
+        {"one digit before: two in all", U"\u6F22" U"1", U"2\u5B57", true},
+        {"two digits before: three in all", U"\u6F22" U"12", U"3\u5B57", false},
+        {"the character at position 0 is not looked at", U"12", U"3\u5B57", true},
+        {"an ideograph before ends the group", U"\u6F22", U"2\u5B57", true},
+    };
+    for (const Case& c : cases) {
+        tqfake::StoryRequest story;
+        story.story.Add(c.before, &bold);
+        story.story.Add(c.chunk, &plain);
+        settings.fRecomposeHelper = &story;
+        cache.Init(&settings, 0, 0, static_cast<uint32_t>(story.story.text.size()));
+        const auto position = static_cast<uint32_t>(c.before.size());
+        TextRun* run = cache.RunAt(position, nullptr);
+        EXPECT_EQ((run->fFlags & TextRun::kTateChuYoko) != 0, c.marked) << c.name;
+        EXPECT_EQ(run->fCharCount, 1) << c.name;
+    }
+    settings.fRecomposeHelper = &request;
+}
