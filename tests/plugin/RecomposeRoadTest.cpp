@@ -29,14 +29,14 @@ using b1test::HostFixture;
 class ScriptedHostComposer : public ParagraphComposerImpl {
 public:
     ScriptedHostComposer(tqfake::BreakScript& script, uint32_t kind = 0, uint32_t singleLine = 0)
-        : ParagraphComposerImpl(nullptr, kind, singleLine), fScripted(kind, singleLine, script) {}
+        : ParagraphComposerImpl(nullptr, kind, singleLine), fScripted(kind, singleLine, &script) {}
     bool Recompose(IComposeRequest* request) override {
         ZNTE_RecomposeHelper helper(request);
         return fScripted.Recompose(&helper);
     }
 
 private:
-    tqfake::ScriptedComposer fScripted;
+    tqfake::WatchedComposer fScripted;
 };
 
 struct RecomposeRoad : HostFixture {

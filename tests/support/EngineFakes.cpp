@@ -129,24 +129,26 @@ std::unique_ptr<CompositionPolicy> TakeEveryBreakComposer::MakePolicy(RecomposeM
 }
 
 namespace {
-// Plants the script in the root of the compose's table when the compose begins (after the root
-// began its paragraph) and hands everything else to the real policy.
-class PlantingPolicy : public CompositionPolicy {
+// Hands every step to the real policy; plants the script in the root of the compose's table when
+// the compose begins (after the root began its paragraph) and tells the hooks.
+class WatchedPolicy : public CompositionPolicy {
 public:
-    PlantingPolicy(std::unique_ptr<CompositionPolicy> inner, BreakScript& script)
-        : fInner(std::move(inner)), fScript(script) {}
+    WatchedPolicy(std::unique_ptr<CompositionPolicy> inner, BreakScript* script, WatchedComposer& owner)
+        : fInner(std::move(inner)), fScript(script), fOwner(owner) {}
     void Init(TE::IRecomposeHelper* helper) override {
         fInner->Init(helper);
         Mirror();
     }
     void Begin(TQ_Composer* composer, int32_t* index, bool atParagraphStart) override {
-        if (composer->CurrentTable()) fScript.PlantIn(composer->CurrentTable()->fRoot);
+        if (fScript && composer->CurrentTable()) fScript->PlantIn(composer->CurrentTable()->fRoot);
+        if (fOwner.onBegin) fOwner.onBegin(composer);
         fInner->Begin(composer, index, atParagraphStart);
         Mirror();
     }
     bool AddBreak(TQ_Composer* composer, int32_t* index) override { return fInner->AddBreak(composer, index); }
     void Finish(TQ_Composer* composer, int32_t lastIndex, int32_t nextIndex) override {
         fInner->Finish(composer, lastIndex, nextIndex);
+        if (fOwner.onFinish) fOwner.onFinish(composer, lastIndex);
     }
     void End(TQ_Composer* composer) override { fInner->End(composer); }
     bool HasPendingLine() override { return fInner->HasPendingLine(); }
@@ -157,12 +159,13 @@ private:
     void Mirror() { static_cast<CompositionPolicy&>(*this) = static_cast<const CompositionPolicy&>(*fInner); }
 
     std::unique_ptr<CompositionPolicy> fInner;
-    BreakScript& fScript;
+    BreakScript* fScript;
+    WatchedComposer& fOwner;
 };
 }  // namespace
 
-std::unique_ptr<CompositionPolicy> ScriptedComposer::MakePolicy(RecomposeMode mode) {
-    return std::make_unique<PlantingPolicy>(ParagraphComposer::MakePolicy(mode), fScript);
+std::unique_ptr<CompositionPolicy> WatchedComposer::MakePolicy(RecomposeMode mode) {
+    return std::make_unique<WatchedPolicy>(ParagraphComposer::MakePolicy(mode), fScript, *this);
 }
 
 }  // namespace tqfake

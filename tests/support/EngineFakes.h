@@ -407,16 +407,21 @@ private:
     PolicyLog& fLog;
 };
 
-// A composer entry with the real policies, whose tables take their candidates from a script: a
-// paragraph of exactly known widths and break types through the real pricing, fitting and emission.
-class ScriptedComposer : public ParagraphComposer {
+// A composer entry with the real policies, watched. With a script its tables take their
+// candidates from it: a paragraph of exactly known widths and break types through the real
+// pricing, fitting and emission. The hooks see the composer when a compose begins (its table
+// begun) and when the policy has finished, before the final path is taken.
+class WatchedComposer : public ParagraphComposer {
 public:
-    ScriptedComposer(uint32_t kind, uint32_t singleLine, BreakScript& script)
+    WatchedComposer(uint32_t kind, uint32_t singleLine, BreakScript* script = nullptr)
         : ParagraphComposer(kind, singleLine), fScript(script) {}
     std::unique_ptr<CompositionPolicy> MakePolicy(RecomposeMode mode) override;
 
+    std::function<void(TQ_Composer*)> onBegin;
+    std::function<void(TQ_Composer*, int32_t lastIndex)> onFinish;
+
 private:
-    BreakScript& fScript;
+    BreakScript* fScript;
 };
 
 }  // namespace tqfake

@@ -66,6 +66,12 @@ bool Context_BaseText::NextBreak(BreakNode* node, RunMetrics* lineMetrics, doubl
         VX_ASSERT(false, "Context_BaseText::NextBreak: the Japanese break search is not built yet");
         return false;
     }
+    if (fComplexScript) {
+        // The complex-script text is measured by the shaping engine's pass of the glyph layout;
+        // without it every stretch would measure as nothing and a paragraph set as one line.
+        VX_ASSERT(false, "Context_BaseText::NextBreak: the complex-script shaping pass is not built yet");
+        return false;
+    }
 
     // 1. Lazy shaping of the window.
     if (fWidth == kNotShaped) {
