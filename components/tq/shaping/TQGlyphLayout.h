@@ -48,10 +48,12 @@ public:
 
     // Shapes the text run by run (standard and Japanese composers) or through the host's shaping
     // engine (complex-script composer) and fills the glyph records, the report flags, the break
-    // index and the run metrics table. lineRecord is null in the break search; singleLineMode is 1
-    // for the first-line bullet layout; context is the leaf that shapes its text.
-    void Layout(TQ_Globals* settings, const TE::UTF16String* text, std::vector<TextRun>* runs, uint32_t textStart,
-                LineRecord* lineRecord, bool inDropCap, uint8_t groupedText, uint8_t singleLineMode,
+    // index and the run metrics table; the text and the runs are changed in place. startIndex is
+    // the paragraph position of the text's first character, lineRecord null in the break search;
+    // levelsFlag, lineFlags and context (the leaf that shapes its text) serve the complex-script
+    // pass.
+    void Layout(TQ_Globals* globals, TE::UTF16String& text, std::vector<TextRun>& runs, uint32_t startIndex,
+                LineRecord* lineRecord, uint8_t inDropCap, uint8_t inTateChuYoko, uint8_t levelsFlag,
                 uint32_t* lineFlags, ComposeContext* context);
 
     // Starts a layout afresh (the kind bytes, the spacing switches and the per-glyph vectors stay).

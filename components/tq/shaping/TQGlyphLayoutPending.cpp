@@ -4,7 +4,7 @@
 
 #include "VXAssert.h"
 
-void TQ_GlyphLayout::Layout(TQ_Globals*, const TE::UTF16String*, std::vector<TextRun>*, uint32_t, LineRecord*, bool,
+void TQ_GlyphLayout::Layout(TQ_Globals*, TE::UTF16String&, std::vector<TextRun>&, uint32_t, LineRecord*, uint8_t,
                             uint8_t, uint8_t, uint32_t*, ComposeContext*) {
     VX_ASSERT(false, "TQ_GlyphLayout::Layout: not built yet");
 }
