@@ -228,3 +228,92 @@ TEST_F(ComposeContexts, LineFlagsKeepTheWorstGradeAndTellTheLastSegment) {
     EXPECT_EQ(LineFlags::FitGrade(flags), 3u);
     EXPECT_EQ(LineFlags::SegmentIndex(flags), 1u);
 }
+
+namespace {
+
+// The aki before a class after the paragraph start, by class; records what it was asked.
+class StartAkiTable : public tqfake::MojikumiTable {
+public:
+    void GetAkiBefore(uint16_t charClass, uint16_t previousClass, double em, bool vertical, AkiTriple* out) override {
+        asked = {charClass, previousClass};
+        askedEm = em;
+        askedVertical = vertical;
+        out->opt = charClass == 5 ? 3.0 : 0.0;
+    }
+    std::pair<uint16_t, uint16_t> asked{0, 0};
+    double askedEm = 0.0;
+    bool askedVertical = false;
+};
+
+// A mojikumi facet with a settable fixed aki before.
+class FixedAki : public tqfake::MojikumiStyle {
+public:
+    double GetAkiBefore() override { return fixed; }
+    double fixed = -1.0;
+};
+
+class FixedAkiStyle : public tqfake::SettableStyle {
+public:
+    TE::IMojikumiStyle* GetMojikumiStyle() override { return &aki; }
+    FixedAki aki;
+};
+
+}  // namespace
+
+TEST_F(ComposeContexts, TheParagraphStartAkiIsTheTablesOptimumAtTheFirstCharacterOnly) {
+    StartAkiTable table;
+    settings.fMojikumiTable = &table;
+    settings.fParagraphStart = 40;
+    settings.fParagraphStartExtent = 2;  // two leading ignorables
+    FixedAkiStyle style;
+    style.pointSize = 10.0;
+    Log log;
+    tqfake::RecordingContext leaf(&root, &log, "a");
+    leaf.charCount = 3;
+    leaf.firstClass = 5;
+    leaf.firstRun = TextRun(&style);
+    leaf.firstRun.fFlags = TextRun::kUpright;
+
+    EXPECT_EQ(leaf.GetParagraphStartAki(42), 3.0);
+    EXPECT_EQ(table.asked, (std::pair<uint16_t, uint16_t>{5, 23}));  // after the paragraph start class
+    EXPECT_EQ(table.askedEm, 10.0);
+    EXPECT_TRUE(table.askedVertical);
+    EXPECT_EQ(leaf.GetParagraphStartAki(40), 0.0);  // not the first visible character
+    style.aki.fixed = 0.5;                          // a fixed aki: the table is not asked
+    EXPECT_EQ(leaf.GetParagraphStartAki(42), 0.0);
+    style.aki.fixed = -1.0;
+    settings.fMojikumiTable = nullptr;
+    EXPECT_EQ(leaf.GetParagraphStartAki(42), 0.0);
+    leaf.charCount = 0;  // no characters: nothing found
+    EXPECT_EQ(leaf.GetParagraphStartAki(42), 0.0);
+}
+
+TEST_F(ComposeContexts, TextBeforeATabThatEndsTheLineIsNotJustified) {
+    Composite line(&root);
+    tqfake::RecordingContext* first = line.Prepare("a", 2, 20.0);
+    tqfake::RecordingContext* last = line.Prepare("b", 2, 20.0);
+    first->hasText = last->hasText = true;
+    first->text.AppendCodePoint(U'x');
+    last->text.AppendCodePoint(U'y');
+    last->text.AppendCodePoint(0x0009);
+    uint32_t flags = 0;
+    line.Fill(reinterpret_cast<LineRecord*>(&line), 0, &flags, 100, nullptr, nullptr);
+    line.log.clear();
+    double scale = 1.0;
+    double shift = 0.0;
+    EXPECT_TRUE(line.FitLine(60.0, LineAlignment::kJustify, &scale, &shift, &flags));
+    // Nobody is asked for opportunities, and the children keep their widths.
+    EXPECT_EQ(line.log, (Log{"a FitLine 20 3", "b FitLine 20 3"}));
+    // Distributing the free space is the aki engine's, which says it is not built yet.
+    const auto assertions = TakeAssertions();
+    ASSERT_EQ(assertions.size(), 1u);
+    EXPECT_EQ(assertions.front().message, "AkiInformation::Distribute: not built yet");
+
+    // Without the tab each child is asked, from the last.
+    last->text.PopBack();
+    line.log.clear();
+    line.FitLine(60.0, LineAlignment::kJustify, &scale, &shift, &flags);
+    EXPECT_EQ(line.log[0], "b Collect");
+    EXPECT_EQ(line.log[1], "a Collect");
+    TakeAssertions();
+}

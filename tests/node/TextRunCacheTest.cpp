@@ -28,6 +28,13 @@ protected:
         while (int32_t n = cache.FetchText(position, &text, runs, 1000)) position += static_cast<uint32_t>(n);
         return std::u16string(text.Data(), static_cast<size_t>(text.UnitCount()));
     }
+    // The runs of a leaf that takes up to `count` characters from the position.
+    std::vector<TextRun> Fetch(uint32_t position, int32_t count) {
+        TE::UTF16String text;
+        std::vector<TextRun> runs;
+        cache.FetchText(position, &text, &runs, count);
+        return runs;
+    }
     static std::string Counts(const std::vector<TextRun>& runs) {
         std::string s;
         for (const TextRun& r : runs) s += (s.empty() ? "" : " ") + std::to_string(r.fCharCount);
@@ -268,9 +275,7 @@ TEST_F(RunCache, JapaneseVerticalTextSetsShortDigitGroupsTateChuYoko) {
         settings.fRecomposeHelper = &story;
         settings.fVerticalOption2 = c.anyCharacters ? 1 : 0;
         cache.Init(&settings, 0, 0, static_cast<uint32_t>(story.story.text.size()));
-        TE::UTF16String text;
-        std::vector<TextRun> runs;
-        cache.FetchText(0, &text, &runs, 100);
+        const std::vector<TextRun> runs = Fetch(0, 100);
         std::string marked;
         for (const TextRun& r : runs) marked += (r.fFlags & TextRun::kTateChuYoko) ? '1' : '0';
         EXPECT_EQ(Counts(runs), c.runs) << c.name;
@@ -287,9 +292,7 @@ TEST_F(RunCache, TabsLeaveATateChuYokoRunAndACarriageReturnEndsWarichu) {
     bold.settableWarichu.warichu = true;
     request.story.Add(U"ab\rc", &bold);
     Bind();
-    TE::UTF16String text;
-    std::vector<TextRun> runs;
-    cache.FetchText(0, &text, &runs, 100);
+    const std::vector<TextRun> runs = Fetch(0, 100);
     ASSERT_EQ(Counts(runs), "1 1 1");
     EXPECT_EQ(runs[0].fFlags & TextRun::kTateChuYoko, TextRun::kTateChuYoko);
     EXPECT_EQ(runs[1].fFlags & TextRun::kTateChuYoko, 0u);
@@ -298,13 +301,118 @@ TEST_F(RunCache, TabsLeaveATateChuYokoRunAndACarriageReturnEndsWarichu) {
     // Horizontal Japanese: the warichu stops at its CR; the rest is ordinary text.
     settings.fVertical = 0;
     Bind();
-    std::vector<TextRun> warichu;
-    TE::UTF16String more;
-    cache.FetchText(3, &more, &warichu, 100);
+    const std::vector<TextRun> warichu = Fetch(3, 100);
     ASSERT_EQ(Counts(warichu), "2 2");
     EXPECT_EQ(warichu[0].fFlags & TextRun::kWarichu, TextRun::kWarichu);
     EXPECT_EQ(warichu[1].fFlags & TextRun::kWarichu, 0u);
     EXPECT_NE(warichu[1].fStyle, &bold);  // a clone with warichu switched off
     TE::IWarichuStyle* facet = warichu[1].fStyle->GetWarichuStyle();
     EXPECT_FALSE(facet->IsWarichu());
+}
+
+TEST_F(RunCache, APartOfAChunkTakesThePiecesOfItsRunsAndKeepsTheirOrientations) {
+    // Vertical Japanese: ideographs stand upright, the Latin letters between them do not, so the
+    // one chunk holds three runs of 5.
+    settings.fComposerKind = 1;
+    settings.fVertical = 1;
+    request.story.Add(U"\u6F22\u5B57\u6F22\u5B57\u6F22abcde\u6F22\u5B57\u6F22\u5B57\u6F22", &plain);
+    Bind();
+    TE::UTF16String text;
+    std::vector<TextRun> runs;
+    EXPECT_EQ(cache.FetchText(3, &text, &runs, 12), 12);
+    ASSERT_EQ(Counts(runs), "2 5 5");
+    EXPECT_EQ(runs[0].fFlags & TextRun::kUpright, TextRun::kUpright);
+    EXPECT_EQ(runs[1].fFlags & (TextRun::kUpright | TextRun::kUprightRoman), 0u);
+
+    // Equal styles whose roman orientation differs stay apart in a leaf: with the style's
+    // upright-roman switch the letters carry 0x40 and the ideographs 0x08 only.
+    plain.settableVertical.uprightRoman = true;
+    Bind();
+    const std::vector<TextRun> roman = Fetch(4, 2);
+    ASSERT_EQ(Counts(roman), "1 1");
+    EXPECT_EQ(roman[0].fFlags & TextRun::kUprightRoman, 0u);
+    EXPECT_EQ(roman[1].fFlags & TextRun::kUprightRoman, TextRun::kUprightRoman);
+    EXPECT_TRUE(TakeAssertions().empty());
+}
+
+TEST_F(RunCache, HalfWidthsTheFontLacksAreMadeByScalingTheirCharactersAlone) {
+    settings.fComposerKind = 1;
+    constexpr uint32_t kHalfWidths = 0x68776964;  // 'hwid'
+    plain.settableComposition.features = {kHalfWidths};
+    plain.pointSize = 12.0;
+    plain.settableInstance.advance = 12.0;  // full-width digits: half widths take a scale of 0.5
+    request.story.Add(U"ab1c", &plain);
+    Bind();
+    const std::vector<TextRun> runs = Fetch(0, 10);
+    ASSERT_EQ(Counts(runs), "2 1 1");
+    EXPECT_EQ(runs[0].fStyle, &plain);
+    EXPECT_NE(runs[1].fStyle, &plain);
+    EXPECT_DOUBLE_EQ(runs[1].fStyle->GetHorizontalScale(), 0.5);
+    EXPECT_EQ(runs[2].fStyle, &plain);
+}
+
+TEST_F(RunCache, AnyOrderOfQueriesAgreesWithTheStory) {
+    // Random stories of chunks in three styles, asked in random order: every answer must agree
+    // with the story itself, however the chunk arrays were recycled before it.
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    tqfake::SettableStyle styles[3];
+    for (int story = 0; story < 200; ++story) {
+        tqfake::StoryRequest request;
+        const uint32_t chunks = next(6);
+        for (uint32_t c = 0; c < chunks; ++c) {
+            std::u32string text;
+            // Letters, digits and ideographs, so that Japanese stories split their runs.
+            const char32_t alphabet[] = {U'a', U'b', U'1', U'2', U'3', U' ', 0x6F22, 0x5B57, 0x200B};
+            for (uint32_t i = 1 + next(6); i > 0; --i) text += alphabet[next(9)];
+            request.story.Add(text, &styles[next(3)]);
+        }
+        settings.fRecomposeHelper = &request;
+        // Every third story is vertical Japanese: orientation and automatic tate-chu-yoko split runs.
+        settings.fComposerKind = story % 3 == 0 ? 1 : 0;
+        settings.fVertical = story % 3 == 0 ? 1 : 0;
+        settings.fVerticalValue1 = 2;
+        const auto length = static_cast<uint32_t>(request.story.text.size());
+        // No position lies after the limit here: the text's last character has a test of its own.
+        cache.Init(&settings, 0, length, length);
+        // Every other story is read character by character, through a filter that changes nothing.
+        Replace same(0, 0, nullptr, ' ');
+        if (story % 2) cache.PushCharFilter(&same);
+        for (int query = 0; query < 40; ++query) {
+            const uint32_t p = next(length + 3);
+            const bool inside = p < length;
+            uint32_t offset = 99;
+            TextRun* run = cache.RunAt(p, &offset);
+            ASSERT_EQ(run->fStyle, inside ? request.story.StyleAt(static_cast<int32_t>(p)) : nullptr) << story << " " << p;
+            if (inside) {
+                ASSERT_LT(static_cast<int32_t>(offset), run->fCharCount);
+            } else {
+                ASSERT_EQ(offset, 0u);
+            }
+            ASSERT_EQ(cache.CharAt(p, false), inside ? request.story.text[p] : 0u);
+
+            TE::UTF16String text;
+            std::vector<TextRun> runs;
+            const int32_t n = cache.FetchText(p, &text, &runs, static_cast<int32_t>(1 + next(8)));
+            ASSERT_EQ(text.CodePointCount(), n);
+            int32_t covered = 0;
+            for (const TextRun& r : runs) {
+                for (int32_t i = 0; i < r.fCharCount; ++i) {
+                    ASSERT_EQ(r.fStyle, request.story.StyleAt(static_cast<int32_t>(p) + covered + i));
+                    ASSERT_EQ(text[covered + i], request.story.text[p + static_cast<uint32_t>(covered + i)]);
+                }
+                covered += r.fCharCount;
+            }
+            ASSERT_EQ(covered, n);
+            ASSERT_EQ(n > 0, inside);
+        }
+        if (story % 2) cache.PopCharFilter();
+    }
+    settings.fRecomposeHelper = &request;
+    settings.fComposerKind = 0;
+    settings.fVertical = 0;
+    EXPECT_TRUE(TakeAssertions().empty());
 }

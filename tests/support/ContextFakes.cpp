@@ -27,6 +27,7 @@ TE::IDrawingStyle* SettableStyle::Clone() {
     clone->settableGrid = settableGrid;
     clone->settableVertical = settableVertical;
     clone->settableRuby = settableRuby;
+    clone->settableInstance = settableInstance;
     clone->fontScript = fontScript;
     clones.push_back(std::move(clone));
     return clones.back().get();
@@ -129,6 +130,14 @@ void RecordingContext::WriteToWax(double* origin, TE::IWaxBuilder*) {
 double RecordingContext::GetWidth(double* lineEndHang, double*) {
     if (lineEndHang) *lineEndHang = hang;
     return width;
+}
+
+bool RecordingContext::GetFirstCharInfo(uint16_t* mojikumiClass, uint32_t* codePoint, TextRun* runCopy, bool) {
+    if (charCount == 0) return false;
+    if (mojikumiClass) *mojikumiClass = firstClass;
+    if (codePoint) *codePoint = 0x3042;
+    if (runCopy) *runCopy = firstRun;
+    return true;
 }
 
 bool RecordingContext::MarkLineStart(bool force) {

@@ -8,6 +8,7 @@
 #include "composer/BreakNode.h"
 #include "composer/RunMetrics.h"
 #include "node/ComposeContext.h"
+#include "node/TextRun.h"
 
 #include <deque>
 #include <memory>
@@ -64,10 +65,18 @@ public:
     TE::IGridRelatedStyle* GetGridRelatedStyle() override { return &settableGrid; }
     TE::IVerticalRelatedStyle* GetVerticalRelatedStyle() override { return &settableVertical; }
     TE::IKentenRubyStyle* GetKentenRubyStyle() override { return &settableRuby; }
+    TE::IFontInstance* GetFontInstance(bool) override { return &settableInstance; }
     int32_t GetFontScript() override { return fontScript; }
     TE::IDrawingStyle* Clone() override;
 
+    // A font instance whose glyphs all advance by `advance`.
+    struct Instance : FontInstance {
+        double GetGlyphWidth(uint32_t) override { return advance; }
+        double advance = 0.0;
+    };
+
     Composition settableComposition;
+    Instance settableInstance;
     Warichu settableWarichu;
     Grid settableGrid;
     Vertical settableVertical;
@@ -158,6 +167,9 @@ public:
     bool MarkLineStart(bool force) override;
     bool MarkLineEnd(bool force) override;
     void SetCharOrigins(const double* origins) override { receivedOrigins = origins; }
+    void CollectJustification(int32_t, uint32_t*, AkiInformation*) override { fLog->push_back(fName + " Collect"); }
+    // With characters: the first character's class and run are firstClass and firstRun.
+    bool GetFirstCharInfo(uint16_t* mojikumiClass, uint32_t* codePoint, TextRun* runCopy, bool) override;
 
     std::vector<std::string>* fLog;
     std::string fName;
@@ -172,6 +184,8 @@ public:
     bool hasText = false;
     TE::UTF16String text;
     const double* receivedOrigins = nullptr;
+    uint16_t firstClass = 0;
+    TextRun firstRun;
 };
 
 // A context whose children are prepared recording contexts, handed out in order by its

@@ -82,7 +82,7 @@ public:
     uint32_t CharAt(uint32_t position, bool ignoreLimits);
     // The run holding the position; *offsetInRun (when given) receives the position's offset in
     // it. Where there is no text the answer is a run with a null style and no characters, and the
-    // offset is 0.
+    // offset is 0. The run lives in the cache: the next call that reads the cache may move it.
     TextRun* RunAt(uint32_t position, uint32_t* offsetInRun);
     // The character before the position (at it when `inclusive`); with `skipIgnorables` ignorable
     // characters are passed over and counted in *skipped. 0 when there is none.
@@ -143,6 +143,5 @@ private:
     int32_t fChunkCCount = 0;
     uint8_t fJapanese = 0;                           // composer kind 1
     uint8_t fVertical = 0;                           // the text is vertical
-    uint8_t fLastBuildFlags = 0;                     // BuildRunAt: the chunk was fetched specially
     TextRun fNoText;                                 // the answer of RunAt where there is no text
 };
