@@ -2,17 +2,11 @@
 // in a monospaced face: the width search of a pending line and the measures of its stretch, in
 // advances of the face.
 
-#include "znte/HostFixture.h"
+#include "node/MonoStoryFixture.h"
 
-#include "IComposeAttributes.h"
-#include "attributes/AttributeSet.h"
 #include "composer/BreakNode.h"
 #include "composer/RunMetrics.h"
-#include "composer/TQComposer.h"
 #include "composer/TQTable.h"
-#include "layout/ComposeRequest.h"
-#include "node/ContextRoot.h"
-#include "znte/ZNTEComposeHelpers.h"
 
 #include "support/EngineFakes.h"
 
@@ -29,42 +23,18 @@ public:
     double remaining = 0.0;
 };
 
-struct LeafOverAHostStory : b1test::HostFixture {
-    void SetUp() override {
-        HostFixture::SetUp();
-        host::attributes::TextAttributes values;
-        values.fontFamily = "DejaVu Sans Mono";
-        values.pointSize = 10.0;
-        mono = host::attributes::AttributeSet::Create(values);
-    }
-    void TearDown() override {
-        story.SetText(u"", &body, &body);
-        mono->Release();
-        HostFixture::TearDown();
-    }
+struct LeafOverAHostStory : MonoHostStory {
     // The first candidate of the paragraph at 0, asked with the policy (or none).
     BreakNode FirstBreak(const std::u16string& text, CompositionPolicy* policy) {
-        IVXUnknown* style = static_cast<IDrawingStyleAttributes*>(mono);
-        story.SetText(text, style, style);
-        host::ComposeRequest request(doc, *chain, 0);
-        ZNTE_RecomposeHelper helper(&request);
-        TQ_Composer composer;
-        composer.SetupForRecompose(&helper, 0);
-        composer.fHyphenMinWord = 1000;  // the hyphenation scan comes with its own issue
         BreakNode node;
-        {
-            Context_Root root(&composer);
-            root.BeginParagraph(0, static_cast<uint32_t>(helper.GetTextRangeStart()),
-                                static_cast<uint32_t>(helper.GetTextLength()), true, nullptr, false);
+        WithRoot(text, [&](Context_Root& root, TQ_Composer& composer) {
+            composer.fHyphenMinWord = 1000;  // the hyphenation scan comes with its own issue
             RunMetrics metrics;
             double maximum = 0.0;
             EXPECT_TRUE(root.NextBreak(&node, &metrics, &maximum, TQTable::kNoCharacterLimit, policy));
-        }
-        composer.Reset();
+        });
         return node;
     }
-
-    host::attributes::AttributeSet* mono = nullptr;
 };
 
 }  // namespace
