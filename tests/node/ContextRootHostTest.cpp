@@ -70,3 +70,22 @@ TEST_F(RootOverAHostStory, CandidatesOfShortParagraphs) {
         if (a.message != "Context_BaseText::HyphenateRange: not built yet") ADD_FAILURE() << a.message;
     }
 }
+
+TEST_F(RootOverAHostStory, ParagraphsOfNothingOrOfBadTextEndWithoutHarm) {
+    struct Case {
+        const char* name;
+        std::u16string text;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"only the paragraph end", u"\r", {"1:128"}},
+        {"no text at all (the host ends every story with a paragraph end)", u"", {"1:128"}},
+        {"a lone high surrogate", u"a\xD800" u" b\r", {"3:0", "5:128"}},
+        {"a lone low surrogate", u"\xDC00\r", {"2:128"}},
+        {"only ignorables", u"\u200B\uFEFF\r", {"3:128"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Candidates(c.text, nullptr), c.expected) << c.name;
+    for (const auto& a : TakeAssertions()) {
+        if (a.message != "Context_BaseText::HyphenateRange: not built yet") ADD_FAILURE() << a.message;
+    }
+}
