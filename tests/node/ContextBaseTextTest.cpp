@@ -150,7 +150,7 @@ TEST_F(LeafTest, AnyTextGivesCandidatesThatCoverItOnce) {
             ASSERT_LE(total, count) << round;
             if (node.fBreakType >= BreakType::kLineEnd) break;
         }
-        TakeAssertions();  // a window that must slide asks the run cache, which holds no story here
+        EXPECT_TRUE(TakeAssertions().empty()) << round;
     }
 }
 
@@ -562,7 +562,7 @@ TEST_F(LeafTest, ComplexScriptGlyphCharactersHoldTheWholeText) {
     ASSERT_GE(leaf->fOutputText.Capacity(), 5);
     EXPECT_EQ(leaf->fOutputText[0], u'a');
     EXPECT_EQ(leaf->fOutputText[2], u'c');
-    TakeAssertions();  // the layout driver's own "not built yet"
+    EXPECT_TRUE(TakeAssertions().empty());
 }
 
 TEST_F(LeafTest, AWindowNeverMovesBeforeTheLeafStart) {
@@ -656,7 +656,7 @@ TEST_F(FilledLeaf, JapaneseFillsStopAtRunKeys) {
     EXPECT_EQ(leaf->Fill(&line, 0, &flags, 1000, &stop, nullptr), 3u);
     EXPECT_TRUE(stop);
     EXPECT_TRUE(leaf->fRuns.back().fFlags & TextRun::kWarichu);
-    TakeAssertions();  // the layout driver is not built yet
+    TakeAssertions();  // the Japanese spacing passes of the layout are not built yet
 
     // A run of another key ends the stretch without *stop.
     request.story = {};
@@ -698,7 +698,7 @@ TEST_F(FilledLeaf, CandidatesRunOnAcrossWindowSlides) {
     expected.push_back(4);
     EXPECT_EQ(offsets, expected);
     EXPECT_LE(leaf->fText.CodePointCount(), Context_BaseText::kWindowChars + 6);
-    TakeAssertions();  // the layout driver is not built yet: the stretches measure 0
+    EXPECT_TRUE(TakeAssertions().empty());
 }
 
 TEST_F(FilledLeaf, TheRootsCandidatesComeFromItsTextLeaves) {
@@ -727,7 +727,7 @@ TEST_F(FilledLeaf, TheRootsCandidatesComeFromItsTextLeaves) {
     EXPECT_EQ(offsets, expected);
     EXPECT_EQ(total, static_cast<int32_t>(text.size()));
     EXPECT_EQ(root.Start(), text.size());
-    TakeAssertions();  // the layout driver is not built yet
+    EXPECT_TRUE(TakeAssertions().empty());
 }
 
 TEST_F(FilledLeaf, AdvanceAtTheWindowEndRefillsFromTheOldPosition) {

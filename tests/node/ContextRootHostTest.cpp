@@ -2,17 +2,11 @@
 // candidates come from the root's own text leaves, shaped by the glyph layout in a monospaced
 // face, so every width is a count of characters.
 
-#include "znte/HostFixture.h"
+#include "node/MonoStoryFixture.h"
 
-#include "IComposeAttributes.h"
-#include "attributes/AttributeSet.h"
 #include "composer/BreakNode.h"
 #include "composer/RunMetrics.h"
-#include "composer/TQComposer.h"
 #include "composer/TQTable.h"
-#include "layout/ComposeRequest.h"
-#include "node/ContextRoot.h"
-#include "znte/ZNTEComposeHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -21,50 +15,28 @@
 
 namespace {
 
-struct RootOverAHostStory : b1test::HostFixture {
-    void SetUp() override {
-        HostFixture::SetUp();
-        host::attributes::TextAttributes values;
-        values.fontFamily = "DejaVu Sans Mono";
-        values.pointSize = 10.0;
-        mono = host::attributes::AttributeSet::Create(values);
-    }
-    void TearDown() override {
-        story.SetText(u"", &body, &body);
-        mono->Release();
-        HostFixture::TearDown();
-    }
+struct RootOverAHostStory : MonoHostStory {
     // The candidates of the paragraph at 0: "offset:type" with each offset from the paragraph
     // start, and the width of the text up to each (relative widths summed).
     std::vector<std::string> Candidates(const std::u16string& text, std::vector<double>* widths) {
-        IVXUnknown* style = static_cast<IDrawingStyleAttributes*>(mono);
-        story.SetText(text, style, style);
-        host::ComposeRequest request(doc, *chain, 0);
-        ZNTE_RecomposeHelper helper(&request);
-        TQ_Composer composer;
-        composer.SetupForRecompose(&helper, 0);
-        Context_Root root(&composer);
-        root.BeginParagraph(0, static_cast<uint32_t>(helper.GetTextRangeStart()),
-                            static_cast<uint32_t>(helper.GetTextLength()), true, nullptr, false);
         std::vector<std::string> out;
-        int32_t at = 0;
-        double width = 0.0;
-        for (int guard = 0; guard < 100; ++guard) {
-            BreakNode node;
-            RunMetrics metrics;
-            double maximum = 1.0;
-            if (!root.NextBreak(&node, &metrics, &maximum, TQTable::kNoCharacterLimit, nullptr)) break;
-            at += node.fOffset;
-            width += node.fWidth;
-            out.push_back(std::to_string(at) + ":" + std::to_string(node.fBreakType));
-            if (widths) widths->push_back(width);
-            if (node.fBreakType >= BreakType::kLineEnd) break;
-        }
-        composer.Reset();
+        WithRoot(text, [&](Context_Root& root, TQ_Composer&) {
+            int32_t at = 0;
+            double width = 0.0;
+            for (int guard = 0; guard < 100; ++guard) {
+                BreakNode node;
+                RunMetrics metrics;
+                double maximum = 1.0;
+                if (!root.NextBreak(&node, &metrics, &maximum, TQTable::kNoCharacterLimit, nullptr)) break;
+                at += node.fOffset;
+                width += node.fWidth;
+                out.push_back(std::to_string(at) + ":" + std::to_string(node.fBreakType));
+                if (widths) widths->push_back(width);
+                if (node.fBreakType >= BreakType::kLineEnd) break;
+            }
+        });
         return out;
     }
-
-    host::attributes::AttributeSet* mono = nullptr;
 };
 
 }  // namespace
@@ -94,6 +66,25 @@ TEST_F(RootOverAHostStory, CandidatesOfShortParagraphs) {
     };
     for (const Case& c : cases) EXPECT_EQ(Candidates(c.text, nullptr), c.expected) << c.name;
     // Long enough words ask for the hyphenation scan, which comes with its own issue.
+    for (const auto& a : TakeAssertions()) {
+        if (a.message != "Context_BaseText::HyphenateRange: not built yet") ADD_FAILURE() << a.message;
+    }
+}
+
+TEST_F(RootOverAHostStory, ParagraphsOfNothingOrOfBadTextEndWithoutHarm) {
+    struct Case {
+        const char* name;
+        std::u16string text;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"only the paragraph end", u"\r", {"1:128"}},
+        {"no text at all (the host ends every story with a paragraph end)", u"", {"1:128"}},
+        {"a lone high surrogate", u"a\xD800" u" b\r", {"3:0", "5:128"}},
+        {"a lone low surrogate", u"\xDC00\r", {"2:128"}},
+        {"only ignorables", u"\u200B\uFEFF\r", {"3:128"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Candidates(c.text, nullptr), c.expected) << c.name;
     for (const auto& a : TakeAssertions()) {
         if (a.message != "Context_BaseText::HyphenateRange: not built yet") ADD_FAILURE() << a.message;
     }
