@@ -4,6 +4,7 @@
 // stay flat as paragraphs grow.
 
 #include "attributes/AttributeSet.h"
+#include "core/HostAssert.h"
 #include "core/Session.h"
 #include "layout/ComposeRequest.h"
 #include "layout/Document.h"
@@ -45,6 +46,9 @@ std::u16string MakeText(int length, int paragraphs) {
 
 template <class Composer>
 void Compose(benchmark::State& state, bool singleLine, int paragraphs) {
+    // The host asks for every new line to be rebuilt, which is declined with an assertion; printing
+    // them would be most of what is timed.
+    host::SetAssertionsPrinted(false);
     host::SessionScope session;
     const std::u16string text = MakeText(static_cast<int>(state.range(0)), paragraphs);
     host::Document doc("bench");
