@@ -549,6 +549,18 @@ TEST_F(LeafTest, AdornersAreKeptByRunAndHandedEveryWaxRun) {
     leaf->ApplyAdorners(nullptr, 0, &runIndex, 2);
     EXPECT_EQ(log, (std::vector<std::string>{"set 2+4", "set 2+4", "set 0+2", "c at 0", "a at 2", "b at 2"}));
     EXPECT_EQ(runIndex, 1);
+
+    // One whose run is not there is not kept, and does not outlive the call.
+    struct Counted : Recorder {
+        ~Counted() override { ++*deleted; }
+        int* deleted = nullptr;
+    };
+    int deleted = 0;
+    auto* lost = new Counted;
+    lost->log = &log;
+    lost->deleted = &deleted;
+    leaf->AttachAdorner(lost, 7);
+    EXPECT_EQ(deleted, 1);
 }
 
 TEST_F(LeafTest, ComplexScriptGlyphCharactersHoldTheWholeText) {

@@ -396,18 +396,19 @@ bool Context_BaseText::GetLastCharInfo(uint16_t* mojikumiClass, uint32_t* codePo
 
 // ----- adorners -------------------------------------------------------------------------------
 
+// The leaf owns every adorner handed to it: one it cannot attach (its run cannot be found or
+// holds no characters) is deleted at once, since nobody else would.
 void Context_BaseText::AttachAdorner(TextAdorner* adorner, int32_t runIndex) {
     if (!adorner) return;
     if (!fAdorners) fAdorners = std::make_unique<std::multimap<int32_t, TextAdorner*>>();
-    if (runIndex < 0) {
-        runIndex = FindRunIndex(-runIndex);
-        if (runIndex < 0) return;
+    if (runIndex < 0) runIndex = runIndex == INT32_MIN ? -1 : FindRunIndex(-runIndex);
+    if (runIndex < 0 || runIndex >= static_cast<int32_t>(fRuns.size()) || fRuns[runIndex].fCharCount == 0) {
+        delete adorner;
+        return;
     }
-    if (runIndex >= static_cast<int32_t>(fRuns.size())) return;
     int32_t runStart = 0;
     for (int32_t r = 0; r < runIndex; ++r) runStart += fRuns[r].fCharCount;
     const int32_t n = fRuns[runIndex].fCharCount;
-    if (n == 0) return;
     adorner->SetAdornedText(runStart, n, fText);
     fAdorners->emplace(runIndex, adorner);  // after the adorners already kept under the run
 }
