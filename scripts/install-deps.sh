@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config clang libasan8 libubsan1 libtsan2
   libgtest-dev libgmock-dev libbenchmark-dev
   libicu-dev libboost-dev
   libfreetype-dev libharfbuzz-dev libfontconfig-dev libcairo2-dev

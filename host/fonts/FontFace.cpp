@@ -237,6 +237,18 @@ char32_t FontFace::CharForGlyph(std::uint32_t glyph) const {
     return it == fReverseCmap.end() ? 0 : it->second;
 }
 
+std::uint32_t FontFace::GlyphForSymbolByte(std::uint8_t byte) const {
+    std::lock_guard lock(gLibraryMutex);
+    FT_CharMap previous = fFace->charmap;
+    std::uint32_t glyph = 0;
+    if (FT_Select_Charmap(fFace, FT_ENCODING_MS_SYMBOL) == 0) {
+        glyph = FT_Get_Char_Index(fFace, 0xF000u + byte);
+        if (!glyph) glyph = FT_Get_Char_Index(fFace, byte);
+    }
+    if (previous) FT_Set_Charmap(fFace, previous);
+    return glyph;
+}
+
 double FontFace::Advance(std::uint32_t glyph, bool vertical) const {
     if (glyph >= GlyphCount()) return 0.0;
     if (!vertical) return hb_font_get_glyph_h_advance(fHbFont, glyph) / double(fUnitsPerEm);

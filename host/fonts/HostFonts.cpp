@@ -2,6 +2,8 @@
 
 #include "core/DataBase.h"
 
+#include <unicode/utf16.h>
+
 #include <array>
 #include <cmath>
 #include <map>
@@ -128,11 +130,11 @@ std::vector<std::uint64_t>* HostFont::GetCharacterSegmentation(const char16_t* t
                                                               std::int32_t offset) const {
     auto* out = new std::vector<std::uint64_t>();
     for (std::int32_t i = offset < 0 ? 0 : offset; text && i < length;) {
-        const bool pair = text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 &&
-                          text[i + 1] <= 0xDFFF;
-        const std::uint64_t units = pair ? 2 : 1;
-        out->push_back(static_cast<std::uint64_t>(static_cast<std::uint32_t>(i)) | (units << 32));
-        i += static_cast<std::int32_t>(units);
+        const std::int32_t at = i;
+        UChar32 c;
+        U16_NEXT(reinterpret_cast<const UChar*>(text), i, length, c);
+        const std::uint64_t units = static_cast<std::uint64_t>(i - at);
+        out->push_back(static_cast<std::uint64_t>(static_cast<std::uint32_t>(at)) | (units << 32));
     }
     return out;
 }

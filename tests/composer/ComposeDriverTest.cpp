@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,7 +25,6 @@ protected:
     void SetUp() override {
         AssertionCapture::SetUp();
         tqfake::RegisterMasterCacheFactory();
-        tqfake::InstallStoryResolver();
         source.breaks = {{4, 0, 0, 40.0}, {9, 0, 0, 90.0}, {10, BreakType::kParagraphEnd, 0, 100.0}};
         helper.styled.story = UIDRef(nullptr, 5);
         policies.script = &source;
@@ -43,6 +43,7 @@ protected:
     }
 
     host::SessionScope session;
+    tqtest::StoryResolverScope resolver = tqfake::InstallStoryResolver();
     tqfake::PolicyLog policies;
     tqfake::BreakScript source;
     tqfake::RecordingRecomposeHelper helper;
@@ -301,12 +302,12 @@ TEST_F(ComposeDriver, TheComplexScriptComposerHandsOnItsMappingKind) {
     services.mappingKind = [](const NQQeltoInstanceTE& i) {
         return static_cast<uint32_t>(*reinterpret_cast<const int*>(&i));
     };
-    TQ_Globals::SetServices(services);
+    std::optional<tqtest::ServicesScope> installed(std::in_place, services);
     ASSERT_TRUE(tqfake::TakeEveryBreakComposer(3, 0, policies).Recompose(&helper));
     EXPECT_EQ(helper.shaperId, 7u);
     ASSERT_TRUE(tqfake::TakeEveryBreakComposer(0, 0, policies).Recompose(&helper));
     EXPECT_EQ(helper.shaperId, 0xFFFFFFFFu);
-    TQ_Globals::SetServices({});
+    installed.emplace(TQ_Globals::Services{});
     ASSERT_TRUE(tqfake::TakeEveryBreakComposer(3, 0, policies).Recompose(&helper));
     EXPECT_EQ(helper.shaperId, 0u);  // no instance: no substitution log
 }

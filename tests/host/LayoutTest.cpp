@@ -1,5 +1,9 @@
+#include "IDataBase.h"
+#include "InterfacePtr.h"
+#include "VXComposeIDs.h"
 #include "layout/Document.h"
 #include "layout/LineFitter.h"
+#include "text/ComposeScanner.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +30,16 @@ struct LayoutFixture : ::testing::Test {
         chain = doc.GetChain(story);
     }
 };
+
+// A story's compose scanner names the story (its table strand is the module's, given to new
+// stories by its responder).
+TEST_F(LayoutFixture, AStorysScannerAnswersItsReference) {
+    auto* scanner = new host::ComposeScanner(story);
+    const UIDRef ref = GetUIDRef(scanner->AsUnknown());
+    scanner->Release();
+    EXPECT_TRUE(ref == UIDRef(doc.GetDataBase(), story.GetUID()));
+    EXPECT_NE(story.GetUID(), kInvalidUID);
+}
 
 TEST_F(LayoutFixture, ColumnsBecomeParcelsInFlowOrder) {
     auto parcels = chain->Parcels();

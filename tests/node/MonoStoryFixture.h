@@ -2,7 +2,7 @@
 // A paragraph of the stand-in host set in DejaVu Sans Mono 10 pt and read through the host
 // bridge: every character has one advance of the face, so widths are counts of characters.
 
-#include "znte/HostFixture.h"
+#include "support/HostDocumentFixture.h"
 
 #include "IComposeAttributes.h"
 #include "attributes/AttributeSet.h"
@@ -13,9 +13,9 @@
 
 #include <string>
 
-struct MonoHostStory : b1test::HostFixture {
+struct MonoHostStory : tqtest::HostDocumentFixture {
     void SetUp() override {
-        HostFixture::SetUp();
+        HostDocumentFixture::SetUp();
         host::attributes::TextAttributes values;
         values.fontFamily = "DejaVu Sans Mono";
         values.pointSize = 10.0;
@@ -24,7 +24,7 @@ struct MonoHostStory : b1test::HostFixture {
     void TearDown() override {
         story.SetText(u"", &body, &body);
         mono->Release();
-        HostFixture::TearDown();
+        HostDocumentFixture::TearDown();
     }
     // Sets the story's text in the face, begins a root of a recompose request at the paragraph
     // start and hands it to use(root, composer).

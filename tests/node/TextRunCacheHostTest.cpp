@@ -1,7 +1,7 @@
 // The run cache over a story of the stand-in host, read through the host bridge's compose
 // scanner: what a leaf receives is the host's text and its attribute runs.
 
-#include "znte/HostFixture.h"
+#include "support/HostDocumentFixture.h"
 
 #include "TEDrawingStyle.h"
 #include "attributes/AttributeSet.h"
@@ -27,9 +27,9 @@ public:
     TE::IComposeScanner* fScanner;
 };
 
-struct RunCacheOverAHostStory : b1test::HostFixture {
+struct RunCacheOverAHostStory : tqtest::HostDocumentFixture {
     void SetUp() override {
-        HostFixture::SetUp();
+        HostDocumentFixture::SetUp();
         host::attributes::TextAttributes values;
         plain = host::attributes::AttributeSet::Create(values);
         values.pointSize = 14.0;
@@ -49,7 +49,7 @@ struct RunCacheOverAHostStory : b1test::HostFixture {
         story.SetText(u"", &this->body, &this->body);
         plain->Release();
         bold->Release();
-        HostFixture::TearDown();
+        HostDocumentFixture::TearDown();
     }
 
     host::attributes::AttributeSet* plain = nullptr;

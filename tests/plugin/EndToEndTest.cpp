@@ -13,6 +13,7 @@
 #include "layout/WaxLine.h"
 #include "plugin/ParagraphComposerImpl.h"
 #include "support/EngineFakes.h"
+#include "support/GlobalScopes.h"
 #include "znte/ZNTEComposeHelpers.h"
 
 #include "InterfacePtr.h"
@@ -39,20 +40,13 @@ const char16_t kProse[] =
     u"whole rest of the paragraph along by one place.\r";
 
 // Every story reads as this one to the table cache, so that a composed paragraph is stored and
-// found again. Removed again when the test ends, also on failure.
-class OneStoryResolver {
-public:
-    static constexpr VXUID kStory = 4242;
-    OneStoryResolver() { TQTableEdit::SetStoryResolver(&Resolve); }
-    ~OneStoryResolver() { TQTableEdit::SetStoryResolver(nullptr); }
-
-private:
-    static bool Resolve(TE::IComposeScanner*, TE::ICompositionStyle*, TQTableEdit::StoryBinding* out) {
-        out->story = UIDRef(nullptr, kStory);
-        out->strandUID = kStory + 1;
-        return true;
-    }
-};
+// found again.
+constexpr VXUID kOneStory = 4242;
+bool ResolveOneStory(TE::IComposeScanner*, TE::ICompositionStyle*, TQTableEdit::StoryBinding* out) {
+    out->story = UIDRef(nullptr, kOneStory);
+    out->strandUID = kOneStory + 1;
+    return true;
+}
 
 class EndToEnd : public AssertionCapture {
 protected:
@@ -286,7 +280,7 @@ TEST_F(EndToEnd, TotalFitOnRealTextAgainstAnExhaustiveSearch) {
 }
 
 TEST_F(EndToEnd, ComposingAgainFromTheStoredTableGivesTheSameLines) {
-    OneStoryResolver resolver;
+    tqtest::StoryResolverScope resolver(&ResolveOneStory);
     tqfake::RegisterMasterCacheFactory();
     InterfacePtr<ITQTableMasterCache> cache(QueryMasterCache());
     ASSERT_TRUE(cache);
@@ -296,14 +290,14 @@ TEST_F(EndToEnd, ComposingAgainFromTheStoredTableGivesTheSameLines) {
     ASSERT_TRUE(host::FlowStory(doc, story, &composer).complete);
     const auto fresh = Lines();
     const host::ParagraphSpan first = story.GetParagraph(0);
-    TQTable* stored = cache->Find(UIDRef(nullptr, OneStoryResolver::kStory), RangeData(first.start, first.start + first.length));
+    TQTable* stored = cache->Find(UIDRef(nullptr, kOneStory), RangeData(first.start, first.start + first.length));
     ASSERT_NE(stored, nullptr);
 
     // From the stored table: its nodes are copied, nothing new is stored.
     chain->lines.clear();
     ASSERT_TRUE(host::FlowStory(doc, story, &composer).complete);
     EXPECT_EQ(Lines(), fresh);
-    EXPECT_EQ(cache->Find(UIDRef(nullptr, OneStoryResolver::kStory), RangeData(first.start, first.start + first.length)), stored);
+    EXPECT_EQ(cache->Find(UIDRef(nullptr, kOneStory), RangeData(first.start, first.start + first.length)), stored);
 
     // And without the cache, measured again: the same lines.
     cache->Clear();

@@ -10,9 +10,9 @@
 #include "layout/WaxLine.h"
 #include "plugin/ParagraphComposerImpl.h"
 #include "support/EngineFakes.h"
-#include "znte/ZNTEComposeHelpers.h"
 
-#include "znte/HostFixture.h"
+#include "support/GlobalScopes.h"
+#include "support/HostDocumentFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,27 +22,14 @@
 
 namespace {
 
-using b1test::HostFixture;
+using tqtest::HostDocumentFixture;
 
-// A host composer object of the given kind and policy whose engine entry takes its candidates
-// from the script.
-class ScriptedHostComposer : public ParagraphComposerImpl {
-public:
-    ScriptedHostComposer(tqfake::BreakScript& script, uint32_t kind = 0, uint32_t singleLine = 0)
-        : ParagraphComposerImpl(nullptr, kind, singleLine), fScripted(kind, singleLine, &script) {}
-    bool Recompose(IComposeRequest* request) override {
-        ZNTE_RecomposeHelper helper(request);
-        return fScripted.Recompose(&helper);
-    }
+using tqfake::ScriptedHostComposer;
 
-private:
-    tqfake::WatchedComposer fScripted;
-};
-
-struct RecomposeRoad : HostFixture {
+struct RecomposeRoad : HostDocumentFixture {
     tqfake::BreakScript source;
     void SetUp() override {
-        HostFixture::SetUp();
+        HostDocumentFixture::SetUp();
         // "First paragraph here.\r": words of 6, 10 and 5 characters, 6 points a character.
         source.breaks = {{6, 0, 0, 36.0}, {16, 0, 0, 96.0}, {22, BreakType::kParagraphEnd, 0, 126.0}};
         source.leading = 14.0;

@@ -5,6 +5,8 @@
 #include "composer/TQTable.h"
 #include "composer/TQTableEdit.h"
 #include "composer/TQTableMasterCache.h"
+#include "znte/ZNTEComposeHelpers.h"
+#include "plugin/TQRegistrations.h"
 #include "IFactoryRegistry.h"
 #include "VXImplementationIDs.h"
 #include "core/ObjectModel.h"
@@ -28,13 +30,13 @@ bool ResolveStyledScanner(TE::IComposeScanner* scanner, TE::ICompositionStyle*, 
 }
 }  // namespace
 
-void InstallStoryResolver() { TQTableEdit::SetStoryResolver(&ResolveStyledScanner); }
+tqtest::StoryResolverScope InstallStoryResolver() { return tqtest::StoryResolverScope(&ResolveStyledScanner); }
 
 void RegisterMasterCacheFactory() {
     if (host::ObjectModel::Instance().FindImplementation(kTQTableMasterCacheImpl)) return;
     InterfacePtr<IFactoryRegistry> registry(GetExecutionContextSession(), IID_IFACTORYREGISTRY);
     if (!registry) return;
-    const FactoryRecord record = TQTableMasterCache::GetRegistration();
+    const FactoryRecord record = TQTableMasterCache_Registration();
     const VXFactoryProcs& p = record.fProcs;
     registry->RegisterImplementation(7, record.fImplementationID, p.create, p.destroy, p.size, p.readWrite,
                                      p.secondStream, p.reserved);
@@ -166,6 +168,11 @@ private:
 
 std::unique_ptr<CompositionPolicy> WatchedComposer::MakePolicy(RecomposeMode mode) {
     return std::make_unique<WatchedPolicy>(ParagraphComposer::MakePolicy(mode), fScript, *this);
+}
+
+bool ScriptedHostComposer::Recompose(IComposeRequest* request) {
+    ZNTE_RecomposeHelper helper(request);
+    return fScripted.Recompose(&helper);
 }
 
 }  // namespace tqfake

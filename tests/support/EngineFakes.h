@@ -6,11 +6,13 @@
 
 #include "TEFakeWaxLine.h"
 #include "TEFakes.h"
+#include "support/GlobalScopes.h"
 #include "UIDRef.h"
 #include "composer/BreakNode.h"
 #include "composer/CompositionPolicy.h"
 #include "composer/TQComposer.h"
 #include "node/ContextRoot.h"
+#include "plugin/ParagraphComposerImpl.h"
 
 #include <algorithm>
 #include <functional>
@@ -38,10 +40,9 @@ public:
         uint32_t GetParagraphEndRule() override { return endRule; }
         uint32_t GetParagraphRuleMode(bool) override { return ruleMode; }
         bool GetCompositionSwitch() override { return option25; }
-        bool HasFeature(uint32_t) override { return hasFeature; }
         double left = 0.0, right = 0.0, end = 0.0, firstLine = 0.0;
         uint32_t alignment = 0, endRule = 0, ruleMode = 0;
-        bool rightToLeft = false, ignoresEdgeAlignment = false, option25 = false, hasFeature = false;
+        bool rightToLeft = false, ignoresEdgeAlignment = false, option25 = false;
     };
     struct Justification : JustificationStyle {
         void GetWordSpacing(double* a, double* b, double* c) override { Put(word, a, b, c); }
@@ -123,7 +124,7 @@ public:
 };
 
 // An iterator over a stretch of code points.
-class CodePointIterator : public TextIterator {
+class CodePointIterator final : public TextIterator {
 public:
     CodePointIterator(const std::vector<uint32_t>& text, std::size_t at, std::size_t end)
         : fText(text), fAt(at), fEnd(end) {}
@@ -198,8 +199,8 @@ public:
     int ended = 0;
 };
 
-// Makes the engine see the story of a StyledScanner (TQTableEdit's resolver).
-void InstallStoryResolver();
+// Makes the engine see the story of a StyledScanner (TQTableEdit's resolver) while the scope lives.
+[[nodiscard]] tqtest::StoryResolverScope InstallStoryResolver();
 // Registers the module's master-cache factory with the session of the calling thread, so that the
 // session offers the cache (once per process; later calls find it registered).
 void RegisterMasterCacheFactory();
@@ -422,6 +423,18 @@ public:
 
 private:
     BreakScript* fScript;
+};
+
+// A host composer object of the given kind and policy whose engine entry takes its candidates
+// from the script.
+class ScriptedHostComposer : public ParagraphComposerImpl {
+public:
+    explicit ScriptedHostComposer(BreakScript& script, uint32_t kind = 0, uint32_t singleLine = 0)
+        : ParagraphComposerImpl(nullptr, kind, singleLine), fScripted(kind, singleLine, &script) {}
+    bool Recompose(IComposeRequest* request) override;
+
+private:
+    WatchedComposer fScripted;
 };
 
 }  // namespace tqfake

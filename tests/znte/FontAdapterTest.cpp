@@ -169,6 +169,20 @@ TEST_F(FontAdapter, InstancesTsumeAndPositioning) {
     EXPECT_TRUE(a->PositionGlyphs(fi, 1, &liga, &on, range, flags, 1, nullptr, nullptr, nullptr));
     EXPECT_LT(fi.size(), 3u);
 
+    // Placing with a pen pair: the records enter as pen positions (the plain advances here), keep
+    // them plus what the font's positioning changes, and the pen pair leaves holding the pen's
+    // movement (mode 6): the pair's kerning, which moves the second glyph and nothing before it.
+    std::vector<ShapedGlyph> av = {{a->GetGlyphForChar(U'A'), 0, 0}, {a->GetGlyphForChar(U'V'), 0, 0}};
+    const double advanceA = a->GetGlyphWidth(av[0].glyph), advanceV = a->GetGlyphWidth(av[1].glyph);
+    av[1].SetX(advanceA);
+    double pen[2] = {advanceA + advanceV, 5.0};
+    EXPECT_TRUE(a->PositionGlyphs(av, 0, nullptr, nullptr, nullptr, nullptr, 6, nullptr, nullptr, pen));
+    ASSERT_EQ(av.size(), 2u);
+    EXPECT_NEAR(av[0].GetX(), 0.0, 1e-3);
+    EXPECT_NEAR(av[1].GetX(), advanceA + pen[0], 1e-3);
+    EXPECT_LT(pen[0], advanceV);  // a movement, not the pen it entered with
+    EXPECT_NEAR(pen[1], 0.0, 1e-9);
+
     // Without font services (no session on this thread) no instance can be made.
     host::ScopedExecutionContext none(nullptr);
     EXPECT_EQ(font->CreateFontInstance(m, false), nullptr);

@@ -63,7 +63,7 @@ void LineRecord::InitGridAlign(LineRecord* record) {
     const TQ_Globals* s = record->fSettings;
     record->fAlignmentMode = 0;
     record->fCharAlignOffset = 0.0;
-    if (!s || s->fComposerKind != 1) return;
+    if (!s || s->fComposerKind != TE::kJapaneseComposer) return;
     const RunMetrics& m = record->fMetrics;
     record->fAlignmentMode = s->fGridAlignment;
     switch (s->fGridAlignment) {
@@ -82,7 +82,7 @@ void LineRecord::GridAlignOffset(LineRecord* record, const TQ_LinebreakGlobals* 
     uint32_t mode = s->fGridSetting3;
     if (record->fLineNumber == 1 && s->fGridValue >= 1 && s->fGridOn && mode != 0) mode = 2;
     record->fGridMode = mode;
-    if (s->fComposerKind != 1) return;
+    if (s->fComposerKind != TE::kJapaneseComposer) return;
     const RunMetrics& m = record->fMetrics;
     switch (mode) {
         case 1: record->fGridOffset = -m.Field(7); break;
@@ -199,7 +199,7 @@ LineRecord* LineRecord::GetOrReuse(LineRecord* R, const RunMetrics* M, double w,
         }
         rebuild = rebuild || reason != 0;
     }
-    if (!rebuild && s && s->fComposerKind == 1) {
+    if (!rebuild && s && s->fComposerKind == TE::kJapaneseComposer) {
         for (int field : {1, 4, 7, 8, 9}) {
             if (!(M->Field(field) == C->fMetrics.Field(field))) rebuild = true;
         }

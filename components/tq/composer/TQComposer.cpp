@@ -17,6 +17,11 @@
 
 namespace {
 
+// The host's logs know the cached-node check by this source and line from the module's earliest
+// versions; it keeps them so that reports of it stay comparable.
+constexpr const char* kCachedNodeCheckSource = "components/tq/composer/TQComposer";
+constexpr int kCachedNodeCheckLine = 639;
+
 TQ_Composer* gCachedComposer = nullptr;
 // A plain byte: the cached composer is only ever touched on the main thread.
 uint8_t gCachedComposerBusy = 0;
@@ -131,7 +136,7 @@ bool ParagraphComposer::Recompose(TE::IRecomposeHelper* helper) {
         } else if (length > 2) {
             mode = RecomposeMode::Paragraph;
             if (helper->RequiresSingleLineMode(start, start + static_cast<int32_t>(length)) ||
-                (fComposerKind == 1 && helper->HasSingleLineAttribute())) {
+                (fComposerKind == TE::kJapaneseComposer && helper->HasSingleLineAttribute())) {
                 mode = RecomposeMode::ForcedSingleLine;
             }
         } else {
@@ -193,6 +198,8 @@ TQ_Composer* TQ_Composer::GetCachedComposer() {
     if (!gCachedComposer) gCachedComposer = new TQ_Composer;
     return gCachedComposer;
 }
+
+TQ_Composer* TQ_Composer::ExistingCachedComposer() { return gCachedComposer; }
 
 bool TQ_Composer::IsCachedComposerBusy() { return gCachedComposerBusy != 0; }
 void TQ_Composer::SetCachedComposerBusy(bool busy) { gCachedComposerBusy = busy ? 1 : 0; }
@@ -288,7 +295,7 @@ bool TQ_Composer::Compose(CompositionPolicy* policy, TE::IRecomposeHelper* helpe
             VX_ASSERT_AT(false,
                          "Accessing a cached node beyond table size! Last seen with an indent-to-here "
                          "character (U+0007) in the paragraph.",
-                         "components/tq/composer/TQComposer", 639);
+                         kCachedNodeCheckSource, kCachedNodeCheckLine);
             // Measure from here on: the root first steps over the text the copies cover.
             copying = false;
             if (index > 0 && index - 1 < table->NodeCount()) table->fRoot.Advance(table->Node(index - 1).fOffset);
@@ -316,7 +323,7 @@ bool TQ_Composer::Compose(CompositionPolicy* policy, TE::IRecomposeHelper* helpe
 
     // The complex-script composer hands on the mapping kind of its shaping engine; the others
     // shape through no host engine.
-    if (fRecomposeHelper) fRecomposeHelper->SetShaperId(composerKind == 3 ? ShapingMappingKind() : 0xFFFFFFFFu);
+    if (fRecomposeHelper) fRecomposeHelper->SetShaperId(composerKind == TE::kComplexScriptComposer ? ShapingMappingKind() : 0xFFFFFFFFu);
 
     // Counted before the final path cuts the table after its last node: a table is stored only
     // when the policy went through every node it holds.

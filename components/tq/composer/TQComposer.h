@@ -35,8 +35,8 @@ class ParagraphComposer {
 public:
     ParagraphComposer(uint32_t composerKind, uint32_t singleLine)
         : fComposerKind(composerKind), fSingleLine(singleLine) {}
-    virtual ~ParagraphComposer() = default;
 
+    // The operations in their slot order; the destructor comes after them.
     virtual int32_t GetValue32() { return fValueA; }
     virtual void SetValue32(int32_t value) { fValueA = value; }
     // Hooks around every compose and rebuild; they do nothing.
@@ -44,6 +44,7 @@ public:
     virtual void PreRecompose(TE::IRecomposeHelper*, TQ_Globals*) {}
     virtual void PostRebuild(TE::IRebuildHelper*, TQ_Globals*) {}
     virtual void PostRecompose(TE::IRecomposeHelper*, TQ_Globals*) {}
+    virtual ~ParagraphComposer() = default;
 
     // Composes the paragraph of the request; false when the request was declined or cancelled.
     bool Recompose(TE::IRecomposeHelper* helper);
@@ -54,11 +55,14 @@ public:
     // when the request was declined.
     bool RebuildLine(TE::IRebuildHelper* helper);
 
-    uint32_t fComposerKind;  // 0 standard, 1 Japanese, 3 complex-script
+    uint32_t fComposerKind;  // a TE::ComposerKind
     uint32_t fSingleLine;    // 1 for the single-line composers
-    // The value of GetValue32 and SetValue32. The host composer object's own value is the
-    // one that embeds this entry object (ParagraphComposerImpl::GetValue), not a second field here.
+    // The value of GetValue32 and SetValue32.
     int32_t fValueA = -1;
+    // The value the host composer object reads and writes (ParagraphComposerImpl::GetValue and
+    // SetValue). The engine keeps it as its entry object's last field; seen from the composer
+    // object it is the trailing value after the embedded entry object. One field for both views.
+    int32_t fValueB = -1;
 
 private:
     // Runs one compose on the cached composer when the main thread may use it, else on a fresh one.
@@ -94,6 +98,8 @@ public:
 
     // The process-wide composer of the main thread, made on first use.
     static TQ_Composer* GetCachedComposer();
+    // The main-thread composer when one was made (and not deleted since); never makes one.
+    static TQ_Composer* ExistingCachedComposer();
     static bool IsCachedComposerBusy();
     static void SetCachedComposerBusy(bool busy);
     static void DeleteCachedComposer();

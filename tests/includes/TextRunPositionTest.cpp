@@ -1,5 +1,5 @@
 // Normalising a position in a vector of text runs.
-#include "znte/TextRunPosition.h"
+#include "TextRunPosition.h"
 
 #include "node/TextRun.h"
 
