@@ -20,7 +20,7 @@
 namespace {
 
 // A request whose scanner is the bridge's scanner over the host story.
-class HostStoryRequest : public tqfake::RecomposeHelper {
+class HostStoryRequest final : public tqfake::RecomposeHelper {
 public:
     explicit HostStoryRequest(TE::IComposeScanner* scanner) : fScanner(scanner) {}
     TE::IComposeScanner* GetComposeScanner() override { return fScanner; }

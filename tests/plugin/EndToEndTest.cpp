@@ -275,6 +275,7 @@ TEST_F(EndToEnd, TotalFitOnRealTextAgainstAnExhaustiveSearch) {
         }
         EXPECT_EQ(end, story.GetLength());
     }
+    RecordProperty("exact", exact);
     EXPECT_GE(exact, 4);
     ExpectOnlyPendingAssertions();
 }
