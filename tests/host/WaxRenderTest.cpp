@@ -32,7 +32,8 @@ struct WaxRender : AssertionCapture {
     host::Story& story = doc.NewStory();
     host::Page& page = doc.NewPage(host::PageSide::kRight);
     host::Frame& frame = doc.NewFrame(page, host::Rect{100, 50, 200, 250}, 2, 10.0);
-    // One folder per test process: CTest runs the tests of this fixture in parallel processes.
+    // One folder per test and process: CTest runs the tests of this fixture side by side, and each
+    // removes its folder when it ends.
     std::filesystem::path dir = std::filesystem::temp_directory_path() /
                                 ("tq-render-" + std::to_string(::getpid()) + "-" +
                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());

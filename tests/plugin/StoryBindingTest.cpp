@@ -1,6 +1,6 @@
 // The story binding of break tables as the module installs it when it loads: no resolver of the
-// tests' own, a real story in a real frame and real compose requests. The root's candidates are
-// scripted, so that the test knows how many breaks were measured.
+// tests' own, a real story in a real frame and real compose requests. The root's candidates come
+// from scripted contexts, so that the test knows how many breaks were measured.
 
 #include "IDataBase.h"
 #include "InterfacePtr.h"
@@ -42,8 +42,8 @@ struct StoryBinding : tqtest::HostDocumentFixture {
     }
 
     tqtest::ModuleLoadStep module;
-    tqfake::ScriptedBreakSource source;
-    ParagraphComposerImpl composer{nullptr};
+    tqfake::BreakScript source;
+    tqfake::ScriptedHostComposer composer{source};
 };
 
 TEST_F(StoryBinding, TheSecondComposeOfAParagraphFindsTheTableTheFirstStored) {

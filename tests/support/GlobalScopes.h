@@ -1,11 +1,9 @@
 #pragma once
 // Scopes that install one of the module's globals for a test and put back what was installed
-// before when they end, also when the test fails: the settings' services, the story resolver
-// and a root's break source.
+// before when they end, also when the test fails: the settings' services and the story resolver.
 
 #include "composer/TQGlobals.h"
 #include "composer/TQTableEdit.h"
-#include "node/ContextRoot.h"
 
 namespace tqtest {
 
@@ -32,19 +30,6 @@ public:
 
 private:
     TQTableEdit::StoryResolver fBefore;
-};
-
-class BreakSourceScope {
-public:
-    explicit BreakSourceScope(Context_Root::BreakSource* source) : fBefore(Context_Root::GetBreakSource()) {
-        Context_Root::SetBreakSource(source);
-    }
-    ~BreakSourceScope() { Context_Root::SetBreakSource(fBefore); }
-    BreakSourceScope(const BreakSourceScope&) = delete;
-    BreakSourceScope& operator=(const BreakSourceScope&) = delete;
-
-private:
-    Context_Root::BreakSource* fBefore;
 };
 
 }  // namespace tqtest
