@@ -17,6 +17,7 @@
 #include "layout/Composers.h"
 #include "layout/Document.h"
 #include "layout/DocumentFile.h"
+#include "layout/DocumentClasses.h"
 #include "layout/Lifecycle.h"
 #include "layout/TextFlow.h"
 #include "plugins/Module.h"
@@ -210,6 +211,9 @@ int Save(const std::string& path, const std::string& text, const std::optional<D
     std::u16string units;
     for (char c : text) units.push_back(c == '|' ? u'\r' : static_cast<char16_t>(static_cast<unsigned char>(c)));
     story.SetText(units, nullptr, nullptr);
+    // Versions before 4.0 set a paragraph's drop cap as an item of its own beside the text.
+    const bool oldDropCap = !units.empty() && (!version || *version < DataVersion{4, 0});
+    if (oldDropCap) document.NewLegacyDropCap(story, 0, 0, host::Rect{0.0, 0.0, 24.0, 18.0});
     host::SaveOptions options;
     options.moduleVersion = version;
     // Older versions kept no table strand.
@@ -219,8 +223,9 @@ int Save(const std::string& path, const std::string& text, const std::optional<D
         std::fprintf(stderr, "tqrun: %s\n", error.c_str());
         return 1;
     }
-    std::printf("saved %s: 1 story of %d paragraphs, module data %s%s\n", path.c_str(), story.GetParagraphCount(),
-                VersionText(version).c_str(), options.omitTableStrands ? ", no table strands" : "");
+    std::printf("saved %s: 1 story of %d paragraphs, module data %s%s%s\n", path.c_str(), story.GetParagraphCount(),
+                VersionText(version).c_str(), options.omitTableStrands ? ", no table strands" : "",
+                oldDropCap ? ", an old drop cap" : "");
     return 0;
 }
 
@@ -248,6 +253,8 @@ int Open(const std::string& path) {
         for (const host::CommandRecord& c : commands)
             if (c.command == kAddStrandCmdBoss && c.classData == kTQTableStrandClass)
                 std::printf("  table strand added to story %u\n", c.item.GetUID());
+            else if (c.command == host::kLegacyDropCapDeleteCmdBoss)
+                std::printf("  old drop cap %u handed over to its paragraph\n", c.item.GetUID());
         if (host::DocumentUpdateCount() != updates) std::printf("  root object updated\n");
     }
     for (const auto& story : document->GetStories()) {
