@@ -14,6 +14,12 @@
 #include "layout/Document.h"
 #include "plugin/CompositionUtils.h"
 #include "plugins/Module.h"
+#include "attributes/AttributeSet.h"
+#include "ITextAttributes.h"
+#include "znte/ZNTECalculatedText.h"
+
+#include <algorithm>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -132,12 +138,16 @@ TEST_F(Utilities, CalculatedTextAssertsAndGivesNothingWhereItCannot) {
                               "model != nil @207",
                           }));
 
-    // A null output answers true; the page number itself comes from calculated text.
+    // A null output answers true; the page number itself is calculated text's, as a line shows it.
     PageNumberStyle kind0(0);
     EXPECT_EQ(utils.GetCalculatedText(frameRef, &page24, &kind0, nullptr, 0), 1);
-    const auto messages = Messages();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].rfind("CalculatedText::NewText: not built yet", 0), 0u);
+    std::unique_ptr<WideString> text(utils.NewCalculatedText(frameRef, &page24, &kind0, 0));
+    const CalculatedTextContext context;
+    std::unique_ptr<WideString> engine(CalculatedText::PageNumberText(context, false, frameRef, nullptr));
+    ASSERT_TRUE(text && engine);
+    EXPECT_EQ(text->ToUTF8(), engine->ToUTF8());
+    EXPECT_EQ(text->ToUTF8(), "1");
+    EXPECT_TRUE(Messages().empty());
 }
 
 TEST(UtilitiesOfTheLoadedModule, AnswerOnTheUtilitiesBoss) {
@@ -150,9 +160,17 @@ TEST(UtilitiesOfTheLoadedModule, AnswerOnTheUtilitiesBoss) {
     std::vector<FeatureValue> features{{1, 1}};
     host::SetAssertionsPrinted(false);
     utils->GetSubstitutionFeatures(features, nullptr, 0, 0, 0);
-    EXPECT_TRUE(features.empty());  // the feature selection is not in this build yet, and says so
-    const auto assertions = host::TakeAssertions();
+    EXPECT_TRUE(features.empty());  // no style, nothing to select
+    // A style with ligatures on selects them, once, on (all bits set); one with them off does not.
+    host::attributes::TextAttributes values;
+    InterfacePtr<IDrawingStyleAttributes> style(host::attributes::AttributeSet::Create(values));
+    utils->GetSubstitutionFeatures(features, style.get(), 0, 0, 0);
+    const uint32_t liga = 'l' | ('i' << 8) | ('g' << 16) | (static_cast<uint32_t>('a') << 24);
+    EXPECT_EQ(std::count(features.begin(), features.end(), FeatureValue{liga, 0xFFFFFFFFu}), 1);
+    values.ligatures = false;
+    InterfacePtr<IDrawingStyleAttributes> plain(host::attributes::AttributeSet::Create(values));
+    utils->GetSubstitutionFeatures(features, plain.get(), 0, 0, 0);
+    EXPECT_EQ(std::count_if(features.begin(), features.end(), [&](const FeatureValue& f) { return f.tag == liga; }), 0);
+    EXPECT_TRUE(host::TakeAssertions().empty());
     host::SetAssertionsPrinted(true);
-    ASSERT_EQ(assertions.size(), 1u);
-    EXPECT_EQ(assertions[0].message, "TQ_GlyphLayout::SelectSubstitutionFeatures: not built yet");
 }
