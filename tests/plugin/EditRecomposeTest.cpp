@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -222,5 +223,35 @@ TEST_F(EditRecompose, AnEditInAnotherStoryLeavesTheTables) {
     other.Delete(0, 2);
     EXPECT_EQ(Tables(page), before);
     other.SetText(u"", nullptr, nullptr);
+    ExpectOnlyPendingAssertions();
+}
+
+// A bounded, seeded run of insertions and deletions, each followed by a recompose from the edited
+// paragraph: every time the lines equal a fresh document's with the same text.
+TEST_F(EditRecompose, ASeededRunOfEditsKeepsTheLinesOfAFreshDocument) {
+    std::mt19937 random(20261226);
+    auto pick = [&](int32_t n) { return static_cast<int32_t>(random() % static_cast<uint32_t>(std::max(n, 1))); };
+    const char16_t* words[] = {u"word ", u"x", u"longer words ", u"\r", u"a b c "};
+    Page page(kStory);
+    ASSERT_TRUE(page.Flow().complete);
+    for (int step = 0; step < 30; ++step) {
+        SCOPED_TRACE(step);
+        const int32_t length = page.story.GetLength();
+        const int32_t at = pick(length - 1);
+        if (pick(3) == 0 && length > 40) {
+            page.story.Delete(at, 1 + pick(std::min(12, length - 1 - at)));
+        } else {
+            page.story.Insert(at, words[pick(5)]);
+        }
+        ASSERT_TRUE(page.Flow(page.story.GetParagraph(at).start).complete);
+        const std::u16string text = page.story.GetText();
+        std::vector<LineView> expected;
+        {
+            Page fresh(text);  // another document: its tables are keyed apart
+            ASSERT_TRUE(fresh.Flow().complete);
+            expected = fresh.Lines();
+        }
+        EXPECT_EQ(page.Lines(), expected);
+    }
     ExpectOnlyPendingAssertions();
 }
