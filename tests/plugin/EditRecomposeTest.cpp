@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -227,13 +228,15 @@ TEST_F(EditRecompose, AnEditInAnotherStoryLeavesTheTables) {
 }
 
 // A bounded, seeded run of insertions and deletions, each followed by a recompose from the edited
-// paragraph: every time the lines equal a fresh document's with the same text.
+// paragraph: every time the lines equal a fresh document's with the same text, and the tables
+// kept across the edits hold only breaks the fresh compose has.
 TEST_F(EditRecompose, ASeededRunOfEditsKeepsTheLinesOfAFreshDocument) {
     std::mt19937 random(20261226);
     auto pick = [&](int32_t n) { return static_cast<int32_t>(random() % static_cast<uint32_t>(std::max(n, 1))); };
     const char16_t* words[] = {u"word ", u"x", u"longer words ", u"\r", u"a b c "};
     Page page(kStory);
     ASSERT_TRUE(page.Flow().complete);
+    int checked = 0;
     for (int step = 0; step < 30; ++step) {
         SCOPED_TRACE(step);
         const int32_t length = page.story.GetLength();
@@ -250,8 +253,25 @@ TEST_F(EditRecompose, ASeededRunOfEditsKeepsTheLinesOfAFreshDocument) {
             Page fresh(text);  // another document: its tables are keyed apart
             ASSERT_TRUE(fresh.Flow().complete);
             expected = fresh.Lines();
+            // Every node a kept table holds that is not to be computed again is a break the fresh
+            // compose found at that offset.
+            const std::vector<TQTable*> kept = Tables(page), measured = Tables(fresh);
+            ASSERT_EQ(kept.size(), measured.size());
+            for (size_t p = 0; p < kept.size(); ++p) {
+                if (!kept[p] || !measured[p]) continue;
+                std::set<std::pair<int16_t, uint8_t>> breaks;
+                for (int32_t n = 0; n < measured[p]->NodeCount(); ++n)
+                    breaks.emplace(measured[p]->Node(n).fOffset, measured[p]->Node(n).fBreakType);
+                for (int32_t n = 0; n < kept[p]->NodeCount(); ++n) {
+                    const BreakNode& node = kept[p]->Node(n);
+                    if (node.IsPlaceholder()) continue;
+                    ++checked;
+                    EXPECT_TRUE(breaks.count({node.fOffset, node.fBreakType})) << p << " " << n;
+                }
+            }
         }
         EXPECT_EQ(page.Lines(), expected);
     }
+    EXPECT_GT(checked, 100);
     ExpectOnlyPendingAssertions();
 }
