@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Regenerates the sample documents in samples/ with the command-line host: a document saved as
-# version 3.9 of the module's data would have been (no table strands), which opening converts.
+# version 3.9 of the module's data would have been (no table strands, an old drop cap), which
+# opening converts.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"

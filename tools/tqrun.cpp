@@ -17,9 +17,17 @@
 #include "layout/Composers.h"
 #include "layout/Document.h"
 #include "layout/DocumentFile.h"
+#include "layout/DocumentClasses.h"
 #include "layout/Lifecycle.h"
 #include "layout/TextFlow.h"
 #include "plugins/Module.h"
+#include "ISession.h"
+#include "VXInterfaceIDs.h"
+#include "composer/TQTableMasterCache.h"
+
+#include <algorithm>
+#include <climits>
+#include <vector>
 
 #include <cstdio>
 #include <optional>
@@ -45,6 +53,9 @@ void PrintUsage(const char* program) {
     std::printf("  --text TEXT      the story's text for --save (paragraphs end at '|')\n");
     std::printf("  --older VERSION  --save as a version before this one would: MAJOR.MINOR, or none\n");
     std::printf("  --open PATH      open a saved document and print its stories\n");
+    std::printf("  --edit EDIT      with a document: after composing it, POS+TEXT inserts TEXT before POS or\n");
+    std::printf("                   POS-COUNT deletes COUNT characters; it is composed again from the edited\n");
+    std::printf("                   paragraph, and each paragraph says whether it came from the master cache\n");
 }
 
 std::string Utf8(const std::u16string& text, int32_t start, int32_t count) {
@@ -78,8 +89,60 @@ std::string Utf8(const std::u16string& text, int32_t start, int32_t count) {
     return out;
 }
 
-// Composes the document and prints its lines; the exit status.
-int ComposeDocument(const tqrun::DocumentSpec& spec, const std::string& composerName) {
+// One edit between two composes: `deleted` characters at position, or `inserted` before it.
+struct EditSpec {
+    int32_t position = 0;
+    int32_t deleted = 0;
+    std::u16string inserted;
+};
+
+// "POS+TEXT" inserts TEXT before POS, "POS-COUNT" deletes COUNT characters at POS.
+bool ParseEdit(const char* text, EditSpec* edit) {
+    char* end = nullptr;
+    const long position = std::strtol(text, &end, 10);
+    if (end == text || position < 0 || position > INT32_MAX || (*end != '+' && *end != '-')) return false;
+    edit->position = static_cast<int32_t>(position);
+    if (*end == '-') {
+        char* tail = nullptr;
+        const long count = std::strtol(end + 1, &tail, 10);
+        if (tail == end + 1 || *tail != 0 || count <= 0 || count > INT32_MAX) return false;
+        edit->deleted = static_cast<int32_t>(count);
+        return true;
+    }
+    for (const char* c = end + 1; *c; ++c) edit->inserted.push_back(static_cast<char16_t>(static_cast<unsigned char>(*c)));
+    return !edit->inserted.empty();
+}
+
+int32_t ParagraphStart(const host::Story& story, int n) {
+    int32_t at = 0;
+    for (int p = 0; p < n && at < story.GetLength(); ++p) {
+        const host::ParagraphSpan span = story.GetParagraph(at);
+        at = span.start + std::max(span.length, 1);
+    }
+    return at;
+}
+
+// The table the module's master cache holds under each paragraph's present range (null for none).
+std::vector<const void*> ParagraphTables(host::Story& story) {
+    InterfacePtr<ITQTableMasterCache> cache(
+        static_cast<ITQTableMasterCache*>(GetExecutionContextSession()->QueryInterface(IID_ITQTABLEMASTERCACHE)));
+    std::vector<const void*> out;
+    for (int p = 0; p < story.GetParagraphCount(); ++p) {
+        const host::ParagraphSpan span = story.GetParagraph(ParagraphStart(story, p));
+        out.push_back(cache ? static_cast<const void*>(cache->Find(UIDRef(story.GetDataBase(), story.GetUID()),
+                                                                   RangeData(span.start, span.start + span.length)))
+                            : nullptr);
+    }
+    return out;
+}
+
+void PrintLines(host::Document& doc, host::Story& story, const std::string& composerName,
+                const host::FlowResult& result);
+
+// Composes the document and prints its lines; with an edit, makes it, composes again from the
+// edited paragraph and says which paragraphs came from the master cache. The exit status.
+int ComposeDocument(const tqrun::DocumentSpec& spec, const std::string& composerName,
+                    const std::optional<EditSpec>& edit) {
     IParagraphComposer* composer = host::CreateComposer(composerName);
     if (!composer) {
         std::fprintf(stderr, "no composer is named '%s'\n", composerName.c_str());
@@ -126,9 +189,41 @@ int ComposeDocument(const tqrun::DocumentSpec& spec, const std::string& composer
 
     host::ComposeSettings settings;
     settings.singleLine = singleLine;
-    const host::FlowResult result = host::FlowStory(doc, story, composer, settings);
+    host::FlowResult result = host::FlowStory(doc, story, composer, settings);
+    PrintLines(doc, story, composerName, result);
+    if (edit) {
+        const std::vector<const void*> before = ParagraphTables(story);
+        const int32_t from = story.GetParagraph(std::clamp(edit->position, 0, story.GetLength())).start;
+        if (edit->deleted > 0) {
+            story.Delete(edit->position, edit->deleted);
+            std::printf("edit: %d characters deleted at %d\n", edit->deleted, edit->position);
+        } else {
+            story.Insert(std::clamp(edit->position, 0, story.GetLength()), edit->inserted);
+            std::printf("edit: %zu characters inserted at %d\n", edit->inserted.size(), edit->position);
+        }
+        result = host::FlowStory(doc, story, composer, settings, from);
+        // A paragraph whose stored table is one of those before the edit was copied from it.
+        const std::vector<const void*> after = ParagraphTables(story);
+        for (std::size_t p = 0; p < after.size(); ++p) {
+            const host::ParagraphSpan span = story.GetParagraph(ParagraphStart(story, static_cast<int>(p)));
+            const bool kept = after[p] && std::find(before.begin(), before.end(), after[p]) != before.end();
+            std::printf("  paragraph %zu [%d, %d): %s\n", p + 1, span.start, span.start + span.length,
+                        span.start + span.length <= from ? "before the edit, not recomposed"
+                        : kept                           ? "from the master cache"
+                                                         : "measured");
+        }
+        PrintLines(doc, story, composerName, result);
+    }
     composer->Release();
+    if (!result.complete) {
+        std::printf("composed up to character %d of %d\n", result.composedTo, story.GetLength());
+        return 3;
+    }
+    return 0;
+}
 
+void PrintLines(host::Document& doc, host::Story& story, const std::string& composerName,
+                const host::FlowResult& result) {
     host::TextChain* chain = doc.GetChain(story);
     std::printf("%s: %d characters, %d paragraphs, %zu lines in %d requests%s\n", composerName.c_str(),
                 story.GetLength(), story.GetParagraphCount(), chain->lines.size(), result.requests,
@@ -156,11 +251,6 @@ int ComposeDocument(const tqrun::DocumentSpec& spec, const std::string& composer
         }
     }
     std::printf("squared shortfall of all lines but the last: %.2f\n", rag);
-    if (!result.complete) {
-        std::printf("composed up to character %d of %d\n", result.composedTo, story.GetLength());
-        return 3;
-    }
-    return 0;
 }
 
 // The locale of a name or a number (decimal or 0x...); false for neither.
@@ -210,6 +300,9 @@ int Save(const std::string& path, const std::string& text, const std::optional<D
     std::u16string units;
     for (char c : text) units.push_back(c == '|' ? u'\r' : static_cast<char16_t>(static_cast<unsigned char>(c)));
     story.SetText(units, nullptr, nullptr);
+    // Versions before 4.0 set a paragraph's drop cap as an item of its own beside the text.
+    const bool oldDropCap = !units.empty() && (!version || *version < DataVersion{4, 0});
+    if (oldDropCap) document.NewLegacyDropCap(story, 0, 0, host::Rect{0.0, 0.0, 24.0, 18.0});
     host::SaveOptions options;
     options.moduleVersion = version;
     // Older versions kept no table strand.
@@ -219,8 +312,9 @@ int Save(const std::string& path, const std::string& text, const std::optional<D
         std::fprintf(stderr, "tqrun: %s\n", error.c_str());
         return 1;
     }
-    std::printf("saved %s: 1 story of %d paragraphs, module data %s%s\n", path.c_str(), story.GetParagraphCount(),
-                VersionText(version).c_str(), options.omitTableStrands ? ", no table strands" : "");
+    std::printf("saved %s: 1 story of %d paragraphs, module data %s%s%s\n", path.c_str(), story.GetParagraphCount(),
+                VersionText(version).c_str(), options.omitTableStrands ? ", no table strands" : "",
+                oldDropCap ? ", an old drop cap" : "");
     return 0;
 }
 
@@ -248,6 +342,8 @@ int Open(const std::string& path) {
         for (const host::CommandRecord& c : commands)
             if (c.command == kAddStrandCmdBoss && c.classData == kTQTableStrandClass)
                 std::printf("  table strand added to story %u\n", c.item.GetUID());
+            else if (c.command == host::kLegacyDropCapDeleteCmdBoss)
+                std::printf("  old drop cap %u handed over to its paragraph\n", c.item.GetUID());
         if (host::DocumentUpdateCount() != updates) std::printf("  root object updated\n");
     }
     for (const auto& story : document->GetStories()) {
@@ -267,6 +363,7 @@ int main(int argc, char** argv) {
     std::string savePath, openPath;
     std::string text = "A first paragraph.|A second one.|";
     std::optional<DataVersion> saveVersion = host::kTQModuleDataVersion;
+    std::optional<EditSpec> edit;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--module") == 0 && i + 1 < argc) {
             modulePath = argv[++i];
@@ -294,6 +391,12 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--older") == 0 && i + 1 < argc) {
             if (!ParseVersion(argv[++i], &saveVersion)) {
                 std::fprintf(stderr, "%s: not a version '%s'\n", argv[0], argv[i]);
+                return 2;
+            }
+        } else if (std::strcmp(argv[i], "--edit") == 0 && i + 1 < argc) {
+            edit.emplace();
+            if (!ParseEdit(argv[++i], &*edit)) {
+                std::fprintf(stderr, "%s: not an edit '%s' (POS+TEXT or POS-COUNT)\n", argv[0], argv[i]);
                 return 2;
             }
         } else if (std::strcmp(argv[i], "--width") == 0 && i + 1 < argc) {
@@ -333,7 +436,7 @@ int main(int argc, char** argv) {
             for (tqrun::FrameSpec& frame : spec.frames) frame.width = width;
         if (composerName.empty()) composerName = spec.composer;
         if (composerName.empty()) composerName = host::DefaultComposerName();
-        return ComposeDocument(spec, composerName);
+        return ComposeDocument(spec, composerName, edit);
     }
     auto implementations = module->Implementations();
     std::printf("%s registered %zu implementations:\n", modulePath.c_str(), implementations.size());

@@ -1,5 +1,7 @@
 #include "layout/Document.h"
 
+#include "ILegacyDropCap.h"
+
 #include "ICalculatedText.h"
 #include "InterfacePtr.h"
 #include "layout/DocumentClasses.h"
@@ -150,6 +152,34 @@ CalculatedObject& Document::NewTextVariable(Story& story, int32_t pos, std::u16s
     story.AddOwnedItem(OwnedItemInfo{pos, object.uid, kOwnedTextVariableKind});
     fCalculatedObjects.push_back(std::move(object));
     return fCalculatedObjects.back();
+}
+
+LegacyDropCap& Document::NewLegacyDropCap(Story& story, int32_t pos, uint32_t parcelKey, const Rect& bounds) {
+    LegacyDropCap dropCap{NewUID(kLegacyDropCapClass), parcelKey, bounds};
+    story.AddOwnedItem(OwnedItemInfo{pos, dropCap.uid, kLegacyDropCapClass});
+    fLegacyDropCaps.push_back(dropCap);
+    return fLegacyDropCaps.back();
+}
+
+const LegacyDropCap* Document::FindLegacyDropCap(VXUID uid) const {
+    for (const LegacyDropCap& dropCap : fLegacyDropCaps)
+        if (dropCap.uid == uid) return &dropCap;
+    return nullptr;
+}
+
+bool Document::DeleteLegacyDropCap(VXUID uid) {
+    const auto at = std::find_if(fLegacyDropCaps.begin(), fLegacyDropCaps.end(),
+                                 [uid](const LegacyDropCap& d) { return d.uid == uid; });
+    if (at == fLegacyDropCaps.end()) return false;
+    fLegacyDropCaps.erase(at);
+    return true;
+}
+
+bool Document::LoadLegacyDropCap(const LegacyDropCap& dropCap) {
+    InterfacePtr<IVXUnknown> boss(fDataBase.NewObjectAt(dropCap.uid, kLegacyDropCapClass, IID_IBOSS));
+    if (!boss) return false;
+    fLegacyDropCaps.push_back(dropCap);
+    return true;
 }
 
 const CalculatedObject* Document::FindCalculatedObject(VXUID uid) const {

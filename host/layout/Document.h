@@ -80,6 +80,15 @@ struct InlineGraphic {
     double descent = 0.0;
 };
 
+// A drop cap of the old kind, as documents of older versions hold it: anchored at the paragraph's
+// first character, its frame in the parcel of the line it starts in (relative to that line's top
+// at the parcel's left).
+struct LegacyDropCap {
+    VXUID uid = kInvalidUID;
+    uint32_t parcelKey = 0;
+    Rect bounds;
+};
+
 class Document {
 public:
     explicit Document(std::string name = {});
@@ -110,6 +119,15 @@ public:
     // 3) with its text in the story before pos.
     CalculatedObject& NewTextVariable(Story& story, int32_t pos, std::u16string text, std::u16string second = {});
     const CalculatedObject* FindCalculatedObject(VXUID uid) const;
+    // An old drop cap at pos (no character is inserted: its characters are the paragraph's).
+    LegacyDropCap& NewLegacyDropCap(Story& story, int32_t pos, uint32_t parcelKey, const Rect& bounds);
+    const LegacyDropCap* FindLegacyDropCap(VXUID uid) const;
+    const std::vector<LegacyDropCap>& GetLegacyDropCaps() const { return fLegacyDropCaps; }
+    // Deletes the old drop cap's object (its anchor stays in the story's owned items until the
+    // story lets go of it); false when there is none.
+    bool DeleteLegacyDropCap(VXUID uid);
+    // Puts back an old drop cap read from a file, under its uid.
+    bool LoadLegacyDropCap(const LegacyDropCap& dropCap);
 
     TextChain* GetChain(const Story& story);
     Story* FindStory(VXUID uid) const;
@@ -146,6 +164,7 @@ private:
     std::vector<std::unique_ptr<TextChain>> fChains;
     std::vector<InlineGraphic> fInlineGraphics;
     std::vector<CalculatedObject> fCalculatedObjects;
+    std::vector<LegacyDropCap> fLegacyDropCaps;
     std::vector<CharacterStyle> fCharacterStyles;  // id k at k - 1
     std::vector<ParagraphStyle> fParagraphStyles;
     VXUID fFootnoteOptions = kInvalidUID;

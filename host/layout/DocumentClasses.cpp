@@ -6,7 +6,9 @@
 #include "bullets/BulletNumberText.h"
 
 #include "CVXUnknown.h"
+#include "CmdUtils.h"
 #include "ICalculatedText.h"
+#include "ILegacyDropCap.h"
 #include "IComposeAttributes.h"
 #include "IComposeScanner.h"
 #include "IDocumentObjects.h"
@@ -15,6 +17,7 @@
 #include "core/HostImplementation.h"
 #include "core/ObjectModel.h"
 #include "layout/Document.h"
+#include "layout/Lifecycle.h"
 
 #include <atomic>
 
@@ -219,6 +222,81 @@ public:
     static inline std::atomic<int> bulletUpdates{0};
 };
 
+// A story's owned items as a strand.
+class OwnedItemStrand final : public CVXUnknown<IOwnedItemStrand> {
+public:
+    using CVXUnknown::CVXUnknown;
+    bool16 GetItemAt(int32_t pos, VXUID* uid, VXClassID* kind, int32_t* runLength) const override {
+        Story* story = StoryOfObject(GetBoss());
+        const OwnedItemInfo* item = nullptr;
+        int32_t next = story ? story->GetLength() : 0;
+        if (story)
+            for (const OwnedItemInfo& o : story->GetOwnedItems()) {
+                if (o.fPosition == pos && !item) item = &o;
+                if (o.fPosition > pos) {
+                    next = o.fPosition;
+                    break;
+                }
+            }
+        if (uid) *uid = item ? item->fUID : kInvalidUID;
+        if (kind) *kind = item ? item->fKind : 0;
+        if (runLength) *runLength = std::max(0, next - pos);
+        return item ? 1 : 0;
+    }
+    void RemoveItemAt(int32_t pos) override {
+        if (Story* story = StoryOfObject(GetBoss())) story->RemoveOwnedItem(pos);
+    }
+};
+
+class LegacyDropCapGeometry final : public CVXUnknown<ILegacyDropCapGeometry> {
+public:
+    using CVXUnknown::CVXUnknown;
+    bool16 GetBounds(uint32_t parcelKey, VXReal* left, VXReal* top, VXReal* right, VXReal* bottom) const override {
+        Owner owner = OwnerOf(GetBoss());
+        const LegacyDropCap* d = owner.document ? owner.document->FindLegacyDropCap(owner.uid) : nullptr;
+        if (!d || d->parcelKey != parcelKey || parcelKey == 0) return 0;
+        if (left) *left = d->bounds.left;
+        if (top) *top = d->bounds.top;
+        if (right) *right = d->bounds.right;
+        if (bottom) *bottom = d->bounds.bottom;
+        return 1;
+    }
+};
+
+class LegacyDropCapDelete final : public CVXUnknown<IOwnedItemDelete> {
+public:
+    using CVXUnknown::CVXUnknown;
+    ICommand* QueryDeleteCommand() override {
+        ICommand* command = CmdUtils::CreateCommand(kLegacyDropCapDeleteCmdBoss);
+        InterfacePtr<ICommandItemList> items(command, IID_ICOMMANDITEMLIST);
+        if (items) items->SetItem(GetBoss());
+        return command;
+    }
+};
+
+class CommandOption final : public CVXUnknown<IBoolData> {
+public:
+    using CVXUnknown::CVXUnknown;
+    void Set(bool16 value) override { fValue = value; }
+    bool16 Get() const override { return fValue; }
+
+private:
+    bool16 fValue = 1;
+};
+
+// Deletes an old drop cap's object. Its option 1 (the default) would also take its characters
+// with it; the stand-in keeps the text either way.
+class LegacyDropCapDeleteCommand final : public CVXUnknown<ICommand> {
+public:
+    using CVXUnknown::CVXUnknown;
+    int32_t Do() override {
+        InterfacePtr<ICommandItemList> items(this, IID_ICOMMANDITEMLIST);
+        if (!items || !items->GetItem()) return 1;
+        Owner owner = OwnerOf(items->GetItem());
+        return owner.document && owner.document->DeleteLegacyDropCap(owner.uid) ? 0 : 1;
+    }
+};
+
 HostImplementation<SpreadRoot> kSpreadRootImpl{kHostSpreadRootImpl, "HostSpreadRoot"};
 HostImplementation<FootnoteOptions> kFootnoteOptionsImpl{kHostFootnoteOptionsImpl,
                                                          "HostFootnoteOptions"};
@@ -249,6 +327,23 @@ InterfaceAddition kRootSpread{kDocumentBoss, IID_ISPREADROOT, kHostSpreadRootImp
 InterfaceAddition kPageOwner{kUtilsBoss, IID_IPAGEOWNERUTILS, kHostPageOwnerUtilsImpl};
 InterfaceAddition kBulletNumbers{kUtilsBoss, IID_IBULLETNUMBERUTILS, kHostBulletNumberUtilsImpl};
 
+HostImplementation<OwnedItemStrand> kOwnedItemStrandImpl{kHostOwnedItemStrandImpl, "HostOwnedItemStrand"};
+HostImplementation<LegacyDropCapGeometry> kLegacyDropCapGeometryImpl{kHostLegacyDropCapGeometryImpl,
+                                                                     "HostLegacyDropCapGeometry"};
+HostImplementation<LegacyDropCapDelete> kLegacyDropCapDeleteImpl{kHostLegacyDropCapDeleteImpl,
+                                                                 "HostLegacyDropCapDelete"};
+HostImplementation<LegacyDropCapDeleteCommand> kLegacyDropCapDeleteCmdImpl{kHostLegacyDropCapDeleteCmdImpl,
+                                                                           "HostLegacyDropCapDeleteCommand"};
+HostImplementation<CommandOption> kCommandOptionImpl{kHostCommandOptionImpl, "HostCommandOption"};
+InterfaceAddition kOwnedItems{kStoryBoss, IID_IOWNEDITEMSTRAND, kHostOwnedItemStrandImpl};
+ClassDefinition kLegacyDropCapClassDef{kLegacyDropCapClass, "kQ8DropCapBoss",
+                                       {{IID_ILEGACYDROPCAPGEOMETRY, kHostLegacyDropCapGeometryImpl},
+                                        {IID_IOWNEDITEMDELETE, kHostLegacyDropCapDeleteImpl}}};
+ClassDefinition kLegacyDropCapDeleteCmdClass{kLegacyDropCapDeleteCmdBoss, "kDeleteQ8DropCapCmdBoss",
+                                             {{IID_ICOMMAND, kHostLegacyDropCapDeleteCmdImpl},
+                                              {IID_ICOMMANDITEMLIST, kHostCommandItemListImpl},
+                                              {IID_IBOOLDATA, kHostCommandOptionImpl}}};
+
 ClassDefinition kStoryClass{kStoryBoss, "kStoryBoss", {}};
 // The module's table strand: a persistent object of its own in the story's document, so that it has
 // a uid; the module binds its implementations to the class.
@@ -266,6 +361,12 @@ ClassDefinition kFootnoteOptionsClass{kFootnoteOptionsBoss, "kFootnoteOptionsBos
                                       {{IID_IFOOTNOTEOPTIONS, kHostFootnoteOptionsImpl}}};
 
 }  // namespace
+
+}  // namespace host
+
+thread_local int32_t tl_DeletingQ8Dropcap = 0;
+
+namespace host {
 
 int NumberingUpdateCount() { return BulletNumberUtils::numberingUpdates; }
 int BulletTextUpdateCount() { return BulletNumberUtils::bulletUpdates; }

@@ -15,6 +15,8 @@ inline constexpr VXClassID kFootnoteOptionsBoss = 0x7E0106;
 inline constexpr VXClassID kFootnoteBoss = 0x7E0107;
 inline constexpr VXClassID kTextVariableBoss = 0x7E0108;
 
+inline constexpr VXClassID kLegacyDropCapDeleteCmdBoss = 0x7E0109;
+
 inline constexpr VXImplementationID kHostSpreadRootImpl = 0x7D0101;
 inline constexpr VXImplementationID kHostPageHierarchyImpl = 0x7D0103;
 inline constexpr VXImplementationID kHostMasterPageImpl = 0x7D0104;
@@ -28,6 +30,12 @@ inline constexpr VXImplementationID kHostStyleManagerImpl = 0x7D010B;
 inline constexpr VXImplementationID kHostCalculatedTextObjectImpl = 0x7D010C;
 inline constexpr VXImplementationID kHostPageUtilsImpl = 0x7D010D;
 inline constexpr VXImplementationID kHostTextDisplayUtilsImpl = 0x7D010E;
+inline constexpr VXImplementationID kHostOwnedItemStrandImpl = 0x7D010F;
+inline constexpr VXImplementationID kHostLegacyDropCapGeometryImpl = 0x7D0110;
+inline constexpr VXImplementationID kHostLegacyDropCapDeleteImpl = 0x7D0111;
+inline constexpr VXImplementationID kHostLegacyDropCapDeleteCmdImpl = 0x7D0112;
+inline constexpr VXImplementationID kHostCommandOptionImpl = 0x7D0113;
+inline constexpr VXImplementationID kHostStoryComposeScannerImpl = 0x7D0114;
 
 // How often the host's bullets-and-numbering utilities were asked to renumber a list, and to
 // bring a paragraph's bullet or number text up to date (since the process started).

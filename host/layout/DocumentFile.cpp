@@ -95,6 +95,15 @@ void XferText(MemoryStream& s, std::u16string& text) {
     s.XferBytes(text.data(), n * static_cast<uint32_t>(sizeof(char16_t)));
 }
 
+void XferDropCap(MemoryStream& s, LegacyDropCap& d) {
+    s.XferUInt32(d.uid);
+    s.XferUInt32(d.parcelKey);
+    s.XferReal(d.bounds.top);
+    s.XferReal(d.bounds.left);
+    s.XferReal(d.bounds.bottom);
+    s.XferReal(d.bounds.right);
+}
+
 class ConversionSignal final : public ISignalManager, public IConversionSignal {
 public:
     ConversionSignal(IDataBase* database, const DataVersion* saved, DataVersion target)
@@ -179,6 +188,12 @@ bool SaveDocument(Document& document, const std::string& path, const SaveOptions
             WriteImplementations(out, strand, classID);
         }
     }
+    // The old drop caps that a document of an older version holds, after the stories.
+    uint32_t dropCaps = static_cast<uint32_t>(document.GetLegacyDropCaps().size());
+    out.XferUInt32(dropCaps);
+    for (LegacyDropCap d : document.GetLegacyDropCaps()) {
+        XferDropCap(out, d);
+    }
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(out.Bytes().data(), static_cast<std::streamsize>(out.Bytes().size()));
     if (!file) {
@@ -249,6 +264,13 @@ std::unique_ptr<Document> OpenDocument(const std::string& path, std::string* err
             story->AddStrand(classID, strand.get());
             ReadImplementations(in, strand.get(), classID);
         }
+    }
+    uint32_t dropCaps = 0;
+    if (in.IsGood() && !in.AtEnd()) in.XferUInt32(dropCaps);
+    for (uint32_t i = 0; i < dropCaps && in.IsGood(); ++i) {
+        LegacyDropCap d;
+        XferDropCap(in, d);
+        if (in.IsGood() && !document->LoadLegacyDropCap(d)) in.Fail();
     }
     if (!in.IsGood()) {
         if (error) *error = path + ": the file ends before its data";

@@ -2,6 +2,7 @@
 
 #include "CVXUnknown.h"
 #include "IComposeScanner.h"
+#include "ILegacyDropCap.h"
 #include "IQ8ServiceProvider.h"
 #include "IServiceRegistry.h"
 #include "IStartupShutdownService.h"
@@ -199,6 +200,7 @@ int32_t CmdUtils::ProcessCommand(ICommand* command) {
     if (InterfacePtr<ICommandItemList> items(command, IID_ICOMMANDITEMLIST); items)
         record.item = GetUIDRef(items->GetItem());
     record.error = command->Do();
+    record.deletingDropCaps = tl_DeletingQ8Dropcap;
     std::lock_guard lock(host::gCommandLock);
     host::gCommands.push_back(record);
     return record.error;

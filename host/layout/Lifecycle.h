@@ -39,13 +39,14 @@ void SignalDocumentClosed(const UIDRef& document);
 void StartServices();
 void ShutdownServices();
 
-// One processed command: its class, the class its class data named, its item's reference and
-// its error code.
+// One processed command: its class, the class its class data named, its item's reference, its
+// error code, and the count of old drop caps being deleted (`tl_DeletingQ8Dropcap`) while it ran.
 struct CommandRecord {
     VXClassID command = 0;
     VXClassID classData = 0;
     UIDRef item;
     int32_t error = 0;
+    int32_t deletingDropCaps = 0;
 };
 // Every command processed since the last call, oldest first; the log is emptied.
 std::vector<CommandRecord> TakeCommandLog();

@@ -251,6 +251,14 @@ void Story::AddOwnedItem(const OwnedItem& item) {
     fOwnedItems.insert(at, item);
 }
 
+bool Story::RemoveOwnedItem(int32_t pos) {
+    const auto at = std::find_if(fOwnedItems.begin(), fOwnedItems.end(),
+                                 [pos](const OwnedItem& o) { return o.fPosition == pos; });
+    if (at == fOwnedItems.end()) return false;
+    fOwnedItems.erase(at);
+    return true;
+}
+
 void Story::AddStrand(VXClassID classID, IVXUnknown* strand) {
     for (auto& [id, ref] : fStrands)
         if (id == classID) {

@@ -110,6 +110,8 @@ public:
     // Owned items, sorted by position.
     const std::vector<OwnedItem>& GetOwnedItems() const { return fOwnedItems; }
     void AddOwnedItem(const OwnedItem& item);
+    // Removes the record of the item anchored at pos; false when none is.
+    bool RemoveOwnedItem(int32_t pos);
 
     // Strands: objects that keep data of their own alongside the text, one per class.
     void AddStrand(VXClassID classID, IVXUnknown* strand);

@@ -2,12 +2,14 @@
 
 #include "CVXUnknown.h"
 #include "IComposeScanner.h"
+#include "ILegacyDropCap.h"
 #include "InterfacePtr.h"
 #include "VXImplementationIDs.h"
 #include "core/HostImplementation.h"
 #include "layout/Document.h"
 #include "layout/DocumentClasses.h"
 #include "layout/Lifecycle.h"
+#include "text/ComposeScanner.h"
 
 #include <mutex>
 
@@ -47,6 +49,8 @@ public:
         return story ? story->GetLength() : 0;
     }
     IVXUnknown* QueryStrand(VXClassID strandClass, VXInterfaceID iid) override {
+        // The owned items are a strand of the story's own.
+        if (strandClass == kOwnedItemStrandClass) return GetBoss()->QueryInterface(iid);
         Story* story = Find();
         return story ? story->QueryStrand(strandClass, iid) : nullptr;
     }
@@ -62,6 +66,53 @@ private:
     Story* Find() const { return StoryOfObject(GetBoss()); }
 };
 
+// The story boss's compose scanner: the host's scanner over the story, made when first asked for.
+class StoryComposeScanner final : public CVXUnknown<::IComposeScanner> {
+public:
+    using CVXUnknown::CVXUnknown;
+    ~StoryComposeScanner() override {
+        if (fScanner) fScanner->Release();
+    }
+    IVXUnknown* GetDrawingStyle(int32_t pos, int32_t a, int32_t b) override {
+        ComposeScanner* s = Scanner();
+        return s ? s->GetDrawingStyle(pos, a, b) : nullptr;
+    }
+    IVXUnknown* GetRunDrawingStyle(int32_t pos, int32_t a) override {
+        ComposeScanner* s = Scanner();
+        return s ? s->GetRunDrawingStyle(pos, a) : nullptr;
+    }
+    TextChunk GetTextChunk(int32_t pos, bool wantStyle, int32_t* count) override {
+        ComposeScanner* s = Scanner();
+        if (s) return s->GetTextChunk(pos, wantStyle, count);
+        if (count) *count = 0;
+        return {};
+    }
+    void BeginParagraph() override {}
+    void EndParagraph() override {}
+    void PrepareAccess() override {}
+    void GetStyleRuns(std::vector<LineStyleRunData>& out, int32_t paragraphStart, uint64_t value) override {
+        out.clear();
+        if (ComposeScanner* s = Scanner()) s->GetStyleRuns(out, paragraphStart, value);
+    }
+    IVXUnknown* GetAttributeRun(int32_t pos, int32_t end, VXClassID attributeClass, int32_t* runLength,
+                                int32_t flags) override {
+        ComposeScanner* s = Scanner();
+        if (s) return s->GetAttributeRun(pos, end, attributeClass, runLength, flags);
+        if (runLength) *runLength = 0;
+        return nullptr;
+    }
+
+private:
+    ComposeScanner* Scanner() {
+        if (!fScanner)
+            if (Story* story = StoryOfObject(GetBoss())) fScanner = new ComposeScanner(*story);
+        return fScanner;
+    }
+    ComposeScanner* fScanner = nullptr;
+};
+
+HostImplementation<StoryComposeScanner> kStoryComposeScanner{kHostStoryComposeScannerImpl, "HostStoryComposeScanner"};
+InterfaceAddition kStoryScanner{kStoryBoss, IID_ICOMPOSESCANNER, kHostStoryComposeScannerImpl};
 HostImplementation<StoryTextModel> kStoryTextModel{kHostStoryTextModelImpl, "HostStoryTextModel"};
 InterfaceAddition kStoryText{kStoryBoss, IID_ITEXTMODEL, kHostStoryTextModelImpl};
 

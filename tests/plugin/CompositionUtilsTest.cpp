@@ -3,6 +3,7 @@
 // utilities on the host's utilities boss through the loaded libtq.so.
 
 #include "support/AssertionCapture.h"
+#include "support/LoadedModuleFixture.h"
 
 #include "ICompositionUtils.h"
 #include "InterfacePtr.h"
@@ -14,8 +15,16 @@
 #include "layout/Document.h"
 #include "plugin/CompositionUtils.h"
 #include "plugins/Module.h"
+#include "attributes/AttributeSet.h"
+#include "ITextAttributes.h"
+#include "znte/ZNTECalculatedText.h"
+
+#include <algorithm>
+#include <memory>
 
 #include <gtest/gtest.h>
+#include <hb-ot.h>
+#include <hb.h>
 
 #include <string>
 
@@ -132,27 +141,114 @@ TEST_F(Utilities, CalculatedTextAssertsAndGivesNothingWhereItCannot) {
                               "model != nil @207",
                           }));
 
-    // A null output answers true; the page number itself comes from calculated text.
+    // A null output answers true; the page number itself is calculated text's, as a line shows it.
     PageNumberStyle kind0(0);
     EXPECT_EQ(utils.GetCalculatedText(frameRef, &page24, &kind0, nullptr, 0), 1);
-    const auto messages = Messages();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].rfind("CalculatedText::NewText: not built yet", 0), 0u);
+    std::unique_ptr<WideString> text(utils.NewCalculatedText(frameRef, &page24, &kind0, 0));
+    const CalculatedTextContext context;
+    std::unique_ptr<WideString> engine(CalculatedText::PageNumberText(context, false, frameRef, nullptr));
+    ASSERT_TRUE(text && engine);
+    EXPECT_EQ(text->ToUTF8(), engine->ToUTF8());
+    EXPECT_EQ(text->ToUTF8(), "1");
+    EXPECT_TRUE(Messages().empty());
 }
 
-TEST(UtilitiesOfTheLoadedModule, AnswerOnTheUtilitiesBoss) {
-    host::SessionScope session;
-    auto module = host::Module::Load(TQ_MODULE_PATH);
-    ASSERT_TRUE(module);
-    InterfacePtr<ICompositionUtils> utils(static_cast<ICompositionUtils*>(UtilsBoss::QueryUtils(IID_ICOMPOSITIONUTILS)));
-    ASSERT_TRUE(utils);
+namespace {
+
+// The utilities as the loaded module installs them on the utilities boss.
+class UtilitiesOfTheLoadedModule : public tqtest::LoadedModuleFixture {
+protected:
+    void SetUp() override {
+        LoadedModuleFixture::SetUp();
+        utils.reset(static_cast<ICompositionUtils*>(UtilsBoss::QueryUtils(IID_ICOMPOSITIONUTILS)));
+        ASSERT_TRUE(utils);
+    }
+    void TearDown() override {
+        utils.reset();
+        LoadedModuleFixture::TearDown();
+    }
+    InterfacePtr<ICompositionUtils> utils;
+};
+
+}  // namespace
+
+TEST_F(UtilitiesOfTheLoadedModule, AnswerOnTheUtilitiesBoss) {
     EXPECT_EQ(utils->ClassifyString(WideString(u"a1")), 3u);
     std::vector<FeatureValue> features{{1, 1}};
-    host::SetAssertionsPrinted(false);
     utils->GetSubstitutionFeatures(features, nullptr, 0, 0, 0);
-    EXPECT_TRUE(features.empty());  // the feature selection is not in this build yet, and says so
-    const auto assertions = host::TakeAssertions();
-    host::SetAssertionsPrinted(true);
-    ASSERT_EQ(assertions.size(), 1u);
-    EXPECT_EQ(assertions[0].message, "TQ_GlyphLayout::SelectSubstitutionFeatures: not built yet");
+    EXPECT_TRUE(features.empty());  // no style, nothing to select
+    // A style with ligatures on selects them, once, on (all bits set); one with them off does not.
+    host::attributes::TextAttributes values;
+    InterfacePtr<IDrawingStyleAttributes> style(host::attributes::AttributeSet::Create(values));
+    utils->GetSubstitutionFeatures(features, style.get(), 0, 0, 0);
+    const uint32_t liga = 'l' | ('i' << 8) | ('g' << 16) | (static_cast<uint32_t>('a') << 24);
+    EXPECT_EQ(std::count(features.begin(), features.end(), FeatureValue{liga, 0xFFFFFFFFu}), 1);
+    values.ligatures = false;
+    InterfacePtr<IDrawingStyleAttributes> plain(host::attributes::AttributeSet::Create(values));
+    utils->GetSubstitutionFeatures(features, plain.get(), 0, 0, 0);
+    EXPECT_EQ(std::count_if(features.begin(), features.end(), [&](const FeatureValue& f) { return f.tag == liga; }), 0);
+    EXPECT_TRUE(TakeAssertions().empty());
+}
+
+namespace {
+
+// Whether the font's substitution or positioning features hold the tag for Latin text, as
+// HarfBuzz reads the font's tables.
+bool FontHasFeature(const std::string& path, int index, const char* tag) {
+    hb_blob_t* blob = hb_blob_create_from_file(path.c_str());
+    hb_face_t* face = hb_face_create(blob, static_cast<unsigned>(index));
+    const hb_tag_t scripts[] = {HB_TAG('l', 'a', 't', 'n'), HB_TAG('D', 'F', 'L', 'T'), HB_TAG_NONE};
+    const hb_tag_t features[] = {hb_tag_from_string(tag, 4), HB_TAG_NONE};
+    bool found = false;
+    for (hb_tag_t table : {HB_OT_TAG_GSUB, HB_OT_TAG_GPOS}) {
+        hb_set_t* lookups = hb_set_create();
+        hb_ot_layout_collect_lookups(face, table, scripts, nullptr, features, lookups);
+        found = found || !hb_set_is_empty(lookups);
+        hb_set_destroy(lookups);
+    }
+    hb_face_destroy(face);
+    hb_blob_destroy(blob);
+    return found;
+}
+
+}  // namespace
+
+// Small caps, all small caps and all caps select the font's own forms only where the font has
+// them; without small-cap forms ligatures are left out too.
+TEST_F(UtilitiesOfTheLoadedModule, SubstitutionFeaturesFollowTheFontsOwnTables) {
+    auto has = [](const std::vector<FeatureValue>& features, const char* tag) {
+        const uint32_t t = static_cast<uint32_t>(tag[0]) | static_cast<uint32_t>(tag[1]) << 8 |
+                           static_cast<uint32_t>(tag[2]) << 16 | static_cast<uint32_t>(tag[3]) << 24;
+        return std::any_of(features.begin(), features.end(), [t](const FeatureValue& f) { return f.tag == t; });
+    };
+    const struct {
+        const char* family;
+        const char* style;
+    } fonts[] = {{"DejaVu Sans", "Book"}, {"FreeSerif", "Regular"}, {"DejaVu Serif", "Book"}};
+    int checked = 0;
+    for (const auto& font : fonts) {
+        auto face = host::fonts::FontLibrary::Instance().Find(font.family, font.style);
+        if (!face || face->Family() != font.family) continue;
+        ++checked;
+        SCOPED_TRACE(font.family);
+        const bool smcp = FontHasFeature(face->Path(), face->Index(), "smcp");
+        const bool c2sc = FontHasFeature(face->Path(), face->Index(), "c2sc");
+        const bool caseForms = FontHasFeature(face->Path(), face->Index(), "case");
+        for (int32_t capitalization : {1, 2, 3}) {
+            SCOPED_TRACE(capitalization);
+            host::attributes::TextAttributes values;
+            values.fontFamily = font.family;
+            values.fontStyle = font.style;
+            values.capitalization = capitalization;
+            InterfacePtr<IDrawingStyleAttributes> style(host::attributes::AttributeSet::Create(values));
+            std::vector<FeatureValue> features;
+            utils->GetSubstitutionFeatures(features, style.get(), 0, 0, 0);
+            EXPECT_EQ(has(features, "smcp"), capitalization != 2 && smcp);
+            EXPECT_EQ(has(features, "c2sc"), capitalization == 3 && c2sc);
+            EXPECT_EQ(has(features, "case"), capitalization == 2 && caseForms);
+            const bool smallCapForms = capitalization == 2 || smcp || (capitalization == 3 && c2sc);
+            EXPECT_EQ(has(features, "liga"), smallCapForms);
+        }
+    }
+    EXPECT_GT(checked, 0);
 }

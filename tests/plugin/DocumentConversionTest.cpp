@@ -13,6 +13,9 @@
 #include "layout/DocumentFile.h"
 #include "layout/Lifecycle.h"
 #include "layout/ParagraphStyles.h"
+#include "layout/DocumentClasses.h"
+#include "attributes/AttributeSet.h"
+#include "ILegacyDropCap.h"
 #include "plugin/TQPhase2Conversion.h"
 #include "plugin/TQTableStrand.h"
 #include "plugins/Module.h"
@@ -136,7 +139,9 @@ TEST_F(Documents, SavedAndOpenedTheStrandKeepsItsUid) {
 TEST_F(Documents, AnOlderFileIsConvertedWhenItIsOpened) {
     {
         host::Document document;
-        document.NewStory().SetText(u"Old text.\r", nullptr, nullptr);
+        host::Story& story = document.NewStory();
+        story.SetText(u"Old text.\r", nullptr, nullptr);
+        document.NewLegacyDropCap(story, 0, 1, host::Rect{0, 0, 30, 20});
         host::SaveOptions older;
         older.moduleVersion = DataVersion{3, 9};
         older.omitTableStrands = true;
@@ -148,11 +153,16 @@ TEST_F(Documents, AnOlderFileIsConvertedWhenItIsOpened) {
     // The story of an old version gets the table strand it lacked.
     EXPECT_NE(StrandUID(*opened->GetStories()[0]), kInvalidUID);
     const auto log = host::TakeCommandLog();
-    ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0].classData, kTQTableStrandClass);
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].command, host::kLegacyDropCapDeleteCmdBoss);
+    EXPECT_EQ(log[0].deletingDropCaps, 1);
+    EXPECT_EQ(log[1].classData, kTQTableStrandClass);
     const host::ConversionRecord conversion = host::LastConversion();
     EXPECT_TRUE(conversion.hadVersion);
     EXPECT_EQ(conversion.progressSteps, std::vector<int32_t>{685});
+    // Its old drop cap was read and is gone (the file keeps no lines to hand it over to).
+    EXPECT_TRUE(opened->GetLegacyDropCaps().empty());
+    EXPECT_TRUE(opened->GetStories()[0]->GetOwnedItems().empty());
     EXPECT_EQ(conversion.converted, std::vector<VXClassID>{kLegacyDropCapClass});
     EXPECT_TRUE(Messages().empty());
 }
@@ -282,5 +292,125 @@ TEST_F(Documents, RightIndentTabsOfStylesEndingOnALeaderGetAStop) {
     EXPECT_EQ(StopsAt(story, 9), "none");  // its style ends on a stop without a leader
     EXPECT_EQ(StopsAt(story, 13), "none");  // the root style is never extended
     EXPECT_EQ(StopsAt(story, 17), "20 80[.] 112");
+    EXPECT_TRUE(Messages().empty());
+}
+
+namespace {
+
+struct DropCapPage {
+    host::Story* story = nullptr;
+    std::vector<host::WaxLine*> lines;
+    VXUID dropCap = kInvalidUID;
+};
+
+// One paragraph of a story saved before 4.0, in four lines 14 points apart (tops 0, 14, 28, 42),
+// each one segment from 30 to 300, with an old drop cap 0..25 wide and 38 high beside the first
+// three: its characters are the paragraph's first `characters`.
+DropCapPage OldDropCap(host::Document& document, const std::u16string& text, int16_t characters,
+                       const std::vector<uint32_t>& lineCharacters, double leftIndent = 5.0) {
+    DropCapPage out;
+    host::Story& story = document.NewStory();
+    story.AddStrand(kTQTableStrandClass, nullptr);
+    host::attributes::TextAttributes values;
+    values.dropCapCharacters = characters;
+    values.dropCapLines = 3;
+    values.leftIndent = leftIndent;
+    auto* attributes = host::attributes::AttributeSet::Create(values, document.GetDataBase());
+    IVXUnknown* run = static_cast<IDrawingStyleAttributes*>(attributes);
+    story.SetText(text, run, run);
+    attributes->Release();
+    host::Page& page = document.NewPage(host::PageSide::kRight);
+    host::Frame& frame = document.NewFrame(page, host::Rect{0, 0, 500, 300});
+    document.AddToChain(story, frame);
+    const uint32_t key = frame.GetParcels()[0].key;
+    int32_t at = 0;
+    for (size_t i = 0; i < lineCharacters.size(); ++i) {
+        auto* line = new host::WaxLine();
+        line->textStart = at;
+        line->characters = lineCharacters[i];
+        line->parcelKey = key;
+        line->extentStart = 10.0;
+        line->y = 10.0 + 14.0 * static_cast<double>(i);
+        line->SetSegmentCount(1);
+        line->SetSegmentLeft(30.0, 0);
+        line->SetSegmentWidth(270.0, 0);
+        line->SetSegmentCharacterCount(lineCharacters[i], 0);
+        document.GetChain(story)->lines.emplace_back(line);
+        out.lines.push_back(line);
+        at += static_cast<int32_t>(lineCharacters[i]);
+    }
+    out.dropCap = document.NewLegacyDropCap(story, 0, key, host::Rect{0.0, 0.0, 38.0, 25.0}).uid;
+    out.story = &story;
+    return out;
+}
+
+}  // namespace
+
+// The old drop cap goes; the three lines beside its frame carry it as a multi-line item {x, n - k}
+// and the first line's new first segment holds its character and the spaces after it, in the
+// frame's place, while the text after it keeps its own.
+TEST_F(Documents, ALegacyDropCapOverThreeLinesBecomesTheParagraphs) {
+    host::Document document;
+    const DropCapPage page = OldDropCap(document, u"W  hen the frame stood beside the text of old.\r", 1, {12, 12, 12, 11});
+    host::TakeCommandLog();
+    const DataVersion saved{3, 9};
+    host::ConvertDocument(document, &saved, {6, 1});
+
+    EXPECT_EQ(document.FindLegacyDropCap(page.dropCap), nullptr);
+    EXPECT_TRUE(page.story->GetOwnedItems().empty());
+    const auto log = host::TakeCommandLog();
+    ASSERT_GE(log.size(), 1u);
+    EXPECT_EQ(log[0].command, host::kLegacyDropCapDeleteCmdBoss);
+    EXPECT_EQ(log[0].item.GetUID(), page.dropCap);
+    EXPECT_EQ(log[0].error, 0);
+    EXPECT_EQ(log[0].deletingDropCaps, 1);
+    EXPECT_EQ(tl_DeletingQ8Dropcap, 0);
+
+    // x: the frame's right edge and the left indent.
+    const std::vector<std::pair<double, uint32_t>> expected[] = {{{30.0, 3}}, {{30.0, 2}}, {{30.0, 1}}, {}};
+    for (size_t k = 0; k < page.lines.size(); ++k) {
+        std::vector<std::pair<double, uint32_t>> items;
+        for (size_t i = 0; i < page.lines[k]->multiLineExtents.size(); ++i)
+            items.emplace_back(page.lines[k]->multiLineExtents[i], page.lines[k]->multiLineCounts[i]);
+        EXPECT_EQ(items, expected[k]) << "line " << k;
+    }
+    const host::WaxLine& first = *page.lines[0];
+    ASSERT_EQ(first.GetSegmentCount(), 2);
+    EXPECT_EQ(first.GetSegmentCharacterCount(0), 3u);  // "W  "
+    EXPECT_DOUBLE_EQ(static_cast<double>(first.GetSegmentLeft(0)), 0.0);
+    EXPECT_DOUBLE_EQ(static_cast<double>(first.GetSegmentWidth(0)), 25.0);
+    EXPECT_EQ(first.GetSegmentCharacterCount(1), 9u);
+    EXPECT_DOUBLE_EQ(static_cast<double>(first.GetSegmentLeft(1)), 30.0);
+    EXPECT_DOUBLE_EQ(static_cast<double>(first.GetSegmentWidth(1)), 270.0);
+    EXPECT_EQ(first.GetTextPosition(1), 3);
+    EXPECT_EQ(page.lines[1]->GetSegmentCount(), 1);
+    EXPECT_TRUE(Messages().empty());
+}
+
+// A drop cap longer than the first segment gives it no more than it holds (the count never wraps);
+// one at the story's end is clipped there; one without a line still goes.
+TEST_F(Documents, LegacyDropCapCountsAreClipped) {
+    {
+        host::Document document;
+        const DropCapPage page = OldDropCap(document, u"Ab    c\r", 12, {2, 6});
+        const DataVersion saved{3, 0};
+        host::ConvertDocument(document, &saved, {6, 1});
+        EXPECT_EQ(page.lines[0]->GetSegmentCharacterCount(0), 2u);
+        EXPECT_EQ(page.lines[0]->GetSegmentCharacterCount(1), 0u);
+    }
+    {
+        host::Document document;
+        const DropCapPage page = OldDropCap(document, u"Ab\r", 12, {3});
+        host::ConvertDocument(document, nullptr, {6, 1});
+        EXPECT_EQ(page.lines[0]->GetSegmentCharacterCount(0), 3u);
+        EXPECT_EQ(page.lines[0]->GetSegmentCharacterCount(1), 0u);
+    }
+    {
+        host::Document document;
+        const DropCapPage page = OldDropCap(document, u"Ab\r", 1, {});
+        host::ConvertDocument(document, nullptr, {6, 1});
+        EXPECT_EQ(document.FindLegacyDropCap(page.dropCap), nullptr);
+        EXPECT_TRUE(page.story->GetOwnedItems().empty());
+    }
     EXPECT_TRUE(Messages().empty());
 }

@@ -1,6 +1,10 @@
 #include "plugin/TQPhase2Conversion.h"
 
+#include "CmdUtils.h"
 #include "ICompositionUtils.h"
+#include "ILegacyDropCap.h"
+#include "ITextAttributes.h"
+#include "IWaxLine.h"
 #include "IComposeScanner.h"
 #include "IBulletNumbering.h"
 #include "IDataBase.h"
@@ -15,6 +19,7 @@
 #include "plugin/TQResponders.h"
 
 #include <algorithm>
+#include <climits>
 #include <utility>
 
 namespace {
@@ -68,21 +73,159 @@ void TQPhase2Conversion::ConvertStories() {
     }
 }
 
+namespace {
+
+// Raises `tl_DeletingQ8Dropcap` for the deletion of one old drop cap, and lowers it however the
+// deletion ends.
+class DeletingLegacyDropCap {
+public:
+    DeletingLegacyDropCap() { ++tl_DeletingQ8Dropcap; }
+    ~DeletingLegacyDropCap() { --tl_DeletingQ8Dropcap; }
+    DeletingLegacyDropCap(const DeletingLegacyDropCap&) = delete;
+    DeletingLegacyDropCap& operator=(const DeletingLegacyDropCap&) = delete;
+};
+
+void DeleteLegacyDropCap(IDataBase* database, VXUID uid) {
+    InterfacePtr<IOwnedItemDelete> item(database->Instantiate(uid, IID_IOWNEDITEMDELETE));
+    if (!item) return;
+    InterfacePtr<ICommand> command(item->QueryDeleteCommand());
+    if (!command) return;
+    // The item alone goes: its characters stay in the text, now the paragraph's drop cap.
+    InterfacePtr<IBoolData> option(command, IID_IBOOLDATA);
+    if (option) option->Set(0);
+    CmdUtils::ProcessCommand(command.get());
+}
+
+}  // namespace
+
 void TQPhase2Conversion::ConvertStory() {
     auto* text = static_cast<ITextModel*>(fTextModel);
-    // Legacy drop caps are owned items of their own class.
-    InterfacePtr<IPageUtils> owned(static_cast<IPageUtils*>(UtilsBoss::QueryUtils(IID_IPAGEUTILS)));
-    if (owned) {
-        std::vector<OwnedItemInfo> items;
-        owned->GetOwnedItems(text, 0, text->GetLength(), items);
-        for (const OwnedItemInfo& item : items) {
-            if (item.fKind != kLegacyDropCapClass) continue;
-            VX_ASSERT(false, "TQPhase2Conversion::ConvertLegacyDropCap: not built yet");
-            break;
+    InterfacePtr<IOwnedItemStrand> owned(text->QueryStrand(kOwnedItemStrandClass, IID_IOWNEDITEMSTRAND));
+    for (int32_t pos = 0; owned && pos < text->GetLength();) {
+        VXUID uid = kInvalidUID;
+        VXClassID kind = 0;
+        int32_t run = 0;
+        if (owned->GetItemAt(pos, &uid, &kind, &run) && kind == kLegacyDropCapClass) {
+            ConvertLegacyDropCap(pos, uid);
+            {
+                DeletingLegacyDropCap deleting;
+                DeleteLegacyDropCap(fDataBase, uid);
+            }
+            owned->RemoveItemAt(pos);
         }
+        // Every step moves on, whatever the strand reports.
+        pos += std::max(1, run);
     }
     InterfacePtr<IVXUnknown> strand(text->QueryStrand(kTQTableStrandClass, IID_IBOSS));
     if (!strand) AddTQTableStrandCmd(text);
+}
+
+namespace {
+
+// The line after `line` in the story's wax (with a reference), or null.
+IWaxLine* QueryNextLine(IStoryWaxData* wax, IWaxLine* line) {
+    const int64_t next = static_cast<int64_t>(line->GetTextPosition(0)) + line->GetCharacterCount();
+    if (line->GetCharacterCount() == 0 || next > INT32_MAX) return nullptr;
+    return wax->QueryLineAt(static_cast<int32_t>(next));
+}
+
+// The characters of the paragraph's drop cap at p: its setting, extended over the spaces that
+// follow it, never past the story's end.
+uint32_t DropCapCharacters(IComposeScanner* scanner, ITextModel* text, int32_t p) {
+    InterfacePtr<ICompositionAttributes> composition(scanner->GetDrawingStyle(p, 0, 0), IID_ICOMPOSITIONATTRIBUTES);
+    int16_t characters = 0, lines = 0;
+    if (composition) composition->GetDropCap(&characters, &lines);
+    int32_t end = p + std::max<int32_t>(characters, 0);
+    const int32_t length = text->GetLength();
+    if (end >= length) return static_cast<uint32_t>(std::max(0, length - p));
+    while (end < length) {
+        int32_t count = 0;
+        const TextChunk chunk = scanner->GetTextChunk(end, false, &count);
+        if (count <= 0 || !chunk.begin || chunk.begin[0] != u' ') break;
+        ++end;
+    }
+    return static_cast<uint32_t>(end - p);
+}
+
+}  // namespace
+
+void TQPhase2Conversion::ConvertLegacyDropCap(int32_t p, VXUID item) {
+    auto* text = static_cast<ITextModel*>(fTextModel);
+    InterfacePtr<IStoryWaxData> wax(fTextModel, IID_ISTORYWAXDATA);
+    InterfacePtr<IComposeScanner> scanner(fTextModel, IID_ICOMPOSESCANNER);
+    if (!wax || !scanner) return;
+    InterfacePtr<IWaxLine> first(wax->QueryLineAt(p));
+    if (!first || wax->IsOverset(first.get())) return;
+    const ParcelKey key = first->GetParcelKey();
+    if (key.Get() == 0) return;
+
+    // The paragraph's indents: the old drop cap's frame stood inside the left indent, and the
+    // composer adds the first-line indent to the first line of its own.
+    InterfacePtr<ICompositionAttributes> composition(scanner->GetDrawingStyle(p, 0, 0), IID_ICOMPOSITIONATTRIBUTES);
+    const double a = composition ? static_cast<double>(composition->GetLeftIndent()) : 0.0;
+    const double b = composition ? static_cast<double>(composition->GetFirstLineIndent()) : 0.0;
+
+    InterfacePtr<ILegacyDropCapGeometry> geometry(fDataBase->Instantiate(item, IID_ILEGACYDROPCAPGEOMETRY));
+    VXReal left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
+    if (!geometry || !geometry->GetBounds(key.Get(), &left, &top, &right, &bottom)) return;
+    // The frame's bounds stand relative to the first line's top at the parcel's left.
+    const double lineTop = static_cast<double>(first->GetTop());
+    const double frameLeft = static_cast<double>(left);
+    const double frameRight = static_cast<double>(right);
+    const double frameBottom = lineTop + static_cast<double>(bottom) - 1e-8;
+    const double x = frameRight + a - (b > 1e-8 ? b : 0.0);
+
+    // The lines beside the frame: from the first on, those of its parcel that begin above the
+    // frame's bottom.
+    std::vector<InterfacePtr<IWaxLine>> lines;
+    lines.emplace_back(first.get());
+    first->AddRef();
+    for (;;) {
+        InterfacePtr<IWaxLine> next(QueryNextLine(wax.get(), lines.back().get()));
+        if (!next || !(next->GetParcelKey() == key) || !(static_cast<double>(next->GetTop()) < frameBottom)) break;
+        lines.push_back(std::move(next));
+    }
+
+    const auto n = static_cast<uint32_t>(lines.size());
+    for (uint32_t k = 0; k < n; ++k) {
+        IWaxLine* line = lines[k].get();
+        const int32_t items = std::max(0, line->GetMultiLineItems(nullptr, nullptr, 0));
+        std::vector<VXReal> extents(static_cast<size_t>(items) + 1);
+        std::vector<uint32_t> counts(static_cast<size_t>(items) + 1);
+        line->GetMultiLineItems(extents.data(), counts.data(), items);
+        extents[static_cast<size_t>(items)] = x;
+        counts[static_cast<size_t>(items)] = n - k;
+        line->SetMultiLineItems(items + 1, extents.data(), counts.data());
+    }
+
+    // The first line's first segment gives the drop-cap characters a segment of their own, in the
+    // frame's place; the text after them stays where it stood.
+    const int32_t segments = first->GetSegmentCount();
+    if (segments < 1) return;
+    fLefts.assign(static_cast<size_t>(segments), 0.0);
+    fWidths.assign(static_cast<size_t>(segments), 0.0);
+    fCounts.assign(static_cast<size_t>(segments), 0);
+    for (int32_t i = 0; i < segments; ++i) {
+        fLefts[static_cast<size_t>(i)] = static_cast<double>(first->GetSegmentLeft(i));
+        fWidths[static_cast<size_t>(i)] = static_cast<double>(first->GetSegmentWidth(i));
+        fCounts[static_cast<size_t>(i)] = first->GetSegmentCharacterCount(i);
+    }
+    // The segment cannot give more characters than it holds.
+    const uint32_t dropCap = std::min(DropCapCharacters(scanner.get(), text, p), fCounts[0]);
+    const double oldRight = fLefts[0] + fWidths[0];
+    const double textLeft = std::max(x, frameRight);
+    fLefts.insert(fLefts.begin(), frameLeft);
+    fWidths.insert(fWidths.begin(), std::max(0.0, frameRight - frameLeft));
+    fCounts.insert(fCounts.begin(), dropCap);
+    fLefts[1] = textLeft;
+    fWidths[1] = std::max(0.0, oldRight - textLeft);
+    fCounts[1] -= dropCap;
+    first->SetSegmentCount(segments + 1);
+    for (int32_t i = 0; i <= segments; ++i) {
+        first->SetSegmentLeft(fLefts[static_cast<size_t>(i)], i);
+        first->SetSegmentWidth(fWidths[static_cast<size_t>(i)], i);
+        first->SetSegmentCharacterCount(fCounts[static_cast<size_t>(i)], i);
+    }
 }
 
 namespace {

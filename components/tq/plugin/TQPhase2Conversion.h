@@ -6,6 +6,7 @@
 
 #include "IResponder.h"
 #include "TabStop.h"
+#include "UIDRef.h"
 
 #include <cstdint>
 #include <vector>
@@ -47,6 +48,9 @@ private:
 
     void ConvertStories();
     void ConvertStory();
+    // Hands the old drop cap anchored at p over to the paragraph: the lines beside its frame
+    // carry it as a multi-line item and the first line's first segment holds its characters.
+    void ConvertLegacyDropCap(int32_t p, VXUID item);
     void ConvertRightIndentTabs();
     void ConvertStoryTabs(const std::vector<bool>& extended, int32_t length);
     // Gives the right-indent tab at q a stop of its own; answers how far the walk moves on.
