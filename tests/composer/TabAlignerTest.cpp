@@ -246,7 +246,7 @@ TEST_F(TabAlignment, AFollowingSegmentMeasuresFromItsOwnStart) {
 TEST_F(TabAlignment, AnImplicitStopStandsAtTheStartIndent) {
     composer.fLeftIndent = 36.0;
     stops.interval = 30.0;
-    TabStop stop;
+    TE::TabStopRecord stop;
     TabAligner::NextTabStop(&stop, &composer, 10.0, 0.0);
     EXPECT_DOUBLE_EQ(stop.position, 36.0) << "even with a default stop closer, at 30";
     EXPECT_EQ(stop.alignment, 0u);

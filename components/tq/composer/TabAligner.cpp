@@ -141,18 +141,18 @@ std::vector<int32_t> VisualOrder(const uint8_t* levels, int32_t n) {
 
 }  // namespace
 
-TabStop* TabAligner::NextTabStop(TabStop* out, const TQ_Globals* settings, double position, double offset) {
+TE::TabStopRecord* TabAligner::NextTabStop(TE::TabStopRecord* out, const TQ_Globals* settings, double position, double offset) {
     TE::ICompositionStyle* style = Composition(settings);
     if (!out) return out;
     if (!style) {
         // Without a composition facet the paragraph has no stops: the tab stays where it is.
-        *out = TabStop();
+        *out = TE::TabStopRecord();
         out->position = position;
         return out;
     }
     *out = style->GetTabStopAfter(position + offset);
     if (out->alignment > 3) out->alignment = 0;
-    if (out->leaderLength < 0 || out->leaderLength > TabStop::kMaxLeader) out->leaderLength = 0;
+    if (out->leaderLength < 0 || out->leaderLength > TE::TabStopRecord::kMaxLeader) out->leaderLength = 0;
     const double indent = settings->fRightToLeft ? settings->fRightIndent : settings->fLeftIndent;
     if (indent > 0.0 && position < indent - kImplicitStopTolerance &&
         (out->isDefault || out->position > indent + offset)) {
@@ -165,7 +165,7 @@ TabStop* TabAligner::NextTabStop(TabStop* out, const TQ_Globals* settings, doubl
     return out;
 }
 
-TabStop* TabAligner::NextTabStopForWaxLine(TabStop* out, const TQ_Globals* settings, TE::IWaxLine* waxLine,
+TE::TabStopRecord* TabAligner::NextTabStopForWaxLine(TE::TabStopRecord* out, const TQ_Globals* settings, TE::IWaxLine* waxLine,
                                            double position) {
     double offset = 0.0;
     if (waxLine && settings) {
@@ -278,7 +278,7 @@ void TabAligner::ApplyTabsInContext(TQ_GlyphLayout* layout, double x, const TE::
             previousStop = lineEnd;
         } else {
             const double q = std::max(previousStop, pos);
-            TabStop stop;
+            TE::TabStopRecord stop;
             NextTabStop(&stop, settings, q, 0.0);
             previousStop = stop.position;
             if (stop.position > lineEnd + kStopBeyondLineTolerance) {
@@ -378,7 +378,7 @@ void TabAligner::ApplyFirstTab(TQ_GlyphLayout* layout, const TQ_Globals* setting
         q = d + minimum;
     }
     q = std::max(q, 0.0);
-    TabStop stop;
+    TE::TabStopRecord stop;
     NextTabStop(&stop, settings, q, 0.0);
     const double shift = std::max(std::min(stop.position, limit) - q, 0.0);
     if (shift <= 0.0) return;
@@ -439,7 +439,7 @@ double TabAligner::AlignOnCharacter(TQ_Composer* composer, uint32_t base, double
     }
     if (to < from) return 0.0;
 
-    TabStop stop;
+    TE::TabStopRecord stop;
     NextTabStop(&stop, composer, xTab, 0.0);
     const double free = stop.position - xTab;
     // The text starts at a stop beyond the line's end, so the line runs over.

@@ -27,7 +27,6 @@ class IWaxLine;
 class UTF16String;
 }  // namespace TE
 
-using TabStop = TE::TabStopRecord;
 
 // What tab placement asks of the leaf whose glyphs it moves: the text beyond the leaf's end.
 class TabLeaf {
@@ -55,8 +54,8 @@ public:
 
     // The stop after `position` (in the caller's coordinates; `offset` turns them into tab
     // coordinates), with the implicit left stop at the paragraph's start indent.
-    static TabStop* NextTabStop(TabStop* out, const TQ_Globals* settings, double position, double offset);
-    static TabStop* NextTabStopForWaxLine(TabStop* out, const TQ_Globals* settings, TE::IWaxLine* waxLine,
+    static TE::TabStopRecord* NextTabStop(TE::TabStopRecord* out, const TQ_Globals* settings, double position, double offset);
+    static TE::TabStopRecord* NextTabStopForWaxLine(TE::TabStopRecord* out, const TQ_Globals* settings, TE::IWaxLine* waxLine,
                                           double position);
 
     // Line pricing: the advance of the tab at x whose segment runs from node `from` to node `to`
