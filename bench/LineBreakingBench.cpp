@@ -1,14 +1,15 @@
-// Breaking paragraphs into lines through the stand-in host: the policies, line pricing, frame
-// fitting and emission, with break candidates from the scripted source (words of 5 characters
-// and a space, of widths between 12 and 60 points) in a tall frame 300 points wide. Time per
-// character should stay flat as paragraphs grow.
+// Breaking paragraphs of English text into lines through the stand-in host: the compose contexts
+// read and shape the text (DejaVu Sans, 10 points), the policies price the lines, frame fitting
+// and emission hand them to the host, in a tall frame 300 points wide. Time per character should
+// stay flat as paragraphs grow.
 
+#include "attributes/AttributeSet.h"
+#include "core/HostAssert.h"
+#include "core/Session.h"
 #include "layout/ComposeRequest.h"
 #include "layout/Document.h"
 #include "layout/TextFlow.h"
 #include "plugin/ParagraphComposerImpl.h"
-#include "core/Session.h"
-#include "support/EngineFakes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,43 +18,50 @@
 
 namespace {
 
-struct Text {
-    std::vector<tqfake::ScriptedBreak> breaks;
-    std::u16string characters;
-};
-
-// Paragraphs of `length` characters each.
-Text MakeText(int length, int paragraphs) {
+// Paragraphs of `length` characters each (words of the list in random order, ending in a full
+// stop and the paragraph end).
+std::u16string MakeText(int length, int paragraphs) {
+    static const char16_t* const kWords[] = {
+        u"the",     u"frame",   u"holds",  u"lines",    u"of",      u"text",     u"set",    u"in",
+        u"a",       u"column",  u"where",  u"every",    u"word",    u"keeps",    u"its",    u"measure",
+        u"and",     u"spaces",  u"stretch", u"between", u"them",    u"so",       u"that",   u"paragraph",
+        u"breaks",  u"evenly",  u"across", u"narrow",   u"pages",   u"with",     u"quiet",  u"margins",
+        u"reader",  u"follows", u"long",   u"sentences", u"without", u"effort",  u"while",  u"composition",
+    };
     std::mt19937 random(7);
-    std::uniform_int_distribution<int> width(12, 60);
-    Text text;
-    double x = 0.0;
-    int16_t at = 0;
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(kWords) - 1);
+    std::u16string text;
     for (int p = 0; p < paragraphs; ++p) {
-        const int words = std::max(1, length / 6);
-        for (int i = 1; i <= words; ++i) {
-            at = static_cast<int16_t>(at + 6);
-            x += width(random);
-            text.breaks.push_back({at, i == words ? BreakType::kParagraphEnd : BreakType::kOrdinary, 0, x});
+        std::u16string paragraph;
+        while (static_cast<int>(paragraph.size()) < length - 2) {
+            if (!paragraph.empty()) paragraph += u' ';
+            paragraph += kWords[pick(random)];
         }
-        text.characters += std::u16string(static_cast<std::size_t>(words * 6 - 1), u'x') + u'\r';
+        paragraph.resize(static_cast<std::size_t>(std::max(1, length - 2)));
+        if (paragraph.back() == u' ') paragraph.back() = u'e';
+        text += paragraph + u".\r";
     }
     return text;
 }
 
 template <class Composer>
 void Compose(benchmark::State& state, bool singleLine, int paragraphs) {
+    // The host asks for every new line to be rebuilt, which is declined with an assertion; printing
+    // them would be most of what is timed.
+    host::SetAssertionsPrinted(false);
     host::SessionScope session;
-    const Text text = MakeText(static_cast<int>(state.range(0)), paragraphs);
-    tqfake::ScriptedBreakSource source;
-    source.breaks = text.breaks;
-    source.leading = 12.0;
+    const std::u16string text = MakeText(static_cast<int>(state.range(0)), paragraphs);
     host::Document doc("bench");
     host::Story& story = doc.NewStory();
     host::Page& page = doc.NewPage(host::PageSide::kRight);
     host::Frame& frame = doc.NewFrame(page, host::Rect{0, 0, 1e7, 300}, 1, 0.0);
     doc.AddToChain(story, frame);
-    story.SetText(text.characters, nullptr, nullptr);
+    host::attributes::TextAttributes values;
+    values.fontFamily = "DejaVu Sans";
+    values.pointSize = 10.0;
+    auto* style = host::attributes::AttributeSet::Create(values, doc.GetDataBase());
+    IVXUnknown* run = static_cast<IDrawingStyleAttributes*>(style);
+    story.SetText(text, run, run);
     host::ComposeSettings settings;
     settings.singleLine = singleLine;
     Composer composer(nullptr);
@@ -64,13 +72,15 @@ void Compose(benchmark::State& state, bool singleLine, int paragraphs) {
         lines = doc.GetChain(story)->lines.size();
         benchmark::DoNotOptimize(result.composedTo);
     }
+    story.SetText(u"", run, run);
+    style->Release();
     state.counters["lines"] = static_cast<double>(lines);
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(text.characters.size()));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
 
 void TotalFit(benchmark::State& state) { Compose<ParagraphComposerImpl>(state, false, 1); }
 void Greedy(benchmark::State& state) { Compose<SinglelineComposer>(state, true, 1); }
-// One long text: 30 paragraphs of 1000 characters (the scripted source counts in 16 bits).
+// One long text: 30 paragraphs of 1000 characters.
 void TotalFitLongText(benchmark::State& state) { Compose<ParagraphComposerImpl>(state, false, 30); }
 void GreedyLongText(benchmark::State& state) { Compose<SinglelineComposer>(state, true, 30); }
 

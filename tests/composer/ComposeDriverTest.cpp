@@ -27,6 +27,7 @@ protected:
         tqfake::InstallStoryResolver();
         source.breaks = {{4, 0, 0, 40.0}, {9, 0, 0, 90.0}, {10, BreakType::kParagraphEnd, 0, 100.0}};
         helper.styled.story = UIDRef(nullptr, 5);
+        policies.script = &source;
     }
     void TearDown() override {
         TQ_Composer::DeleteCachedComposer();
@@ -43,7 +44,7 @@ protected:
 
     host::SessionScope session;
     tqfake::PolicyLog policies;
-    tqfake::ScriptedBreakSource source;
+    tqfake::BreakScript source;
     tqfake::RecordingRecomposeHelper helper;
     InterfacePtr<ITQTableMasterCache> fCache;
 };

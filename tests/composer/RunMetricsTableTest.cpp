@@ -170,3 +170,25 @@ TEST(RunMetrics, FromFontFillsTheTenFields) {
     RunMetrics::FromFont(&m, nullptr, true);
     EXPECT_TRUE(m == RunMetrics());
 }
+
+TEST(RunMetricsTable, MergeRangeTakesTheLargerHeights) {
+    RunMetricsTable table;
+    RunMetrics small, tall;
+    for (int k = 0; k < 10; ++k) small.v[k] = 1.0;
+    for (int k = 0; k < 10; ++k) tall.v[k] = 2.0;
+    table.Set(3, small, 5.0);
+    table.Set(7, tall, 9.0);
+    const RunMetrics* merged = table.MergeRange(0, 5);
+    EXPECT_DOUBLE_EQ(merged->v[1], 2.0);
+    EXPECT_DOUBLE_EQ(merged->v[7], 1.0) << "the smaller extent";
+    EXPECT_DOUBLE_EQ(merged->v[6], 2.0) << "the shift of the taller em box";
+    EXPECT_DOUBLE_EQ(merged->v[5], 1.0) << "the frame-fitting height stays";
+    EXPECT_DOUBLE_EQ(table.MaxValueInRange(0, 5), 9.0);
+    EXPECT_DOUBLE_EQ(table.MaxValueInRange(0, 2), 5.0);
+    EXPECT_DOUBLE_EQ(table.MergeRange(4, 7)->v[0], 2.0);
+    // Beyond the runs: the last run's metrics, not what the merge record held before.
+    table.MergeRange(0, 7);
+    EXPECT_DOUBLE_EQ(table.MergeRange(7, 8)->v[0], 2.0);
+    EXPECT_DOUBLE_EQ(table.MergeRange(7, 8)->v[7], 2.0);
+    EXPECT_DOUBLE_EQ(RunMetricsTable().MergeRange(0, 3)->v[1], 0.0);
+}

@@ -36,7 +36,6 @@ protected:
     TQTableMasterCache& Impl() { return *static_cast<TQTableMasterCache*>(cache.get()); }
 
     host::SessionScope session;
-    tqfake::ScriptedBreakSource source;
     TQ_Composer composer;
     InterfacePtr<ITQTableMasterCache> cache;
 };

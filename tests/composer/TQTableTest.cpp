@@ -148,11 +148,12 @@ TEST_F(TQTableTest, ASwallowingBreakMarksTheFollowingNodesOfAWord) {
 }
 
 TEST_F(TQTableTest, ComputeNodeRevalidatesKeptNodesAboveTheHighestProcessed) {
-    tqfake::ScriptedBreakSource source;
+    tqfake::BreakScript source;
     source.breaks = {{3}, {7}, {12}, {15, BreakType::kParagraphEnd}};
     Fill({3, 7, 12});
     table.Node(2).fFlags = BreakFlag::kLineChanged | BreakFlag::kHyphenMark | BreakFlag::kBreakMark;
     table.fRoot.BeginParagraph(0, 0, 20, true, nullptr, false);
+    source.PlantIn(table.fRoot);
     table.fBreakIndex.Clear();
     table.fHighestProcessed = 0;
     table.ComputeNode(1, nullptr);
@@ -173,10 +174,11 @@ TEST_F(TQTableTest, ComputeNodeRevalidatesKeptNodesAboveTheHighestProcessed) {
 }
 
 TEST_F(TQTableTest, ComputeNodeAppendsAndRecomputesPlaceholders) {
-    tqfake::ScriptedBreakSource source;
+    tqfake::BreakScript source;
     source.breaks = {{4, 0, 0, 40.0}, {9, BreakType::kParagraphEnd, 0, 90.0}};
     table.fNodes.push_back(BreakNode());
     table.fRoot.BeginParagraph(0, 0, 20, true, nullptr, false);
+    source.PlantIn(table.fRoot);
     table.ComputeNode(1, nullptr);
     table.ComputeNode(2, nullptr);
     EXPECT_EQ(Offsets(table), "0 4 9");
@@ -188,7 +190,7 @@ TEST_F(TQTableTest, ComputeNodeAppendsAndRecomputesPlaceholders) {
 }
 
 TEST_F(TQTableTest, ResetKeepsNodesOnlyForAPartialResetOfAOneChildRoot) {
-    tqfake::ScriptedBreakSource source;
+    tqfake::BreakScript source;
     struct Case {
         bool full;
         uint32_t children;
@@ -200,8 +202,8 @@ TEST_F(TQTableTest, ResetKeepsNodesOnlyForAPartialResetOfAOneChildRoot) {
         TQTable t(&composer, true);
         composer.fComposerKind = c.kind;
         t.fComplexScript = c.kind == 3 ? 1 : 0;
-        source.children = c.children;
         t.fRoot.BeginParagraph(0, 0, 10, true, nullptr, false);
+        source.PlantIn(t.fRoot, c.children);
         t.fNodes.push_back(BreakNode());
         t.AppendNode(Node(2), Leading(1), 1.0, false);
         t.AppendNode(Node(2), Leading(1), 1.0, false);
@@ -314,7 +316,6 @@ TEST(TQTableEdit, BindStoryKeepsNodesOnlyForTheSameStoryAndStart) {
 
 TEST(TQTableEdit, InitGivesNodeZeroItsStartRecord) {
     tqfake::InstallStoryResolver();
-    tqfake::ScriptedBreakSource source;
     tqfake::StyledScanner scanner;
     scanner.story = UIDRef(nullptr, 4);
     TQ_Composer composer;

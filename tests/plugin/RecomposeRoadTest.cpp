@@ -1,7 +1,8 @@
 // A recompose request for a real story in a real frame, handed to a composer object: it reaches
 // the engine through the recompose helper, the engine breaks the paragraph, fits its lines into
-// the frame's bands and hands them back as host wax lines. The break candidates come from a
-// scripted source (the compose contexts stand in for it once they measure real text).
+// the frame's bands and hands them back as host wax lines. The break candidates come from scripted
+// contexts planted in each table's root, so that widths and break types are exactly known; the
+// paragraphs of real text through the same road are in EndToEndTest.
 
 #include "attributes/AttributeSet.h"
 #include "layout/ComposeRequest.h"
@@ -9,6 +10,7 @@
 #include "layout/WaxLine.h"
 #include "plugin/ParagraphComposerImpl.h"
 #include "support/EngineFakes.h"
+#include "znte/ZNTEComposeHelpers.h"
 
 #include "znte/HostFixture.h"
 
@@ -22,8 +24,23 @@ namespace {
 
 using b1test::HostFixture;
 
+// A host composer object of the given kind and policy whose engine entry takes its candidates
+// from the script.
+class ScriptedHostComposer : public ParagraphComposerImpl {
+public:
+    ScriptedHostComposer(tqfake::BreakScript& script, uint32_t kind = 0, uint32_t singleLine = 0)
+        : ParagraphComposerImpl(nullptr, kind, singleLine), fScripted(kind, singleLine, &script) {}
+    bool Recompose(IComposeRequest* request) override {
+        ZNTE_RecomposeHelper helper(request);
+        return fScripted.Recompose(&helper);
+    }
+
+private:
+    tqfake::WatchedComposer fScripted;
+};
+
 struct RecomposeRoad : HostFixture {
-    tqfake::ScriptedBreakSource source;
+    tqfake::BreakScript source;
     void SetUp() override {
         HostFixture::SetUp();
         // "First paragraph here.\r": words of 6, 10 and 5 characters, 6 points a character.
@@ -46,7 +63,7 @@ struct RecomposeRoad : HostFixture {
 };
 
 TEST_F(RecomposeRoad, AParagraphComesBackAsLinesInTheFrame) {
-    ParagraphComposerImpl composer(nullptr);
+    ScriptedHostComposer composer(source);
     const auto lines = Compose(composer, 0);
     // 126 points of text in a 140-point column: one line on the first baseline.
     ASSERT_EQ(lines.size(), 1u);
@@ -68,13 +85,13 @@ TEST_F(RecomposeRoad, AParagraphComesBackAsLinesInTheFrame) {
 TEST_F(RecomposeRoad, AWrapSplitsTheLineAndEveryComposerSetsIt) {
     page.wraps.push_back({host::Rect{100, 110, 160, 130}, 0.0});  // in the middle of the first column
     source.breaks = {{6, 0, 0, 30.0}, {16, 0, 0, 80.0}, {22, BreakType::kParagraphEnd, 0, 110.0}};
-    ParagraphComposer_J japanese(nullptr);
-    ParagraphComposer_Qelto complex(nullptr);
-    SinglelineComposer single(nullptr);
-    ParagraphComposerImpl standard(nullptr);
-    for (ParagraphComposerImpl* composer : {&standard, static_cast<ParagraphComposerImpl*>(&single),
-                                            static_cast<ParagraphComposerImpl*>(&japanese),
-                                            static_cast<ParagraphComposerImpl*>(&complex)}) {
+    ScriptedHostComposer japanese(source, 1, 0);
+    ScriptedHostComposer complex(source, 3, 0);
+    ScriptedHostComposer single(source, 0, 1);
+    ScriptedHostComposer standard(source);
+    for (ScriptedHostComposer* composer : {&standard, &single,
+                                            &japanese,
+                                            &complex}) {
         const auto lines = Compose(*composer, 0);
         ASSERT_FALSE(lines.empty());
         const host::WaxLine& first = *lines[0];
@@ -108,7 +125,7 @@ TEST_F(RecomposeRoad, LinesGoOnInTheNextColumnAndTheNextFrameWhenTheFirstIsFull)
     std::u16string text(384, u'x');
     text.back() = u'\r';
     story.SetText(text, &body, &body);
-    ParagraphComposerImpl composer(nullptr);
+    ScriptedHostComposer composer(source);
     const auto lines = Compose(composer, 0);
     ASSERT_GT(lines.size(), 14u);
     const uint32_t third = next.GetParcels()[0].key;
@@ -140,7 +157,7 @@ TEST_F(RecomposeRoad, LinesGoOnInTheNextColumnAndTheNextFrameWhenTheFirstIsFull)
 
 // Words of random widths, five characters and a space each, ending the paragraph; the story holds
 // as many characters.
-void ScriptWords(tqfake::ScriptedBreakSource& source, host::Story& story, IVXUnknown* style, int words,
+void ScriptWords(tqfake::BreakScript& source, host::Story& story, IVXUnknown* style, int words,
                  unsigned seed) {
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> width(12, 60);
@@ -171,8 +188,8 @@ TEST_F(RecomposeRoad, TotalFitRagsNoWorseThanGreedyAndComposesTheSameLinesTwice)
     int better = 0;
     for (unsigned seed = 1; seed <= 12; ++seed) {
         ScriptWords(source, story, &body, 24, seed);
-        ParagraphComposerImpl paragraph(nullptr);
-        SinglelineComposer single(nullptr);
+        ScriptedHostComposer paragraph(source);
+        ScriptedHostComposer single(source, 0, 1);
         host::ComposeSettings lineByLine;
         lineByLine.singleLine = true;
         ASSERT_TRUE(host::FlowStory(doc, story, &single, lineByLine).complete) << seed;
@@ -202,7 +219,7 @@ TEST_F(RecomposeRoad, ALineTooNarrowForItsTextMovesDownBelowTheWrap) {
     // cannot stand there and goes below it.
     page.wraps.push_back({host::Rect{95, 70, 130, 200}, 0.0});
     source.breaks = {{6, 0, 0, 60.0}, {22, BreakType::kParagraphEnd, 0, 120.0}};
-    ParagraphComposerImpl composer(nullptr);
+    ScriptedHostComposer composer(source);
     const auto lines = Compose(composer, 0);
     ASSERT_FALSE(lines.empty());
     EXPECT_GT(lines[0]->y, 130.0);
@@ -234,9 +251,9 @@ TEST_F(RecomposeRoad, TotalFitMovesAHyphenAwayFromTheEndOfAColumn) {
     // Both policies: total fit breaks the paragraph again with the penalty in force; the greedy
     // policy sets the line after the hyphen too, and ends the line before it earlier when that
     // line lands in the next column.
-    ParagraphComposerImpl paragraph(nullptr);
-    SinglelineComposer single(nullptr);
-    for (ParagraphComposerImpl* composer : {&paragraph, static_cast<ParagraphComposerImpl*>(&single)}) {
+    ScriptedHostComposer paragraph(source);
+    ScriptedHostComposer single(source, 0, 1);
+    for (ScriptedHostComposer* composer : {&paragraph, &single}) {
         host::ComposeSettings settings;
         settings.singleLine = composer == &single;
         chain->lines.clear();
@@ -300,12 +317,12 @@ TEST_F(RecomposeRoad, RandomParagraphsAndFramesNeverBreakTheFlow) {
         const int which = pick(6);
         std::unique_ptr<ParagraphComposerImpl> composer;
         switch (which) {
-            case 0: composer = std::make_unique<ParagraphComposerImpl>(nullptr); break;
-            case 1: composer = std::make_unique<SinglelineComposer>(nullptr); break;
-            case 2: composer = std::make_unique<ParagraphComposer_J>(nullptr); break;
-            case 3: composer = std::make_unique<SinglelineComposer_J>(nullptr); break;
-            case 4: composer = std::make_unique<ParagraphComposer_Qelto>(nullptr); break;
-            default: composer = std::make_unique<SinglelineComposer_Qelto>(nullptr); break;
+            case 0: composer = std::make_unique<ScriptedHostComposer>(source, 0, 0); break;
+            case 1: composer = std::make_unique<ScriptedHostComposer>(source, 0, 1); break;
+            case 2: composer = std::make_unique<ScriptedHostComposer>(source, 1, 0); break;
+            case 3: composer = std::make_unique<ScriptedHostComposer>(source, 1, 1); break;
+            case 4: composer = std::make_unique<ScriptedHostComposer>(source, 3, 0); break;
+            default: composer = std::make_unique<ScriptedHostComposer>(source, 3, 1); break;
         }
         host::ComposeSettings settings;
         settings.singleLine = which % 2 == 1;

@@ -128,3 +128,132 @@ TEST(ShapingServices, InstalledForTheSettings) {
     EXPECT_FALSE(s.isFullWidth('a', 1, false, false));
     TQ_Globals::SetServices(before);
 }
+
+// ----- line-break pair rules of the standard composer -------------------------------------------
+
+TEST(CharUtils, PairRulesOfTheStandardComposer) {
+    TQ_Globals settings;
+    const struct {
+        uint32_t first, second;
+        bool prohibited;
+        const char* why;
+    } rows[] = {
+        {'a', 'b', true, "inside a Latin word"},
+        {'a', ' ', true, "before a space"},
+        {' ', 'b', false, "after a space"},
+        {' ', ' ', true, "between two spaces"},
+        {'a', 0x00A0, true, "before a no-break space"},
+        {0x00A0, 'b', true, "after a no-break space"},
+        {'-', 'k', true, "after a hyphen inside a word (hyphenation's business)"},
+        {0x2014, 'n', false, "after an em dash"},
+        {'s', 0x2014, true, "before an em dash"},
+        {'a', 0x0009, false, "before a tab"},
+        {0x000D, 'a', false, "after a paragraph end"},
+        {0x2001, 0x2001, true, "between two flush spaces"},
+        {'a', 0x00AD, true, "before a soft hyphen"},
+        {0x200B, 'a', false, "after a zero-width space"},
+        {'a', 0xFFFC, false, "before an inline object"},
+        {0xFFFC, 'a', false, "after an inline object"},
+        {0x4E00, 0x4E01, false, "between ideographs"},
+        {'a', 0x4E00, false, "from a Latin letter to an ideograph"},
+        {0x0628, 0x0629, true, "inside an Arabic word"},
+        {0x05D0, 'a', false, "from Hebrew to Latin"},
+        {'a', 0x0301, true, "before a combining mark"},
+        {')', 'a', false, "after closing punctuation"},
+        {',', '1', true, "between a comma and a digit"},
+        {0xAC00, 0xAC01, true, "between Hangul syllables in strict mode"},
+        {0x0E2A, 0x0E27, true, "between Thai letters"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(IsBreakProhibited(&settings, row.first, row.second), row.prohibited) << row.why;
+
+    settings.fLineBreakingMode = 2;
+    EXPECT_FALSE(IsBreakProhibited(&settings, 0xAC00, 0xAC01)) << "Hangul syllables break in loose mode";
+    EXPECT_TRUE(CanBreakBetweenLetters(0xAC00, 0xAC01, false));
+    EXPECT_FALSE(CanBreakBetweenLetters(0xAC00, 0xAC01, true));
+}
+
+TEST(CharUtils, CharacterTestsOfTheBreakRules) {
+    TQ_Globals settings;
+    EXPECT_TRUE(IsVisibleChar(0x0004));
+    EXPECT_TRUE(IsVisibleChar(0x0019));
+    EXPECT_FALSE(IsVisibleChar(0x0020));
+    EXPECT_FALSE(IsVisibleChar(0x00A0));
+    EXPECT_FALSE(IsVisibleChar(0x200B));
+    EXPECT_FALSE(IsVisibleChar(0xFE0F));
+    EXPECT_TRUE(IsVisibleChar(0x3000));
+    EXPECT_TRUE(IsBreakSpace(0x0008, &settings));
+    EXPECT_TRUE(IsBreakSpace(0x2003, &settings));
+    EXPECT_FALSE(IsBreakSpace(0x3000, &settings));
+    settings.fIdeographicSpaceIsSpace = 1;
+    EXPECT_TRUE(IsBreakSpace(0x3000, &settings));
+    EXPECT_TRUE(IsBreakAfterChar(0x2013, &settings));
+    EXPECT_TRUE(IsBreakAfterChar(0x0004, &settings));
+    EXPECT_FALSE(IsBreakAfterChar('a', &settings));
+    EXPECT_TRUE(IsArabicLetter(0x0628));
+    EXPECT_TRUE(IsArabicLetter(0xFEB3));
+    EXPECT_FALSE(IsArabicLetter(0x0660)) << "an Arabic digit is no letter";
+    EXPECT_FALSE(IsOutsideCJKHangulEthiopic(0x4E00));
+    EXPECT_FALSE(IsOutsideCJKHangulEthiopic(0xAC00));
+    EXPECT_FALSE(IsOutsideCJKHangulEthiopic(0x3131));
+    EXPECT_FALSE(IsOutsideCJKHangulEthiopic(0x1200));
+    EXPECT_FALSE(IsOutsideCJKHangulEthiopic(0xFFA1));
+    EXPECT_TRUE(IsOutsideCJKHangulEthiopic('a'));
+    EXPECT_TRUE(IsOutsideCJKHangulEthiopic(0x0E01));
+}
+
+namespace {
+
+// The break opportunities the rule search finds in a text, searching from its start each time
+// from the last one, with a large budget.
+std::vector<int32_t> RuleBreaks(std::u16string_view units, TQ_Globals* settings) {
+    const TE::UTF16String text(units);
+    std::vector<int32_t> breaks;
+    int32_t start = 0, position = 0;
+    for (int guard = 0; guard < 100; ++guard) {
+        int32_t remaining = 1000;
+        if (!FindRuleBreak(settings, nullptr, text, &start, &position, &remaining)) break;
+        breaks.push_back(position);
+        start = position;
+    }
+    return breaks;
+}
+
+}  // namespace
+
+TEST(CharUtils, RuleSearchOfTheStandardComposer) {
+    TQ_Globals settings;
+    const struct {
+        std::u16string_view text;
+        std::vector<int32_t> breaks;
+        const char* why;
+    } rows[] = {
+        {u"one two three\r", {4, 8}, "after each space"},
+        {u"e.g.word x\r", {9}, "an abbreviation holds; a one-letter piece is not split off"},
+        {u"x...word x\r", {4, 9}, "an ellipsis breaks after its third full stop"},
+        {u"A/B c\r", {4}, "no break after the slash before a one-letter piece"},
+        {u"and/or x\r", {4, 7}, "a slash between words breaks"},
+        {u"a\tb\r", {1, 2}, "before and after a tab"},
+        {u"yes\u2014no x\r", {4, 7}, "after an em dash"},
+        {u"a\u00A0b c\r", {4}, "a no-break space holds"},
+        {u"ab\u200Bcd x\r", {3, 6}, "after a zero-width space"},
+        {u"x\ufe0f y\r", {3}, "a variation selector stays with its character"},
+    };
+    for (const auto& row : rows) EXPECT_EQ(RuleBreaks(row.text, &settings), row.breaks) << row.why;
+}
+
+TEST(CharUtils, RuleSearchThatRunsOffTheTextLeavesItWhole) {
+    // The look-ahead after "A/" needs the character after B: at the window's end the search
+    // answers that the window ends, and the text keeps all its characters.
+    TQ_Globals settings;
+    const TE::UTF16String text(u"A/B");
+    int32_t start = 0, position = 1, remaining = 100;
+    EXPECT_FALSE(FindRuleBreak(&settings, nullptr, text, &start, &position, &remaining));
+    EXPECT_EQ(position, 3);
+    EXPECT_EQ(text.CodePointCount(), 3);
+    // A budget that runs out is a break of its own.
+    position = 0;
+    remaining = 2;
+    EXPECT_TRUE(FindRuleBreak(&settings, nullptr, TE::UTF16String(u"abcdef"), &start, &position, &remaining));
+    EXPECT_EQ(position, 2);
+}

@@ -40,70 +40,61 @@ void RegisterMasterCacheFactory() {
                                      p.secondStream, p.reserved);
 }
 
-// --- Break source -------------------------------------------------------------------------------
+// --- Scripted contexts ---------------------------------------------------------------------------
 
-ScriptedBreakSource::ScriptedBreakSource() { Context_Root::SetBreakSource(this); }
-ScriptedBreakSource::~ScriptedBreakSource() { Context_Root::SetBreakSource(nullptr); }
-
-void ScriptedBreakSource::BeginParagraph(Context_Root& root, uint32_t start, uint32_t, uint32_t, bool, LineRecord*,
-                                         bool) {
-    std::lock_guard<std::mutex> guard(fMutex);
-    // A compose from inside the text starts at the scripted break there (or where none is, as if
-    // at one of no width).
-    State state;
-    state.position = static_cast<int32_t>(start);
-    auto at = std::upper_bound(breaks.begin(), breaks.end(), state.position,
-                               [](int32_t position, const ScriptedBreak& b) { return position < b.offset; });
-    if (at != breaks.begin()) state.width = std::prev(at)->width;
-    fStates[&root] = state;
+void BreakScript::PlantIn(Context_Root& root, uint32_t children) {
+    root.DeleteChildren();
+    for (uint32_t i = 0; i < children; ++i) root.AppendChild(new ScriptedContext(&root, this));
 }
 
-bool ScriptedBreakSource::NextBreak(Context_Root& root, BreakNode* node, RunMetrics* metrics, double* runMaximum,
-                                    int32_t, CompositionPolicy*) {
-    std::lock_guard<std::mutex> guard(fMutex);
-    ++nextBreakCalls;
-    State& state = fStates[&root];
-    // The breaks are in text order.
-    auto it = std::upper_bound(breaks.begin(), breaks.end(), state.position,
+ScriptedContext::ScriptedContext(Context_Root* root, BreakScript* script)
+    : ComposeContext(root, 0), fScript(script), fPosition(static_cast<int32_t>(root->Start())) {
+    std::lock_guard<std::mutex> guard(fScript->mutex);
+    const std::vector<ScriptedBreak>& breaks = fScript->breaks;
+    auto at = std::upper_bound(breaks.begin(), breaks.end(), fPosition,
                                [](int32_t position, const ScriptedBreak& b) { return position < b.offset; });
+    if (at != breaks.begin()) fWidth = std::prev(at)->width;
+}
+
+bool ScriptedContext::NextBreak(BreakNode* node, RunMetrics* metrics, double* runMaximum, int32_t,
+                                CompositionPolicy*) {
+    std::lock_guard<std::mutex> guard(fScript->mutex);
+    ++fScript->nextBreakCalls;
+    const std::vector<ScriptedBreak>& breaks = fScript->breaks;
+    auto it = std::find_if(breaks.begin(), breaks.end(), [&](const ScriptedBreak& b) { return b.offset > fPosition; });
     if (it == breaks.end()) return false;
-    node->fOffset = static_cast<int16_t>(it->offset - state.position);
-    node->fWidth = it->width - state.width;
+    node->fOffset = static_cast<int16_t>(it->offset - fPosition);
+    node->fWidth = it->width - fWidth;
     node->fBreakType = it->breakType;
     node->fFlags = it->flags;
-    metrics->Field(1) = leading;
-    metrics->Field(2) = ascent;
-    metrics->Field(3) = capHeight;
+    metrics->Field(1) = fScript->leading;
+    metrics->Field(2) = fScript->ascent;
+    metrics->Field(3) = fScript->capHeight;
     *runMaximum = 1.0;
-    state.position = it->offset;
-    state.width = it->width;
+    fPosition = it->offset;
+    fWidth = it->width;
     return true;
 }
 
-bool ScriptedBreakSource::Advance(Context_Root& root, int32_t n) {
-    std::lock_guard<std::mutex> guard(fMutex);
-    ++advanceCalls;
-    State& state = fStates[&root];
-    const int32_t target = state.position + n;
-    if (target == refuseAdvanceAt) return false;
+bool ScriptedContext::Advance(int32_t n) {
+    std::lock_guard<std::mutex> guard(fScript->mutex);
+    ++fScript->advanceCalls;
+    const int32_t target = fPosition + n;
+    if (target == fScript->refuseAdvanceAt) return false;
+    const std::vector<ScriptedBreak>& breaks = fScript->breaks;
     auto it = std::find_if(breaks.begin(), breaks.end(), [&](const ScriptedBreak& b) { return b.offset == target; });
     if (it == breaks.end()) return false;
-    state.position = target;
-    state.width = it->width;
+    fPosition = target;
+    fWidth = it->width;
     return true;
 }
 
-void ScriptedBreakSource::Reset(Context_Root& root) {
-    std::lock_guard<std::mutex> guard(fMutex);
-    fStates.erase(&root);
-}
+// --- Policy and composer entry -------------------------------------------------------------------
 
-uint32_t ScriptedBreakSource::ChildCount(const Context_Root& root) const {
-    std::lock_guard<std::mutex> guard(fMutex);
-    return fStates.count(&root) ? children : 0;
+void TakeEveryBreakPolicy::Begin(TQ_Composer* composer, int32_t*, bool) {
+    ++begins;
+    if (script && composer->CurrentTable()) script->PlantIn(composer->CurrentTable()->fRoot);
 }
-
-// --- Policy and composer entry --------------------------------------------------------------------------
 
 bool TakeEveryBreakPolicy::AddBreak(TQ_Composer* composer, int32_t* index) {
     if (!sawBreak) {
@@ -131,9 +122,50 @@ std::unique_ptr<CompositionPolicy> TakeEveryBreakComposer::MakePolicy(RecomposeM
     log.modes.push_back(mode);
     auto policy = std::make_unique<TakeEveryBreakPolicy>();
     policy->mode = mode;
+    policy->script = log.script;
     if (log.configure) log.configure(*policy);
     policy->composerLog = &log.composers;
     return policy;
+}
+
+namespace {
+// Hands every step to the real policy; plants the script in the root of the compose's table when
+// the compose begins (after the root began its paragraph) and tells the hooks.
+class WatchedPolicy : public CompositionPolicy {
+public:
+    WatchedPolicy(std::unique_ptr<CompositionPolicy> inner, BreakScript* script, WatchedComposer& owner)
+        : fInner(std::move(inner)), fScript(script), fOwner(owner) {}
+    void Init(TE::IRecomposeHelper* helper) override {
+        fInner->Init(helper);
+        Mirror();
+    }
+    void Begin(TQ_Composer* composer, int32_t* index, bool atParagraphStart) override {
+        if (fScript && composer->CurrentTable()) fScript->PlantIn(composer->CurrentTable()->fRoot);
+        if (fOwner.onBegin) fOwner.onBegin(composer);
+        fInner->Begin(composer, index, atParagraphStart);
+        Mirror();
+    }
+    bool AddBreak(TQ_Composer* composer, int32_t* index) override { return fInner->AddBreak(composer, index); }
+    void Finish(TQ_Composer* composer, int32_t lastIndex, int32_t nextIndex) override {
+        fInner->Finish(composer, lastIndex, nextIndex);
+        if (fOwner.onFinish) fOwner.onFinish(composer, lastIndex);
+    }
+    void End(TQ_Composer* composer) override { fInner->End(composer); }
+    bool HasPendingLine() override { return fInner->HasPendingLine(); }
+    double GetRemainingWidth(TQ_Composer* composer) override { return fInner->GetRemainingWidth(composer); }
+
+private:
+    // The driver reads what Init took from the request on the policy it holds.
+    void Mirror() { static_cast<CompositionPolicy&>(*this) = static_cast<const CompositionPolicy&>(*fInner); }
+
+    std::unique_ptr<CompositionPolicy> fInner;
+    BreakScript* fScript;
+    WatchedComposer& fOwner;
+};
+}  // namespace
+
+std::unique_ptr<CompositionPolicy> WatchedComposer::MakePolicy(RecomposeMode mode) {
+    return std::make_unique<WatchedPolicy>(ParagraphComposer::MakePolicy(mode), fScript, *this);
 }
 
 }  // namespace tqfake

@@ -1,7 +1,7 @@
 #pragma once
 // Small fakes for driving the composition engine without the compose contexts: a recording
-// recompose helper with a styled scanner and a frame of fixed bands, a scripted source of break
-// candidates for the roots of break tables, and a composer entry whose policy takes every
+// recompose helper with a styled scanner and a frame of fixed bands, scripted child contexts that
+// hand the roots of break tables their candidates, and a composer entry whose policy takes every
 // candidate.
 
 #include "TEFakeWaxLine.h"
@@ -317,36 +317,37 @@ struct ScriptedBreak {
     double width = 0.0;  // running width at the break
 };
 
-// Hands the roots the scripted candidates after the position they begin at, in order, and accepts
-// an Advance that lands on one.
-class ScriptedBreakSource : public Context_Root::BreakSource {
-public:
-    ScriptedBreakSource();
-    ~ScriptedBreakSource() override;
-
-    void BeginParagraph(Context_Root& root, uint32_t start, uint32_t, uint32_t, bool, LineRecord*, bool) override;
-    bool NextBreak(Context_Root& root, BreakNode* node, RunMetrics* metrics, double* runMaximum, int32_t maxChars,
-                   CompositionPolicy*) override;
-    bool Advance(Context_Root& root, int32_t n) override;
-    void Reset(Context_Root& root) override;
-    uint32_t ChildCount(const Context_Root& root) const override;
-
+// The candidates that scripted contexts hand out, and how often they were asked. One script may
+// serve the roots of several tables, on any thread.
+struct BreakScript {
     std::vector<ScriptedBreak> breaks;
-    double leading = 12.0;        // metrics field 1 of every candidate
-    double ascent = 9.0;          // metrics field 2 (the first line's height in a parcel)
-    double capHeight = 7.0;       // metrics field 3 (with the run maximum 1, the size measure)
-    uint32_t children = 1;        // what ChildCount answers once a root has begun
-    int32_t refuseAdvanceAt = -1; // an Advance landing on this offset is refused
+    double leading = 12.0;         // metrics field 1 of every candidate
+    double ascent = 9.0;           // metrics field 2 (the first line's height in a parcel)
+    double capHeight = 7.0;        // metrics field 3 (with the run maximum 1, the size measure)
+    int32_t refuseAdvanceAt = -1;  // an Advance landing on this offset is refused
     int nextBreakCalls = 0;
     int advanceCalls = 0;
+    std::mutex mutex;
+
+    // Replaces the root's children by `children` scripted contexts (the root asks the last one).
+    void PlantIn(Context_Root& root, uint32_t children = 1);
+};
+
+// A child context that hands out the script's candidates in order, relative to the previous one,
+// and accepts an Advance that lands on one.
+class ScriptedContext : public ComposeContext {
+public:
+    // Starts at the root's start, as if at the scripted break there (or at one of no width).
+    ScriptedContext(Context_Root* root, BreakScript* script);
+
+    bool NextBreak(BreakNode* node, RunMetrics* metrics, double* runMaximum, int32_t maxChars,
+                   CompositionPolicy* policy) override;
+    bool Advance(int32_t n) override;
 
 private:
-    struct State {
-        int32_t position = 0;
-        double width = 0.0;
-    };
-    mutable std::mutex fMutex;  // tables may end on any thread
-    std::map<const Context_Root*, State> fStates;
+    BreakScript* fScript;
+    int32_t fPosition = 0;
+    double fWidth = 0.0;
 };
 
 // A policy that ends a line at every candidate: node i follows node i-1 (fitted into the
@@ -357,7 +358,7 @@ public:
         InitFromHelper(helper);
         ++inits;
     }
-    void Begin(TQ_Composer*, int32_t*, bool) override { ++begins; }
+    void Begin(TQ_Composer* composer, int32_t*, bool) override;
     bool AddBreak(TQ_Composer* composer, int32_t* index) override;
     void Finish(TQ_Composer* composer, int32_t lastIndex, int32_t) override {
         finishedAt = lastIndex;
@@ -372,6 +373,8 @@ public:
     int begins = 0;
     int ends = 0;
     int32_t finishedAt = -2;
+    // When set, Begin plants it in the root of the composer's current table.
+    BreakScript* script = nullptr;
     // Receives the composer of the first AddBreak call (the policy itself dies with its compose).
     std::vector<TQ_Composer*>* composerLog = nullptr;
     bool sawBreak = false;
@@ -390,6 +393,7 @@ struct PolicyLog {
     std::vector<RecomposeMode> modes;     // every policy made
     std::vector<TQ_Composer*> composers;  // the composer of each compose, in the order they began
     std::function<void(TakeEveryBreakPolicy&)> configure;
+    BreakScript* script = nullptr;        // planted in the root of every policy's table
 };
 
 // A composer entry whose policies take every break.
@@ -401,6 +405,23 @@ public:
 
 private:
     PolicyLog& fLog;
+};
+
+// A composer entry with the real policies, watched. With a script its tables take their
+// candidates from it: a paragraph of exactly known widths and break types through the real
+// pricing, fitting and emission. The hooks see the composer when a compose begins (its table
+// begun) and when the policy has finished, before the final path is taken.
+class WatchedComposer : public ParagraphComposer {
+public:
+    WatchedComposer(uint32_t kind, uint32_t singleLine, BreakScript* script = nullptr)
+        : ParagraphComposer(kind, singleLine), fScript(script) {}
+    std::unique_ptr<CompositionPolicy> MakePolicy(RecomposeMode mode) override;
+
+    std::function<void(TQ_Composer*)> onBegin;
+    std::function<void(TQ_Composer*, int32_t lastIndex)> onFinish;
+
+private:
+    BreakScript* fScript;
 };
 
 }  // namespace tqfake

@@ -1,5 +1,6 @@
 #include "composer/ParagraphComposition.h"
 
+#include "TEInterfaces.h"
 #include "composer/LinePrice.h"
 #include "composer/LineRecord.h"
 #include "composer/TQComposer.h"
@@ -202,6 +203,10 @@ void ParagraphComposition::CommitLine(TQ_Composer* composer, int32_t* index, boo
         }
     }
     composer->AdvanceLineStyleRuns(best);
+    // The committed line's end starts the next line: the root fills a fresh child there.
+    const uint32_t textIndex = static_cast<uint32_t>(table.Node(best).fOffset + table.fStartIndex);
+    TE::IRecomposeHelper* helper = composer->fRecomposeHelper;
+    if (helper && textIndex < helper->GetLineCount()) table.fRoot.AppendChildAndFill(textIndex);
     *index = best;
     // No later line may start before the committed one.
     for (int32_t k = fWindowStart; k < best; ++k) table.Node(k).fCost += LinePrice::kImpossible;

@@ -64,6 +64,14 @@ public:
     // The last index of the first metric run ending above `index`; `index` when there is none.
     int32_t RunEnd(int32_t index) const;
 
+    // The metrics of a stretch: from the first metric run ending above `from` through every later
+    // run starting at or before `to`, the larger heights and the smaller Japanese extent merged
+    // into the table's merge record, which is answered.
+    RunMetrics* MergeRange(int32_t from, int32_t to);
+    // The largest extra value over the same walk of the value runs; also kept in the table.
+    double MaxValueInRange(int32_t from, int32_t to);
+    double MaxValue() const { return fMaxValue; }
+
     // In-place rewrites of one covered index, used by Set.
     void SetRecordRun(int32_t index, const RunMetrics& metrics);
     void SetValueRun(int32_t index, const double& value);
@@ -76,4 +84,5 @@ private:
     std::vector<MetricRun> fMetricRuns;
     RunMetrics fMergeRecord;
     std::vector<ValueRun> fValueRuns;
+    double fMaxValue = 0.0;
 };

@@ -155,3 +155,31 @@ int32_t RunMetricsTable::RunEnd(int32_t index) const {
     }
     return index;
 }
+
+RunMetrics* RunMetricsTable::MergeRange(int32_t from, int32_t to) {
+    size_t i = 0;
+    while (i < fMetricRuns.size() && fMetricRuns[i].last <= from) ++i;
+    // A stretch beyond the runs has the metrics of the last one, never those of an earlier merge.
+    if (i == fMetricRuns.size()) {
+        fMergeRecord = fMetricRuns.empty() ? RunMetrics{} : fMetricRuns.back().metrics;
+        return &fMergeRecord;
+    }
+    fMergeRecord = fMetricRuns[i].metrics;
+    for (++i; i < fMetricRuns.size() && fMetricRuns[i].first <= to; ++i) {
+        const RunMetrics& m = fMetricRuns[i].metrics;
+        // The shift follows the run with the tallest em box.
+        if (m.v[3] > fMergeRecord.v[3]) fMergeRecord.v[6] = m.v[6];
+        for (int k : {0, 1, 2, 3, 4, 8, 9}) fMergeRecord.v[k] = std::max(fMergeRecord.v[k], m.v[k]);
+        fMergeRecord.v[7] = std::min(fMergeRecord.v[7], m.v[7]);
+    }
+    return &fMergeRecord;
+}
+
+double RunMetricsTable::MaxValueInRange(int32_t from, int32_t to) {
+    size_t i = 0;
+    while (i < fValueRuns.size() && fValueRuns[i].last <= from) ++i;
+    if (i == fValueRuns.size()) return fMaxValue = fValueRuns.empty() ? 0.0 : fValueRuns.back().value;
+    double value = fValueRuns[i].value;
+    for (++i; i < fValueRuns.size() && fValueRuns[i].first <= to; ++i) value = std::max(value, fValueRuns[i].value);
+    return fMaxValue = value;
+}

@@ -110,6 +110,9 @@ public:
     uint32_t fAlignment = 0;
     uint32_t fLastLineAlignment = 0;
     uint32_t fHangingMode = 0;
+    // The paragraph's line-breaking mode: 0 and 1 are strict (no break between Hangul syllables).
+    // No facet of the host gives it yet, so every paragraph is strict.
+    uint32_t fLineBreakingMode = 0;
     double fParcelYScale = 1.0;
     uint32_t fBNType = 0;
     uint32_t fHyphenationMode = 0;

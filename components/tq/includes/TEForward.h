@@ -17,6 +17,9 @@ struct CalculatedTextResult;
 
 // The host's font handle, opaque to the engine: handed to the shaping engine and compared.
 using FontHandle = const void*;
+// A host wax run, opaque to the engine: the wax builder hands it to the context that wrote it,
+// and the context to its adorners.
+class IWaxRun;
 
 class IRecomposeHelper;
 class IRebuildHelper;

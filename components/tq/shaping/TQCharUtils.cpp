@@ -1,7 +1,9 @@
-// Character tests of the glyph layout.
+// Character tests of the glyph layout and the line-break pair rules.
 #include "shaping/TQCharUtils.h"
 
 #include "TEFont.h"
+#include "TEUTF16String.h"
+#include "composer/TQGlobals.h"
 
 #include <unicode/uchar.h>
 
@@ -131,6 +133,188 @@ bool IsLetterNonCJK(uint32_t c) {
                              UBLOCK_HANGUL_COMPATIBILITY_JAMO, UBLOCK_HANGUL_SYLLABLES})
         if (InBlock(c, block)) return false;
     return true;
+}
+
+}  // namespace TQ_CharUtils
+
+// ----- line-break pair rules of the standard and complex-script composers -------------------
+
+namespace TQ_CharUtils {
+namespace {
+
+UChar32 U(uint32_t c) { return static_cast<UChar32>(c); }
+
+bool IsVariationSelector(uint32_t c) { return u_hasBinaryProperty(U(c), UCHAR_VARIATION_SELECTOR); }
+bool IsLetter(uint32_t c) { return u_isalpha(U(c)) || u_hasBinaryProperty(U(c), UCHAR_RADICAL); }
+bool IsDash(uint32_t c) { return u_hasBinaryProperty(U(c), UCHAR_DASH); }
+bool HasCategory(uint32_t c, int8_t category) { return u_charType(U(c)) == category; }
+bool IsCombiningMark(uint32_t c) {
+    const int8_t t = u_charType(U(c));
+    return t == U_NON_SPACING_MARK || t == U_ENCLOSING_MARK || t == U_COMBINING_SPACING_MARK;
+}
+// White space other than the ideographic space.
+bool IsNarrowWhiteSpace(uint32_t c) { return c != 0x3000 && u_isUWhiteSpace(U(c)); }
+bool IsArabicBlock(uint32_t c) {
+    const int32_t b = u_getIntPropertyValue(U(c), UCHAR_BLOCK);
+    return b == UBLOCK_ARABIC || b == UBLOCK_ARABIC_SUPPLEMENT || b == UBLOCK_ARABIC_PRESENTATION_FORMS_A ||
+           b == UBLOCK_ARABIC_PRESENTATION_FORMS_B;
+}
+bool IsHebrewBlock(uint32_t c) { return InBlock(c, UBLOCK_HEBREW); }
+bool IsHangulSyllable(uint32_t c) { return c >= 0xAC00 && c <= 0xD7FF; }
+// The characters before which no line breaks: joiners, marks of the text model and selectors.
+bool IsGlueSecond(uint32_t c) {
+    switch (c) {
+    case 0x200B: case 0x200C: case 0x0003: case 0x00AD: case 0x200D: case 0x2063: case 0xFEFF: return true;
+    default: return IsVariationSelector(c);
+    }
+}
+// What ends a look-ahead of the rule search without a break: a space the line would end with
+// anyway, or a line end.
+bool StopsLookAhead(uint32_t c, TQ_Globals* settings, bool punctuationToo) {
+    if (c == 0x3000) return settings && settings->fIdeographicSpaceIsSpace;
+    if (c == 0x0008 || c == 0x200B || IsNarrowWhiteSpace(c) || IsLineBreakChar(c)) return true;
+    return punctuationToo && u_ispunct(U(c));
+}
+
+}  // namespace
+
+bool IsStrictLineBreaking(const TQ_Globals* settings) { return !settings || settings->fLineBreakingMode <= 1; }
+
+bool IsArabicLetter(uint32_t c) { return IsLetter(c) && IsArabicBlock(c); }
+
+bool IsOutsideCJKHangulEthiopic(uint32_t c) {
+    if (c >= 0x3000 && c <= 0xAB9F) return false;
+    if (c >= 0xFFA0 && c <= 0xFFDC) return false;
+    if (c >= 0x1200 && c <= 0x139F) return false;
+    const int32_t hst = u_getIntPropertyValue(U(c), UCHAR_HANGUL_SYLLABLE_TYPE);
+    if (hst == U_HST_LV_SYLLABLE || hst == U_HST_LVT_SYLLABLE) return false;
+    return !InBlock(c, UBLOCK_HANGUL_COMPATIBILITY_JAMO);
+}
+
+bool IsVisibleChar(uint32_t c) {
+    if (c == 0x0004 || (c >= 0x0018 && c <= 0x001A)) return true;
+    if (c <= 0x0020) return false;
+    return !(c == 0x200B || IsNarrowWhiteSpace(c) || IsVariationSelector(c));
+}
+
+bool IsBreakSpace(uint32_t c, TQ_Globals* settings) {
+    if (c == 0x0007 || c == 0x0008 || c == 0x200B || IsNarrowWhiteSpace(c)) return true;
+    return c == 0x3000 && settings && settings->fIdeographicSpaceIsSpace;
+}
+
+bool IsBreakAfterChar(uint32_t c, TQ_Globals* settings) {
+    return IsBreakSpace(c, settings) || IsDash(c) || IsVariationSelector(c) || c == 0x0004;
+}
+
+bool CanBreakBetweenLetters(uint32_t a, uint32_t b, bool strict) {
+    const bool letterA = IsLetter(a);
+    const bool letterB = IsLetter(b);
+    if (!letterA) {
+        if (IsWideChar(b)) return true;
+        if (!letterB && !HasCategory(b, U_START_PUNCTUATION)) return false;
+        switch (a) {
+        case 0x005C: case '.': case '/': case 0x0040: case 0x005F: case 0x05BE: case 0x2026: return true;
+        case '-': case 0x2011: return false;
+        default: return IsDash(a) || HasCategory(a, U_END_PUNCTUATION);
+        }
+    }
+    if (!letterB) {
+        if (IsCombiningMark(b) || !IsWideChar(a)) return false;
+        return !u_ispunct(U(b)) || HasCategory(b, U_START_PUNCTUATION);
+    }
+    if (IsArabicBlock(a)) return !IsArabicLetter(b);
+    if (IsHebrewBlock(a)) return !IsHebrewBlock(b);
+    if (IsArabicLetter(b) || IsHebrewBlock(b)) return true;
+    if (IsOutsideCJKHangulEthiopic(a)) return IsWideChar(b);
+    if (IsOutsideCJKHangulEthiopic(b)) return IsWideChar(a);
+    if (a >= 0x3000 && a <= 0xAB9F && b >= 0x3000 && b <= 0xAB9F) return true;
+    if (IsHangulSyllable(a)) return IsHangulSyllable(b) && !strict;
+    return false;
+}
+
+bool IsBreakProhibited(TQ_Globals* settings, uint32_t first, uint32_t second) {
+    if (first == 0x2001 && second == 0x2001) return true;
+    if (IsLineBreakChar(first)) return false;
+    if (first == 0xFFFC && !IsBreakSpace(second, settings)) return false;
+    switch (second) {
+    case 0x0007: case 0x0008: case 0x0009: case 0x0016: case 0x0017: return false;
+    default: break;
+    }
+    if (IsWordSeparator(first) && !IsBreakSpace(second, settings)) return false;
+    if (IgnoreThisCharacter(first)) return true;
+    if (second == 0xFFFC) return false;
+    if (IsVariationSelector(first)) return false;
+    if (IsGlueSecond(second)) return true;
+    if (IsVisibleChar(first) && IsVisibleChar(second))
+        return !CanBreakBetweenLetters(first, second, IsStrictLineBreaking(settings));
+    if (IsBreakAfterChar(second, settings)) return true;
+    return first == 0x0007 || first == 0x0008 || first == 0x200B || IsNarrowWhiteSpace(first);
+}
+
+bool FindRuleBreak(TQ_Globals* settings, TQ_GlyphLayout* /*layout*/, const TE::UTF16String& text, int32_t* start,
+                   int32_t* position, int32_t* remaining) {
+    const int32_t count = static_cast<int32_t>(text.CodePointCount());
+    // A look-ahead that runs off the text cannot decide: the caller sees the end of its window.
+    // (The text itself is never shortened: the leaf's runs must keep adding up to it.)
+    auto offTheEnd = [&] {
+        *position = count;
+        return false;
+    };
+    // The first character after `from` that is not ignorable, or -1 past the end.
+    auto nextOther = [&](int32_t from) -> int64_t {
+        for (int32_t i = from + 1; i < count; ++i)
+            if (!IgnoreThisCharacter(text[i])) return text[i];
+        return -1;
+    };
+    for (;;) {
+        ++*position;
+        --*remaining;
+        if (*position >= count) return offTheEnd();
+        if (*remaining <= 0) return true;
+
+        const uint32_t first = text[*position - 1];
+        uint32_t second = text[*position];
+        bool prohibited = IsBreakProhibited(settings, first, second);
+        if (IsVariationSelector(second)) {
+            ++*position;
+            --*remaining;
+            if (*position >= count) return offTheEnd();
+            if (*remaining <= 0) {
+                prohibited = false;
+            } else {
+                second = text[*position];
+                prohibited = IsBreakProhibited(settings, first, second);
+            }
+        }
+        if (second == 0x0007 || second == 0x0008 || second == 0x0009) {
+            if (!prohibited) return true;
+        }
+        if (prohibited) continue;
+
+        if (IgnoreThisCharacter(second)) {
+            const int64_t next = nextOther(*position);
+            if (next < 0) return offTheEnd();
+            if (StopsLookAhead(static_cast<uint32_t>(next), settings, false)) continue;
+            return true;
+        }
+
+        switch (first) {
+        case '-': case 0x2011: return true;
+        case 0x005C: case 0x005F: case 0x05BE: case 0x2026: case '.': case '/': case 0x0040: break;
+        default:
+            if (!IsDash(first)) return true;
+        }
+        // After punctuation that joins words, a one-letter piece is not split off.
+        if (IsLetter(second)) {
+            const int64_t next = nextOther(*position);
+            if (next < 0) return offTheEnd();
+            if (StopsLookAhead(static_cast<uint32_t>(next), settings, true)) continue;
+        }
+        if (first != '.') return true;
+        // After a full stop, abbreviations like "e.g." hold together; an ellipsis breaks.
+        if (*position - *start < 4) continue;
+        if (text[*position - 3] != '.' || text[*position - 2] == '.') return true;
+    }
 }
 
 }  // namespace TQ_CharUtils

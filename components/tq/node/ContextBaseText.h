@@ -1,0 +1,196 @@
+#pragma once
+// The leaf of the compose-context tree that holds ordinary text: one stretch of the paragraph
+// whose characters share one run key, with its runs, its shaped form, its break candidates and
+// its adorners.
+//
+// A leaf works in two modes. In the break search it is filled without a line record and holds a
+// window of at most 150 characters that slides along the stretch; it shapes the window only when
+// a break is asked for. On a line it is filled with the line's record, takes its characters up
+// to the line end and is shaped at once.
+//
+// Positions inside a leaf are code-point indices into its text; fTextStart is the paragraph
+// position of index 0.
+
+#include "TEUTF16String.h"
+#include "node/BreakCandidateList.h"
+#include "node/ComposeContext.h"
+#include "node/TQUTF16Buffer.h"
+#include "node/TextRun.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+struct DictionaryLineBreaker;
+class TextAdorner;
+class TextRunIterator;
+class TQ_GlyphLayout;
+
+class Context_BaseText : public ComposeContext {
+public:
+    // The width of text that has not been shaped since it changed.
+    static constexpr double kNotShaped = -109876.54;
+    // The break search's window: characters taken per fill, and kept before the position.
+    static constexpr int32_t kWindowChars = 150;
+    static constexpr int32_t kWindowKeep = 5;
+    static constexpr size_t kReservedTextUnits = 160;
+    // A glyph record of a character without a glyph of its own.
+    static constexpr uint32_t kNoGlyph = 0xFFFFFFFF;
+    // Bits of a run key (Japanese composer): the low byte is the jidori count.
+    static constexpr uint32_t kWarichuKey = 0x100;
+    static constexpr uint32_t kTateChuYokoKey = 0x200;
+    static constexpr uint32_t kRubyKeyA = 0x400;
+    static constexpr uint32_t kRubyKeyB = 0x800;
+
+    Context_BaseText(ComposeContext* parent, uint32_t start);
+    ~Context_BaseText() override;
+
+    // --- the compose-context interface ----------------------------------------------------------
+    uint32_t Fill(LineRecord* lineRecord, uint32_t start, uint32_t* lineFlags, int32_t maxChars, bool* stop,
+                  uint32_t* leadingIgnorables) override;
+    void ApplyMojikumi(uint32_t* lineFlags, double* maxOriginX, double* maxOriginY) override;
+    void Position(LineRecord* lineRecord, double x) override;
+    bool Advance(int32_t n) override;
+    bool NextBreak(BreakNode* node, RunMetrics* lineMetrics, double* runMaximum, int32_t maxChars,
+                   CompositionPolicy* policy) override;
+    bool FitLine(double width, int32_t alignment, double* scale, double* startShift, uint32_t* lineFlags) override;
+    void WriteToWax(double* origin, TE::IWaxBuilder* builder) override;
+    void AttachAdorner(TextAdorner* adorner, int32_t runIndex) override;
+    void AdornWaxRun(TE::IWaxRun* waxRun) override;
+    uint32_t GetCharCount() override;
+    bool GetFirstCharInfo(uint16_t* mojikumiClass, uint32_t* codePoint, TextRun* runCopy, bool skipIgnorables) override;
+    bool GetLastCharInfo(uint16_t* mojikumiClass, uint32_t* codePoint, TextRun* runCopy, bool skipIgnorables) override;
+    TQ_GlyphLayout* GetGlyphLayout() override { return fLayout.get(); }
+    TE::UTF16String* GetText() override { return &fText; }
+    std::vector<TextRun>* GetTextRuns() override { return &fRuns; }
+    double GetWidth(double* lineEndHang, double* lineEndHangLimit) override;
+    void GetLineEndAdjustment(double* trail, double* tailAdjust, int32_t* trailingCount, double* letterAmount,
+                              double* hang) override;
+    ComposeContext* CreateChildContext(uint32_t position) override;
+    void CollectJustification(int32_t alignment, uint32_t* lineFlags, AkiInformation* table) override;
+    bool MarkLineStart(bool force) override;
+    bool MarkLineEnd(bool force) override;
+    void SetCharOrigins(const double* origins) override;
+    // Hands every adorner kept under the runs from *runIndex up to endRun the wax run.
+    virtual void ApplyAdorners(TE::IWaxRun* waxRun, uint32_t lineStart, int32_t* runIndex, int32_t endRun);
+
+    // --- the leaf's own operations ----------------------------------------------------------------
+    // The wax run being made covers the text from *start, the runs from *startRun to *endRun.
+    void GetLineRange(uint32_t* start, uint32_t* startRun, uint32_t* endRun) const;
+    // The run that holds character charIndex (shaping first when needed), and the offset in it;
+    // -1 when the index lies beyond the runs.
+    int32_t FindRunIndex(int32_t charIndex, int32_t* offsetInRun = nullptr);
+    // Shapes the text through the glyph layout (complex script: also the per-glyph characters).
+    void ShapeText(LineRecord* lineRecord, uint32_t* lineFlags);
+    // Japanese composer: the run key of a run after the previous run's key.
+    uint32_t GetRunKey(const TextRun* run, uint32_t* previousKey);
+    // Whether two run keys put their runs into one leaf.
+    static bool SameRunKey(uint32_t a, uint32_t b);
+
+    // Adds one hyphenation point inside the stretch [start, end): firstPart and secondPart are the
+    // two parts as the hyphenator spells them; quality -1 is a forced break.
+    void AddBreakCandidate(int32_t start, int32_t end, const TE::UTF16String* firstPart,
+                           const TE::UTF16String* secondPart, int32_t quality, const BreakNode* templateNode);
+    // Moves the window to *start (which becomes 0; *end moves with it). False at a run-key
+    // boundary or when the window already starts there.
+    bool RefillAndShape(int32_t* start, int32_t* end, int32_t maxChars, bool shape);
+    // Whether a line may break between first and second under the composer kind's pair test,
+    // unless suppress (a no-break run) forbids it.
+    static bool CanBreakBetween(TQ_Globals* settings, bool suppress, bool japanese, uint32_t first, uint32_t second);
+    // The span of runs joined by the unbreakable-with-next mark from the run at position: its last
+    // character index (below limit) and its last run. False when that run carries no mark.
+    bool GetJoinedRunSpan(uint32_t* lastIndex, uint32_t* runIndex, int32_t position, int32_t limit) const;
+
+    // The two break searches: by the remaining width of a pending line, and by the pair rules.
+    bool FindBreakByWidth(BreakNode* node, int32_t* start, int32_t* end, uint32_t maxChars, double width,
+                          bool* mayHyphenate);
+    bool FindBreakByRules(BreakNode* node, int32_t* start, int32_t* end, int32_t maxChars);
+
+    // Measures of a break stretch [start, end): how its width changes when it starts a line
+    // (startAdj) or ends one (endAdj), the width of its trailing spaces and its last visible
+    // character. The complex-script forms work on glyphs; sideA/sideB are start/end adjustments
+    // left to right, end/start right to left.
+    double MeasureBreakStretch(int32_t start, int32_t end, double* startAdj, double* endAdj,
+                               double* trailingSpaceWidth, uint32_t* lastVisible);
+    double MeasureComplexStretch(int32_t start, int32_t end, double* sideA, double* sideB,
+                                 double* trailingSpaceWidth, uint32_t* lastVisible);
+    double MeasureComplexStretchRTL(int32_t start, int32_t end, double* sideA, double* sideB,
+                                    double* trailingSpaceWidth, uint32_t* lastVisible);
+    double MeasureBreakStretch_J(int32_t start, int32_t end, double* startAdj, double* endAdj,
+                                 uint32_t* lastVisible, BreakNode* node);
+
+    // The spacing after the last character that the last SetCharOrigins set; *overhang gets how
+    // far the last glyph's advance now exceeds its natural one.
+    double GetEndOrigin(double* overhang);
+    // The mojikumi class of the character after / before the leaf (22 at a line or paragraph
+    // end), and its run.
+    uint16_t GetNextCharClass(const uint32_t* lineFlags, TextRun* runOut);
+    uint16_t GetPrevCharClass(const uint32_t* lineFlags, TextRun* runOut);
+
+    // The hyphenation scan of a searched stretch; it leaves pending candidates when it finds
+    // points.
+    void HyphenateRange(int32_t start, int32_t end, BreakNode* node);
+
+    // --- state the searches and the tests read ---------------------------------------------------
+    BreakCandidateList fCandidates;
+    uint32_t fRunKey = 0;
+    std::vector<TextRun> fRuns;
+    TE::UTF16String fText;
+    TQ_UTF16Buffer fOutputText;
+    double fWidth = -1.0;
+    double fLineEndHangLimit = 0.0;
+    std::unique_ptr<TQ_GlyphLayout> fLayout;
+    LineRecord* fLineRecord = nullptr;
+    // Japanese composer: the aki engine's iterator over the runs (made by its issue's code).
+    TextRunIterator* fRunIterator = nullptr;
+    std::unique_ptr<std::multimap<int32_t, TextAdorner*>> fAdorners;
+    // ICU's iterator of the last dictionary locale the rule search met.
+    std::unique_ptr<DictionaryLineBreaker> fDictionary;
+    uint32_t fTextStart = 0;
+    int32_t fPosition = -1;
+    int32_t fRunIndex = 0;
+    int32_t fRunOffset = 0;
+    int32_t fCharCount = 0;
+    int32_t fAppendedCount = 0;
+    // Code points at the end of the layout text that the shaping engine receives as context only.
+    uint32_t fTrailingContextCount = 0;
+    uint8_t fEndedAtBoundary = 0;
+    uint8_t fBreakOnly = 0;
+    uint8_t fGroupedText = 0;
+    uint8_t fJapanese = 0;
+    uint8_t fComplexScript = 0;
+    uint8_t fVertical = 0;
+    // Set by the tate-chu-yoko leaves of Japanese groups.
+    uint8_t fUprightGroup = 0;
+
+protected:
+    // Width of the shaped text (end pen x minus first pen x), also stored in the layout.
+    void MeasureShapedWidth();
+    // Shapes now when the text changed since it was last shaped.
+    void EnsureShaped();
+    // The code point at i, 0 outside the text.
+    uint32_t CharAt(int64_t i) const { return i >= 0 && i < fText.CodePointCount() ? fText[i] : 0; }
+    int32_t TextCount() const { return static_cast<int32_t>(fText.CodePointCount()); }
+    // The run that holds character i; the last run when i lies beyond them (null without runs).
+    const TextRun* RunHolding(int32_t i);
+    // The run that holds output position g (a glyph of a complex-script layout, else a
+    // character) and where it starts; null beyond the runs.
+    const TextRun* RunAtOutput(int32_t g, int32_t* runStart) const;
+    // Drops the first n characters of the window (text and runs).
+    void DropFront(int32_t n);
+    void DeleteAdorners();
+    // Whether the run's composition facet keeps its text from breaking.
+    static bool IsNoBreakRun(const TextRun* run);
+
+private:
+    double WidthBetween(int32_t from, int32_t to) const;
+    // Widths, adjustments, flags, quality and type of the stretch [start, end) the rule search found.
+    void FinishNodeByRules(BreakNode* node, int32_t start, int32_t end);
+    void ApplyBreakTable(BreakNode* node, int32_t* end, uint32_t lastVisible);
+    void ApplyDictionaryBreak(int32_t start, int32_t* end);
+    void ApplyLineStartHyphenation(uint32_t start, int32_t maxChars, const TextRun* run);
+    void ApplyLineEndHyphenation(uint32_t position, bool lineEndsHyphenated);
+    bool EdgeAmountsAtStart() const;
+    bool EdgeAmountsAtEnd() const;
+};
