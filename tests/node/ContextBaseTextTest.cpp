@@ -479,17 +479,15 @@ TEST_F(LeafTest, WindowBookkeeping) {
     EXPECT_EQ(leaf->fRunOffset, 4);
 }
 
-TEST_F(LeafTest, HyphenationScanIsAVisibleSeam) {
+TEST_F(LeafTest, AShortWordWithoutHyphenationPointsKeepsItsBreak) {
     composer.fHyphenMinWord = 3;
     Load(u"longword x\r");
     BreakNode node;
     RunMetrics metrics;
     double maximum = 0.0;
     ASSERT_TRUE(leaf->NextBreak(&node, &metrics, &maximum, 1000, nullptr));
-    EXPECT_EQ(node.fOffset, 9) << "no hyphenation points until the scan is built";
-    auto assertions = TakeAssertions();
-    ASSERT_EQ(assertions.size(), 1u);
-    EXPECT_EQ(assertions[0].message, "Context_BaseText::HyphenateRange: not built yet");
+    EXPECT_EQ(node.fOffset, 9) << "the service gives no points and the word is too short for forced breaks";
+    EXPECT_TRUE(TakeAssertions().empty());
 }
 
 TEST_F(LeafTest, LineEdgesAndFirstAndLastCharacters) {

@@ -67,9 +67,11 @@ protected:
         TQ_Composer::DeleteCachedComposer();
         AssertionCapture::TearDown();
     }
-    // DejaVu Sans at 10 points on a leading of 12.
-    IVXUnknown* Style(int32_t alignment) {
+    // DejaVu Sans at 10 points on a leading of 12; without hyphenation (no word is long enough
+    // for it) unless asked for.
+    IVXUnknown* Style(int32_t alignment, bool hyphenate = false) {
         host::attributes::TextAttributes values;
+        if (!hyphenate) values.minimumWordLength = 10000;
         values.fontFamily = "DejaVu Sans";
         values.pointSize = 10.0;
         values.autoLeading = false;
@@ -78,16 +80,14 @@ protected:
         styles.push_back(host::attributes::AttributeSet::Create(values, doc.GetDataBase()));
         return static_cast<IDrawingStyleAttributes*>(styles.back());
     }
-    void SetText(const std::u16string& text, int32_t alignment = 0) {
-        IVXUnknown* style = Style(alignment);
+    void SetText(const std::u16string& text, int32_t alignment = 0, bool hyphenate = false) {
+        IVXUnknown* style = Style(alignment, hyphenate);
         story.SetText(text, style, style);
     }
-    // The hyphenation scan of long words and the rebuild of every new line come with their own
-    // issues; any other assertion is a failure.
+    // The rebuild of every new line comes with its own issue; any other assertion is a failure.
     void ExpectOnlyPendingAssertions() {
         for (auto& a : TakeAssertions()) {
-            if (a.message != "ParagraphComposer::RebuildLine: not built yet" &&
-                a.message != "Context_BaseText::HyphenateRange: not built yet") {
+            if (a.message != "ParagraphComposer::RebuildLine: not built yet") {
                 ADD_FAILURE() << a.message << " " << a.file << ":" << a.line;
             }
         }
