@@ -47,10 +47,12 @@ struct HyphenationOverAHostStory : MonoHostStory {
             for (const TextRun& r : leaf.fRuns) runs += r.fCharCount;
             EXPECT_EQ(runs, leaf.fText.CodePointCount()) << "the runs cover the text";
             if (appended) *appended = leaf.fAppendedCount;
+            taken = leaf.GetCharCount();
             LineRecord::Release(record);
         });
         return out;
     }
+    uint32_t taken = 0;  // the story's characters the last filled leaf took
 };
 
 }  // namespace
@@ -76,6 +78,7 @@ TEST_F(HyphenationOverAHostStory, ALineEndsAndStartsWithTheHungarianSpellingAtTh
     int32_t appended = -1;
     EXPECT_EQ(FillLine(text, 0, 6, &appended), u"asszony-");
     EXPECT_EQ(appended, 2);
+    EXPECT_EQ(taken, 6u) << "the leaf still covers six characters of the story";
     EXPECT_EQ(FillLine(text, 0, 2, &appended), u"asz-");
     EXPECT_EQ(appended, 2);
     EXPECT_EQ(FillLine(text, 11, 3, &appended), u"hosz-");

@@ -468,7 +468,6 @@ void Context_BaseText::ApplyLineEndHyphenation(uint32_t position, bool lineEndsH
         run.fCharCount = next;
         if (change > 0) break;
     }
-    fCharCount = TextCount();
 }
 
 void Context_BaseText::ApplyLineStartHyphenation(uint32_t start, int32_t maxChars, const TextRun* run) {
