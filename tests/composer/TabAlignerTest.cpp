@@ -365,3 +365,16 @@ TEST_F(TabAlignment, WidthFromTheAlignCharacterCountsVisibleCharacters) {
 }
 
 }  // namespace
+
+namespace {
+
+// Right to left the pen is measured from the parcel's right edge (at 1000 here): a line whose
+// segment ends 100 short of it starts at tab coordinate 100.
+TEST_F(TabAlignment, RightToLeftTheEstimateMeasuresFromTheParcelsRightEdge) {
+    stops.stops = {Stop(150, 0)};
+    SetText(u"A\tB", 600.0, 300.0);
+    line->fRightToLeft = 1;
+    EXPECT_NEAR(Estimate(1), 50.0, 1e-4) << "the text after the tab starts 150 from the right edge";
+}
+
+}  // namespace

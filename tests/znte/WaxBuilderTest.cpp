@@ -388,6 +388,7 @@ TEST_F(WaxBuilder, WhatLaterWorkBringsAssertsThatItIsNotBuilt) {
 class LeaderStops : public tqfake::CompositionStyle {
 public:
     TE::TabStopRecord GetTabStopAfter(double position) override {
+        asked.push_back(position);
         for (const TE::TabStopRecord& s : stops)
             if (s.position > position) return s;
         return TE::TabStopRecord();
@@ -402,6 +403,16 @@ public:
         return s;
     }
     std::vector<TE::TabStopRecord> stops;
+    std::vector<double> asked;
+};
+
+// A rebuild request whose line lies in a parcel from x 10 to 310.
+class ParcelOf300 : public tqfake::RebuildHelper {
+public:
+    TE::Rect& GetLineInfo(TE::Rect& out) override {
+        out = {0.0, 10.0, 100.0, 310.0};
+        return out;
+    }
 };
 
 struct Tabs : WaxBuilder {
@@ -542,6 +553,18 @@ TEST_F(Tabs, ASpecialTabTakesTheLastStopsLeader) {
     EXPECT_NEAR(RunWidth(1), 60.0, 1e-4);
     EXPECT_EQ(GlyphsOf(1).back().glyph, font->GetGlyphForChar('-'));
     EXPECT_DOUBLE_EQ(builder.GetPenX(), 76.0);
+}
+
+TEST_F(Tabs, RightToLeftShapingDataMeasuresTabsFromTheParcelsRightEdge) {
+    ParcelOf300 request;
+    settings.fRebuildHelper = &request;
+    static_cast<IWaxLineDirection*>(line.get())->SetRightToLeft(true);
+    stops.stops = {LeaderStops::Stop(100, U".")};
+    WriteOneTab();
+    // The tab's record at x 8: measured from the right, 300 - 8 - 0 - 0.2.
+    ASSERT_FALSE(stops.asked.empty());
+    EXPECT_NEAR(stops.asked.front(), 291.8, 1e-9);
+    settings.fRebuildHelper = nullptr;
 }
 
 }  // namespace
