@@ -22,6 +22,7 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -479,17 +480,15 @@ TEST_F(LeafTest, WindowBookkeeping) {
     EXPECT_EQ(leaf->fRunOffset, 4);
 }
 
-TEST_F(LeafTest, HyphenationScanIsAVisibleSeam) {
+TEST_F(LeafTest, AShortWordWithoutHyphenationPointsKeepsItsBreak) {
     composer.fHyphenMinWord = 3;
     Load(u"longword x\r");
     BreakNode node;
     RunMetrics metrics;
     double maximum = 0.0;
     ASSERT_TRUE(leaf->NextBreak(&node, &metrics, &maximum, 1000, nullptr));
-    EXPECT_EQ(node.fOffset, 9) << "no hyphenation points until the scan is built";
-    auto assertions = TakeAssertions();
-    ASSERT_EQ(assertions.size(), 1u);
-    EXPECT_EQ(assertions[0].message, "Context_BaseText::HyphenateRange: not built yet");
+    EXPECT_EQ(node.fOffset, 9) << "the service gives no points and the word is too short for forced breaks";
+    EXPECT_TRUE(TakeAssertions().empty());
 }
 
 TEST_F(LeafTest, LineEdgesAndFirstAndLastCharacters) {
@@ -840,3 +839,140 @@ TEST(BreakCandidateList, AWeakLastPieceIsAPoorHyphenBreak) {
 }
 
 }  // namespace
+
+// ----- the hyphenation scan over a scripted hyphenator ---------------------------------------------
+
+namespace {
+
+// Answers the points it was given for a word (first parts as spelled; the position is the first
+// part's length), nothing for other words.
+class ScriptedHyphenator : public tqfake::HyphenationService {
+public:
+    struct Word : TE::IHyphenatedWord {
+        std::vector<std::pair<std::u16string, std::u16string>> parts;
+        int32_t GetWordValueA() override { return static_cast<int32_t>(parts.size()); }
+        int32_t GetWordValueB(int32_t k) override { return static_cast<int32_t>(parts[static_cast<size_t>(k)].first.size()); }
+        int32_t GetWordValueC(int32_t) override { return 80; }
+        void GetStrings(uint32_t k, TE::UTF16String* first, TE::UTF16String* second) override {
+            if (first) *first = TE::UTF16String(parts[k].first);
+            if (second) *second = TE::UTF16String(parts[k].second);
+        }
+    };
+    TE::IHyphenatedWord* Hyphenate(const TE::WordRange& range, uint32_t, uint16_t, uint16_t, uint32_t) override {
+        std::u16string w;
+        for (int64_t i = range.start; i < range.end; ++i) w += static_cast<char16_t>((*range.text)[i]);
+        asked.push_back(w);
+        auto it = words.find(w);
+        if (it == words.end()) return nullptr;
+        answer.parts = it->second;
+        return &answer;
+    }
+    std::map<std::u16string, std::vector<std::pair<std::u16string, std::u16string>>> words;
+    std::vector<std::u16string> asked;
+    Word answer;
+};
+
+class ScriptedHelper : public tqfake::RecomposeHelper {
+public:
+    TE::IHyphenationService* GetHyphenationService() override { return &hyphenator; }
+    TE::IHyphenationService* GetHyphenationServiceForLanguage(TE::ILanguage*) override { return &hyphenator; }
+    ScriptedHyphenator hyphenator;
+};
+
+class HyphenationScan : public LeafTest {
+protected:
+    void SetUp() override {
+        LeafTest::SetUp();
+        composer.fRecomposeHelper = &helper;
+        composer.fHyphenMinWord = 5;
+        composer.fHyphenAfterFirst = composer.fHyphenBeforeLast = composer.fHyphenMaxEdge = 2;
+        composer.fHyphenationMode = 1;
+    }
+    void TearDown() override {
+        composer.fRecomposeHelper = nullptr;
+        LeafTest::TearDown();
+    }
+    // The ends of the candidates, from the text's start.
+    std::vector<int32_t> Ends(std::vector<uint8_t>* qualities = nullptr) {
+        std::vector<int32_t> ends;
+        int32_t at = 0;
+        for (const Candidate& c : Breaks()) {
+            at += c.offset;
+            ends.push_back(at);
+            if (qualities) qualities->push_back(c.quality);
+        }
+        return ends;
+    }
+    ScriptedHelper helper;
+};
+
+}  // namespace
+
+TEST_F(HyphenationScan, PointsOfAWordBecomeCandidatesButOneWhoseSecondPartStartsWithASpace) {
+    helper.hyphenator.words[u"typesetting"] = {{u"type", u"setting"}, {u"typeset", u" ting"}, {u"typeset", u"ting"}};
+    Load(u"typesetting is\r");
+    EXPECT_EQ(Ends(), (std::vector<int32_t>{4, 7, 12, 15}));
+    EXPECT_EQ(helper.hyphenator.asked.front(), u"typesetting") << "the trailing space is trimmed off";
+}
+
+TEST_F(HyphenationScan, AStretchTooShortIsNotScanned) {
+    helper.hyphenator.words[u"abcd"] = {{u"ab", u"cd"}};
+    Load(u"abcd\r");
+    EXPECT_EQ(Ends(), (std::vector<int32_t>{5}));
+    EXPECT_TRUE(helper.hyphenator.asked.empty());
+}
+
+TEST_F(HyphenationScan, ALongWordWithoutPointsBreaksAnywhereButBeforeMarks) {
+    std::u16string word(40, u'a');
+    word[10] = u'\u0301';  // a combining mark takes no break before it
+    Load(word + u"\r");
+    std::vector<uint8_t> qualities;
+    const std::vector<int32_t> ends = Ends(&qualities);
+    // From after-first (2) to length minus before-last (38), but 10; then the paragraph end.
+    std::vector<int32_t> expected;
+    for (int32_t x = 2; x <= 38; ++x)
+        if (x != 10) expected.push_back(x);
+    expected.push_back(41);
+    EXPECT_EQ(ends, expected);
+    EXPECT_EQ(qualities.front(), 25);
+}
+
+TEST_F(HyphenationScan, AForcedBreakFollowsEachPercent20BetweenLongParts) {
+    Load(u"aaaaaaaa%20bbbbbbbb%20cccccccc\r");
+    EXPECT_EQ(Ends(), (std::vector<int32_t>{11, 22, 31}));
+}
+
+TEST_F(HyphenationScan, PointsFarApartGetForcedBreaksBetweenThem) {
+    const std::u16string word = std::u16string(3, u'a') + std::u16string(40, u'b');
+    helper.hyphenator.words[word] = {{u"aaa", std::u16string(40, u'b')}};
+    Load(word + u"\r");
+    const std::vector<int32_t> ends = Ends();
+    ASSERT_GT(ends.size(), 30u);
+    EXPECT_EQ(ends.front(), 3) << "the hyphenator's point";
+    EXPECT_EQ(ends[1], 3 + 2) << "then forced breaks after the after-first count";
+}
+
+TEST_F(HyphenationScan, PartsShorterThanTheStretchGiveNoPoint) {
+    // A first part of nothing, and parts that together fall short of the word: no candidate.
+    helper.hyphenator.words[u"abcdefgh"] = {{u"", u"abcdefgh"}, {u"abc", u"fgh"}};
+    Load(u"abcdefgh\r");
+    EXPECT_EQ(Ends(), (std::vector<int32_t>{9}));
+}
+
+TEST_F(HyphenationScan, TheHyphenIsAddedOnlyWhereThePointRulesSayAndNeverFromAnEmptyString) {
+    const TE::UTF16String hyphen(u"-"), none;
+    auto finish = [&](std::u16string a, std::u16string b, const TE::UTF16String& h) {
+        TE::UTF16String first(a), second(b);
+        Context_BaseText::FinishHyphenParts(&first, &second, static_cast<int32_t>(a.size() + b.size()), &h);
+        std::u16string out;
+        for (int64_t i = 0; i < first.CodePointCount(); ++i) out += static_cast<char16_t>(first[i]);
+        out += u"|";
+        for (int64_t i = 0; i < second.CodePointCount(); ++i) out += static_cast<char16_t>(second[i]);
+        return out;
+    };
+    EXPECT_EQ(finish(u"type", u"setting", hyphen), u"type-|setting");
+    EXPECT_EQ(finish(u"type\u00AD", u"setting", hyphen), u"type-|setting") << "a soft hyphen becomes the hyphen";
+    EXPECT_EQ(finish(u"well-", u"known", hyphen), u"well-|known") << "after a hard hyphen nothing is added";
+    EXPECT_EQ(finish(u"type", u"setting", none), u"type|setting");
+    EXPECT_EQ(finish(u"", u"setting", hyphen), u"|setting") << "no first part, no rules";
+}

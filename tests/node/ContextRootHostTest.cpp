@@ -15,29 +15,7 @@
 
 namespace {
 
-struct RootOverAHostStory : MonoHostStory {
-    // The candidates of the paragraph at 0: "offset:type" with each offset from the paragraph
-    // start, and the width of the text up to each (relative widths summed).
-    std::vector<std::string> Candidates(const std::u16string& text, std::vector<double>* widths) {
-        std::vector<std::string> out;
-        WithRoot(text, [&](Context_Root& root, TQ_Composer&) {
-            int32_t at = 0;
-            double width = 0.0;
-            for (int guard = 0; guard < 100; ++guard) {
-                BreakNode node;
-                RunMetrics metrics;
-                double maximum = 1.0;
-                if (!root.NextBreak(&node, &metrics, &maximum, TQTable::kNoCharacterLimit, nullptr)) break;
-                at += node.fOffset;
-                width += node.fWidth;
-                out.push_back(std::to_string(at) + ":" + std::to_string(node.fBreakType));
-                if (widths) widths->push_back(width);
-                if (node.fBreakType >= BreakType::kLineEnd) break;
-            }
-        });
-        return out;
-    }
-};
+using RootOverAHostStory = MonoHostStory;
 
 }  // namespace
 
@@ -60,15 +38,13 @@ TEST_F(RootOverAHostStory, CandidatesOfShortParagraphs) {
     };
     const std::vector<Case> cases = {
         {"a no-break space joins its words", u"ab\u00A0cd ef\r", {"6:0", "9:128"}},
-        {"a word without a break ends at the paragraph end", u"abcdefgh\r", {"9:128"}},
+        {"a word too short to hyphenate ends at the paragraph end", u"abcd\r", {"5:128"}},
+        {"a long word breaks at the hyphenator's point", u"abcdefgh\r", {"5:33", "9:128"}},
         {"a forced line end", u"ab\ncd\r", {"3:64"}},
         {"two spaces break once, after both", u"ab  cd\r", {"4:0", "7:128"}},
     };
     for (const Case& c : cases) EXPECT_EQ(Candidates(c.text, nullptr), c.expected) << c.name;
-    // Long enough words ask for the hyphenation scan, which comes with its own issue.
-    for (const auto& a : TakeAssertions()) {
-        if (a.message != "Context_BaseText::HyphenateRange: not built yet") ADD_FAILURE() << a.message;
-    }
+    EXPECT_TRUE(TakeAssertions().empty());
 }
 
 TEST_F(RootOverAHostStory, ParagraphsOfNothingOrOfBadTextEndWithoutHarm) {
@@ -85,7 +61,5 @@ TEST_F(RootOverAHostStory, ParagraphsOfNothingOrOfBadTextEndWithoutHarm) {
         {"only ignorables", u"\u200B\uFEFF\r", {"3:128"}},
     };
     for (const Case& c : cases) EXPECT_EQ(Candidates(c.text, nullptr), c.expected) << c.name;
-    for (const auto& a : TakeAssertions()) {
-        if (a.message != "Context_BaseText::HyphenateRange: not built yet") ADD_FAILURE() << a.message;
-    }
+    EXPECT_TRUE(TakeAssertions().empty());
 }

@@ -8,10 +8,14 @@
 #include "attributes/AttributeSet.h"
 #include "composer/TQComposer.h"
 #include "layout/ComposeRequest.h"
+#include "composer/BreakNode.h"
+#include "composer/RunMetrics.h"
+#include "composer/TQTable.h"
 #include "node/ContextRoot.h"
 #include "znte/ZNTEComposeHelpers.h"
 
 #include <string>
+#include <vector>
 
 struct MonoHostStory : tqtest::HostDocumentFixture {
     void SetUp() override {
@@ -43,6 +47,28 @@ struct MonoHostStory : tqtest::HostDocumentFixture {
             use(root, composer);
         }
         composer.Reset();
+    }
+
+    // The candidates of the paragraph at 0: "offset:type" with each offset from the paragraph
+    // start, and the width of the text up to each (relative widths summed).
+    std::vector<std::string> Candidates(const std::u16string& text, std::vector<double>* widths) {
+        std::vector<std::string> out;
+        WithRoot(text, [&](Context_Root& root, TQ_Composer&) {
+            int32_t at = 0;
+            double width = 0.0;
+            for (int guard = 0; guard < 100; ++guard) {
+                BreakNode node;
+                RunMetrics metrics;
+                double maximum = 1.0;
+                if (!root.NextBreak(&node, &metrics, &maximum, TQTable::kNoCharacterLimit, nullptr)) break;
+                at += node.fOffset;
+                width += node.fWidth;
+                out.push_back(std::to_string(at) + ":" + std::to_string(node.fBreakType));
+                if (widths) widths->push_back(width);
+                if (node.fBreakType >= BreakType::kLineEnd) break;
+            }
+        });
+        return out;
     }
 
     host::attributes::AttributeSet* mono = nullptr;

@@ -19,11 +19,15 @@
 #include "InterfacePtr.h"
 #include "core/Session.h"
 #include "layout/Document.h"
+#include "hyphenation/Hyphenator.h"
+#include "hyphenation/Languages.h"
 #include "support/AssertionCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include <unicode/uchar.h>
 #include <set>
 #include <string>
 #include <utility>
@@ -61,9 +65,14 @@ protected:
         TQ_Composer::DeleteCachedComposer();
         AssertionCapture::TearDown();
     }
-    // DejaVu Sans at 10 points on a leading of 12.
-    IVXUnknown* Style(int32_t alignment) {
+    // DejaVu Sans at 10 points on a leading of 12; without hyphenation (no word is long enough
+    // for it) unless asked for.
+    IVXUnknown* Style(int32_t alignment, bool hyphenate = false, const char* language = nullptr) {
         host::attributes::TextAttributes values;
+        // Hyphenation mode 2: each language through its own patterns.
+        if (hyphenate) values.hyphenationMode = 2;
+        else values.minimumWordLength = 10000;
+        if (language) values.language = language;
         values.fontFamily = "DejaVu Sans";
         values.pointSize = 10.0;
         values.autoLeading = false;
@@ -72,16 +81,15 @@ protected:
         styles.push_back(host::attributes::AttributeSet::Create(values, doc.GetDataBase()));
         return static_cast<IDrawingStyleAttributes*>(styles.back());
     }
-    void SetText(const std::u16string& text, int32_t alignment = 0) {
-        IVXUnknown* style = Style(alignment);
+    void SetText(const std::u16string& text, int32_t alignment = 0, bool hyphenate = false,
+                 const char* language = nullptr) {
+        IVXUnknown* style = Style(alignment, hyphenate, language);
         story.SetText(text, style, style);
     }
-    // The hyphenation scan of long words and the rebuild of every new line come with their own
-    // issues; any other assertion is a failure.
+    // The rebuild of every new line comes with its own issue; any other assertion is a failure.
     void ExpectOnlyPendingAssertions() {
         for (auto& a : TakeAssertions()) {
-            if (a.message != "ParagraphComposer::RebuildLine: not built yet" &&
-                a.message != "Context_BaseText::HyphenateRange: not built yet") {
+            if (a.message != "ParagraphComposer::RebuildLine: not built yet") {
                 ADD_FAILURE() << a.message << " " << a.file << ":" << a.line;
             }
         }
@@ -418,6 +426,55 @@ TEST_F(EndToEnd, TheJapaneseAndComplexScriptComposersDeclineClearly) {
             EXPECT_TRUE(declined) << message;
         }
     }
+}
+
+// Narrow justified columns of English and German with hyphenation on: a line that ends inside a
+// word ends at a point libhyphen gives for that word, with two letters before and after it.
+TEST_F(EndToEnd, HyphenatedColumnsBreakWordsOnlyAtTheHyphenatorsPoints) {
+    struct Column {
+        const char* language;
+        std::u16string text;
+    };
+    const Column columns[] = {
+        {"English: USA", kProse},
+        {"German: 2006 Reform",
+         u"Die Silbentrennung verbessert den Satz schmaler Spalten erheblich, besonders bei "
+         u"zusammengesetzten W\u00F6rtern wie Donaudampfschifffahrtsgesellschaft oder "
+         u"Rechtsschutzversicherungsgesellschaften, die sonst ganze Zeilen sprengen.\r"},
+    };
+    for (const Column& column : columns) {
+        SCOPED_TRACE(column.language);
+        auto hyphenator = host::hyphenation::Hyphenator::ForLanguage(*host::hyphenation::FindLanguage(column.language));
+        ASSERT_TRUE(hyphenator);
+        for (bool hyphenate : {true, false}) {
+            SetText(column.text, 3, hyphenate, column.language);
+            for (bool single : {false, true}) {
+                ASSERT_TRUE(FlowWith(single, doc, story).complete);
+                const std::u16string& all = story.GetText();
+                int hyphenated = 0;
+                for (const host::WaxLineRef& line : chain->lines) {
+                    const std::size_t end = static_cast<std::size_t>(line->textStart) + line->characters;
+                    if (end >= all.size() || !u_isalpha(all[end - 1]) || !u_isalpha(all[end])) continue;
+                    EXPECT_TRUE(hyphenate) << "a line ends inside a word without hyphenation";
+                    ++hyphenated;
+                    std::size_t a = end, b = end;
+                    while (a > 0 && u_isalpha(all[a - 1])) --a;
+                    while (b < all.size() && u_isalpha(all[b])) ++b;
+                    const std::u16string word = all.substr(a, b - a);
+                    bool atPoint = false;
+                    for (const auto& point : hyphenator->Hyphenate(word, 2, 2))
+                        atPoint = atPoint || point.position == static_cast<int>(end - a);
+                    EXPECT_TRUE(atPoint) << std::string(word.begin(), word.end()) << " at " << end - a;
+                    EXPECT_GE(end - a, 2u);
+                    EXPECT_GE(b - end, 2u);
+                }
+                if (hyphenate) {
+                    EXPECT_GT(hyphenated, 0) << "a column this narrow hyphenates somewhere";
+                }
+            }
+        }
+    }
+    ExpectOnlyPendingAssertions();
 }
 
 }  // namespace

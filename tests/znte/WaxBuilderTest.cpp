@@ -19,6 +19,8 @@
 #include "znte/ZNTEWaxLine.h"
 
 #include "support/AssertionCapture.h"
+#include "support/TEFakes.h"
+#include "IFontServices.h"
 
 #include <gtest/gtest.h>
 
@@ -371,7 +373,6 @@ TEST_F(WaxBuilder, WhatLaterWorkBringsAssertsThatItIsNotBuilt) {
     builder.FinishRun();
     builder.WriteInlineObject(nullptr);  // no run, but the pen steps past the object
     EXPECT_DOUBLE_EQ(builder.GetPenX(), 10.0);
-    builder.WriteTab();
     builder.OpenGroup(3, 0.0, 0.0, 0.0);
     builder.OpenGroup(9, 0.0, 0.0, 0.0);  // no group kind: ignored
     builder.FinishRun();
@@ -379,9 +380,191 @@ TEST_F(WaxBuilder, WhatLaterWorkBringsAssertsThatItIsNotBuilt) {
     std::vector<std::string> messages;
     for (const auto& a : TakeAssertions()) messages.push_back(a.message);
     EXPECT_EQ(messages, (std::vector<std::string>{"ZNTE_WaxBuilder::WriteInlineObject: not built yet",
-                                                  "ZNTE_WaxBuilder::WriteTab: not built yet",
                                                   "ZNTE_WaxBuilder::OpenGroup: not built yet"}));
-    EXPECT_EQ(line->runs.Count(), 2);  // the glyphs before and after the object
+    EXPECT_EQ(line->runs.Count(), 1);  // the glyph before the object
+}
+
+// Tab stops with leaders at 40, 80 and 120; an empty leader after them.
+class LeaderStops : public tqfake::CompositionStyle {
+public:
+    TE::TabStopRecord GetTabStopAfter(double position) override {
+        asked.push_back(position);
+        for (const TE::TabStopRecord& s : stops)
+            if (s.position > position) return s;
+        return TE::TabStopRecord();
+    }
+    int32_t GetTabStopCount() override { return static_cast<int32_t>(stops.size()); }
+    TE::TabStopRecord GetTabStop(int32_t i) override { return stops.at(static_cast<size_t>(i)); }
+    static TE::TabStopRecord Stop(double position, std::u32string leader) {
+        TE::TabStopRecord s;
+        s.position = position;
+        s.leaderLength = static_cast<int32_t>(leader.size());
+        for (size_t i = 0; i < leader.size(); ++i) s.leader[i] = leader[i];
+        return s;
+    }
+    std::vector<TE::TabStopRecord> stops;
+    std::vector<double> asked;
+};
+
+// A rebuild request whose line lies in a parcel from x 10 to 310.
+class ParcelOf300 : public tqfake::RebuildHelper {
+public:
+    TE::Rect& GetLineInfo(TE::Rect& out) override {
+        out = {0.0, 10.0, 100.0, 310.0};
+        return out;
+    }
+};
+
+struct Tabs : WaxBuilder {
+    LeaderStops stops;
+    void SetUp() override {
+        WaxBuilder::SetUp();
+        settings.fCompositionStyle = &stops;
+    }
+    void TearDown() override {
+        settings.fCompositionStyle = nullptr;
+        WaxBuilder::TearDown();
+    }
+    // "A" then tabs to 40, 80 and 120 (the tab records as wide as the composition made them).
+    void WriteTabs(std::vector<ShapedGlyph>& glyphs, int tabs) {
+        const uint32_t flags = kOneSegmentLine;
+        line->SetSegmentWidth(300.0, 0);
+        builder.Begin(&teLine, &flags);
+        builder.BeginSegment(0, 1.0, 0.0, true);
+        builder.SetGlyphs(nullptr, 0.0, glyphs.data(), nullptr, true);
+        builder.SetDrawingStyle(&style, false, false);
+        builder.WriteGlyph();
+        for (int i = 0; i < tabs; ++i) builder.WriteTab();
+        builder.WriteGlyph();
+        builder.FinishRun();
+        builder.ClearGlyphs();
+        builder.End();
+    }
+    // "A", a tab 32 wide, "B".
+    void WriteOneTab() {
+        std::vector<ShapedGlyph> glyphs = Records({36, 0, 37}, {8, 32, 8});
+        WriteTabs(glyphs, 1);
+    }
+    double ClusterWidth(int32_t run, int32_t c, int32_t* first = nullptr, int32_t* count = nullptr) const {
+        InterfacePtr<IWaxGlyphData> data(Run(run), IID_IWAXGLYPHDATA);
+        VXReal w = 0.0;
+        data->GetCluster(c, &w, first, count);
+        return ToDouble(w);
+    }
+    double RunWidth(int32_t run) const {
+        double w = 0.0;
+        for (const host::WaxGlyph& g : GlyphsOf(run)) w += g.advance;
+        return w;
+    }
+};
+
+TEST_F(Tabs, TabsWithOneLeaderShareARunWhoseClustersAreTheTabs) {
+    stops.stops = {LeaderStops::Stop(40, U"."), LeaderStops::Stop(80, U"."), LeaderStops::Stop(120, U".")};
+    std::vector<ShapedGlyph> glyphs = Records({36, 0, 0, 37}, {8, 32, 40, 8});
+    WriteTabs(glyphs, 2);
+    ASSERT_EQ(line->runs.Count(), 3);  // "A", the leader run, the last glyph
+    InterfacePtr<IWaxGlyphData> data(Run(1), IID_IWAXGLYPHDATA);
+    ASSERT_EQ(data->GetClusterCount(), 2);
+    EXPECT_DOUBLE_EQ(ToDouble(Run(1)->GetX()), 8.0);
+    EXPECT_NEAR(RunWidth(1), 72.0, 1e-4) << "exactly as wide as its tabs";
+    int32_t first0 = -1, count0 = 0, first1 = -1, count1 = 0;
+    ClusterWidth(1, 0, &first0, &count0);
+    ClusterWidth(1, 1, &first1, &count1);
+    EXPECT_EQ(first0, 0);
+    EXPECT_EQ(first1, count0) << "the clusters cover the glyphs in order";
+    EXPECT_EQ(count0 + count1, static_cast<int32_t>(GlyphsOf(1).size()));
+    InterfacePtr<IHostFontInstance> font(hostStyle->QueryFontInstance(0));
+    for (const host::WaxGlyph& g : GlyphsOf(1))
+        if (g.glyph != space) {
+            EXPECT_EQ(g.glyph, font->GetGlyphForChar('.'));
+        }
+    EXPECT_DOUBLE_EQ(builder.GetPenX(), 88.0);
+    EXPECT_TRUE(TakeAssertions().empty());
+}
+
+TEST_F(Tabs, LeadersThatDifferMakeRunsOfTheirOwn) {
+    for (std::u32string second : {std::u32string(U"-"), std::u32string(U".-")}) {
+        line->runs.Clear();
+        stops.stops = {LeaderStops::Stop(40, U".."), LeaderStops::Stop(80, U"." + second.substr(second.size() - 1))};
+        if (second.size() == 1) stops.stops[1] = LeaderStops::Stop(80, second);
+        std::vector<ShapedGlyph> glyphs = Records({36, 0, 0, 37}, {8, 32, 40, 8});
+        WriteTabs(glyphs, 2);
+        EXPECT_EQ(line->runs.Count(), 4);
+        EXPECT_NEAR(RunWidth(1), 32.0, 1e-4);
+        EXPECT_NEAR(RunWidth(2), 40.0, 1e-4);
+    }
+}
+
+TEST_F(Tabs, ATabWithoutALeaderIsASpaceInTheTextRun) {
+    WriteOneTab();
+    ASSERT_EQ(line->runs.Count(), 1);
+    ASSERT_EQ(GlyphsOf(0).size(), 3u);
+    EXPECT_EQ(GlyphsOf(0)[1].glyph, space);
+    EXPECT_FLOAT_EQ(GlyphsOf(0)[1].advance, 32.0f);
+    EXPECT_DOUBLE_EQ(builder.GetPenX(), 48.0);
+}
+
+TEST_F(Tabs, ALeaderOfIgnorablesOnlyAssertsAndLeavesASpace) {
+    stops.stops = {LeaderStops::Stop(40, U"\u00AD")};
+    WriteOneTab();
+    std::vector<std::string> messages;
+    for (const auto& a : TakeAssertions()) messages.push_back(a.message);
+    ASSERT_FALSE(messages.empty());
+    for (const std::string& m : messages) EXPECT_EQ(m, "ignoreable character in tab leader. Where did this come from?");
+    EXPECT_EQ(GlyphsOf(0)[1].glyph, space);
+}
+
+TEST_F(Tabs, ALeaderThatDoesNotAdvanceIsASpaceAsWideAsTheTab) {
+    // A combining mark: visible, but its glyph takes no room, so no number of copies fills the tab.
+    InterfacePtr<IHostFontInstance> font(hostStyle->QueryFontInstance(0));
+    ASSERT_EQ(ToDouble(font->GetGlyphWidth(font->GetGlyphForChar(0x0301))), 0.0);
+    stops.stops = {LeaderStops::Stop(40, U"\u0301")};
+    WriteOneTab();
+    ASSERT_EQ(line->runs.Count(), 3);
+    ASSERT_EQ(GlyphsOf(1).size(), 1u);
+    EXPECT_EQ(GlyphsOf(1)[0].glyph, space);
+    EXPECT_FLOAT_EQ(GlyphsOf(1)[0].advance, 32.0f);
+    EXPECT_DOUBLE_EQ(builder.GetPenX(), 48.0);
+}
+
+TEST_F(Tabs, ABlankLeaderIsNoLeader) {
+    stops.stops = {LeaderStops::Stop(40, U"\u200A ")};
+    WriteOneTab();
+    EXPECT_TRUE(TakeAssertions().empty());
+    EXPECT_EQ(GlyphsOf(0)[1].glyph, space);
+}
+
+TEST_F(Tabs, ASpecialTabTakesTheLastStopsLeader) {
+    stops.stops = {LeaderStops::Stop(40, U"."), LeaderStops::Stop(300, U"-")};
+    std::vector<ShapedGlyph> glyphs = Records({36, 0, 37}, {8, 60, 8});
+    const uint32_t flags = kOneSegmentLine;
+    line->SetSegmentWidth(300.0, 0);
+    builder.Begin(&teLine, &flags);
+    builder.BeginSegment(0, 1.0, 0.0, true);
+    builder.SetGlyphs(nullptr, 0.0, glyphs.data(), nullptr, true);
+    builder.SetDrawingStyle(&style, false, false);
+    builder.WriteGlyph();
+    builder.WriteSpecialTab();
+    builder.WriteGlyph();
+    builder.FinishRun();
+    builder.End();
+    ASSERT_EQ(line->runs.Count(), 3);
+    InterfacePtr<IHostFontInstance> font(hostStyle->QueryFontInstance(0));
+    EXPECT_NEAR(RunWidth(1), 60.0, 1e-4);
+    EXPECT_EQ(GlyphsOf(1).back().glyph, font->GetGlyphForChar('-'));
+    EXPECT_DOUBLE_EQ(builder.GetPenX(), 76.0);
+}
+
+TEST_F(Tabs, RightToLeftShapingDataMeasuresTabsFromTheParcelsRightEdge) {
+    ParcelOf300 request;
+    settings.fRebuildHelper = &request;
+    static_cast<IWaxLineDirection*>(line.get())->SetRightToLeft(true);
+    stops.stops = {LeaderStops::Stop(100, U".")};
+    WriteOneTab();
+    // The tab's record at x 8: measured from the right, 300 - 8 - 0 - 0.2.
+    ASSERT_FALSE(stops.asked.empty());
+    EXPECT_NEAR(stops.asked.front(), 291.8, 1e-9);
+    settings.fRebuildHelper = nullptr;
 }
 
 }  // namespace

@@ -436,19 +436,6 @@ void Context_BaseText::AdornWaxRun(TE::IWaxRun* waxRun) {
 // ----- what later work of the leaf builds ---------------------------------------------------------
 // Each of these answers that it is not built and declines, so that nothing looks composed.
 
-void Context_BaseText::ApplyLineStartHyphenation(uint32_t, int32_t, const TextRun*) {
-    VX_ASSERT(false, "Context_BaseText::ApplyLineStartHyphenation: not built yet");
-}
-
-void Context_BaseText::ApplyLineEndHyphenation(uint32_t, bool) {
-    VX_ASSERT(false, "Context_BaseText::ApplyLineEndHyphenation: not built yet");
-}
-
-void Context_BaseText::HyphenateRange(int32_t, int32_t, BreakNode*) {
-    // No hyphenation points are offered until the hyphenation scan is built.
-    VX_ASSERT(false, "Context_BaseText::HyphenateRange: not built yet");
-}
-
 void Context_BaseText::GetLineEndAdjustment(double* trail, double* tailAdjust, int32_t* trailingCount,
                                             double* letterAmount, double* hang) {
     VX_ASSERT(false, "Context_BaseText::GetLineEndAdjustment: not built yet");

@@ -131,6 +131,31 @@ public:
     // The hyphenation scan of a searched stretch; it leaves pending candidates when it finds
     // points.
     void HyphenateRange(int32_t start, int32_t end, BreakNode* node);
+    // Points of one word of the stretch that starts at stretchStart: [wordStart, wordEnd) with
+    // the stretch's text before and after it.
+    void HyphenateWord(int32_t stretchStart, int32_t wordStart, int32_t wordEnd, BreakNode* node,
+                       TE::UTF16String* word, TE::UTF16String* prefix, TE::UTF16String* suffix);
+    // The hyphenator's answer for a word (trimmed into prefix and suffix); the language is that
+    // of the run prefix's count after runBase. Null without points to ask for.
+    TE::IHyphenatedWord* HyphenateWithService(TQ_Globals* settings, TE::UTF16String* word, TE::UTF16String* prefix,
+                                              TE::UTF16String* suffix, int32_t runBase, TE::UTF16String* hyphen,
+                                              bool forceMode3, bool ignoreCapitals);
+    static void TrimWordForHyphenation(TE::UTF16String* word, TE::UTF16String* prefix, TE::UTF16String* suffix);
+    // Breaks between the characters of [start, end) of a long word without usable points.
+    void AddForcedBreaks(int32_t stretchStart, int32_t start, int32_t end, BreakNode* node,
+                         const TE::UTF16String& word, const TE::UTF16String& prefix, const TE::UTF16String& suffix,
+                         bool noRetry);
+    // The point rules: whether the hyphen string goes onto the first part (answers true when it
+    // was appended); a soft hyphen at the point becomes the hyphen string.
+    static bool FinishHyphenParts(TE::UTF16String* first, TE::UTF16String* second, int32_t wordLength,
+                                  const TE::UTF16String* hyphen);
+    // The point at which a word that the line cuts after charsInLeaf characters is hyphenated:
+    // *word becomes its first part.
+    bool FindLineEndHyphenation(TQ_Globals* settings, TE::UTF16String* word, int32_t charsInLeaf, int32_t runBase);
+    // The first point of the word whose second part, finished by the point rules, has secondCount
+    // characters; its parts.
+    bool FindPointWithSecondPart(TQ_Globals* settings, const TE::UTF16String* word, int32_t secondCount,
+                                 int32_t runBase, TE::UTF16String* first, TE::UTF16String* second);
 
     // --- state the searches and the tests read ---------------------------------------------------
     BreakCandidateList fCandidates;

@@ -117,6 +117,16 @@ bool IgnoreThisCharacter(uint32_t c) {
     }
 }
 
+bool IsWordDelimiter(uint32_t c) {
+    switch (c) {
+        case 0x005F: case 0x005C: case 0x002E: case 0x002F: case 0x0040: case 0x05BE: case 0x2026: case 0x0008:
+            return true;
+        default:
+            return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_DASH) ||
+                   (c != 0x3000 && u_isUWhiteSpace(static_cast<UChar32>(c)));
+    }
+}
+
 bool IsWordSeparator(uint32_t c) {
     switch (c) {
     case 0x0007: case 0x0008: case 0x0009: case 0x000A: case 0x000D: case 0x0016: case 0x0017:

@@ -32,6 +32,9 @@ uint32_t FindFallbackChar(uint32_t* codePoint, uint32_t missingGlyph, TE::IFontI
 bool IgnoreThisCharacter(uint32_t codePoint);
 // Characters between words: spaces, tabs, line ends and the word dividers of several scripts.
 bool IsWordSeparator(uint32_t codePoint);
+// Characters at which a word may be split without a hyphen: dashes, the slash, backslash, low
+// line, full stop, at sign, maqaf, ellipsis, U+0008 and white space but U+3000.
+bool IsWordDelimiter(uint32_t codePoint);
 // An alphabetic character of a script that is not Chinese, Japanese or Korean.
 bool IsLetterNonCJK(uint32_t codePoint);
 

@@ -18,8 +18,14 @@
 #include "TextRunPosition.h"
 #include "znte/ZNTEDrawingStyle.h"
 #include "znte/ZNTEWaxLine.h"
+#include "IFontServices.h"
+#include "composer/TabAligner.h"
+#include "shaping/TQCharUtils.h"
+
+#include <unicode/uchar.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -464,25 +470,339 @@ bool ZNTE_WaxBuilder::WriteExpandedCharacter(TextRunPosition* position, std::int
     return finished;
 }
 
-// --- tabs, inline objects, groups: written by later work -----------------------------------
+// --- tabs and tab leaders -----------------------------------------------------------------
 
-bool ZNTE_WaxBuilder::WritePendingTabs(std::uint32_t) {
-    VX_ASSERT(false, "ZNTE_WaxBuilder::WritePendingTabs: not built yet");
+namespace {
+
+bool IsIgnorableInLeader(std::uint32_t c) {
+    switch (c) {
+        case 0x0003: case 0x0007: case 0x00AD: case 0x200B: case 0x200C: case 0x200D: case 0x2063: case 0xFEFF:
+            return true;
+        default:
+            return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_VARIATION_SELECTOR) != 0;
+    }
+}
+
+bool IsBlankInLeader(std::uint32_t c) {
+    return c == 0x0008 || (c != 0x3000 && u_isUWhiteSpace(static_cast<UChar32>(c)));
+}
+
+bool SameLeader(const TE::TabStopRecord& a, const TE::TabStopRecord& b) {
+    if (a.leaderLength != b.leaderLength) return false;
+    for (std::int32_t i = 0; i < a.leaderLength; ++i)
+        if (a.leader[i] != b.leader[i]) return false;
+    return true;
+}
+
+std::int32_t LeaderLength(const TE::TabStopRecord& record) {
+    return std::clamp(record.leaderLength, 0, TE::TabStopRecord::kMaxLeader);
+}
+
+}  // namespace
+
+bool ZNTE_WaxBuilder::IsLeaderEmpty(const TE::TabStopRecord& record) {
+    const std::int32_t n = LeaderLength(record);
+    for (std::int32_t i = 0; i < n; ++i) {
+        const std::uint32_t c = record.leader[i];
+        if (IsIgnorableInLeader(c)) {
+            VX_ASSERT_AT(false, "ignoreable character in tab leader. Where did this come from?", "ZNTEWaxBuilder",
+                         1099);
+            continue;
+        }
+        if (!IsBlankInLeader(c)) return false;
+    }
+    return true;
+}
+
+void ZNTE_WaxBuilder::AppendTabSpace(IWaxGlyphData* data, double width) {
+    data->AppendGlyph(fHostStyle ? fHostStyle->GetSpaceGlyph() : kNoGlyph, static_cast<float>(width), 0.0f);
+    if (ComposerKind() == 3 && fEngineA && fEngineB && fEngineC) {
+        InterfacePtr<IWaxRunEngineData> engine(fRun, IID_IWAXRUNENGINEDATA);
+        if (engine) {
+            std::int32_t first = engine->GetFirstEngineIndex();
+            std::int32_t least = -1;
+            FindEngineBase(data->GetGlyphCount(), fEngineC, &first, &least);
+            engine->Receive(1, fEngineA, fEngineB, fEngineC, first, least);
+        }
+    }
+}
+
+bool ZNTE_WaxBuilder::WritePendingTabs(std::uint32_t count) {
+    if (!fGlyphs || !fHostStyle || count == 0) {
+        // Nothing to write the tabs with: their records are stepped over as the composition set them.
+        if (fGlyphs && count) fPenX += fGlyphs[count].GetX() - fGlyphs[0].GetX();
+        AdvanceCursors(static_cast<std::int32_t>(count));
+        fPending = 0;
+        fPendingTabs = 0;
+        return false;
+    }
+    const ShapedGlyph* base = fGlyphs;
+    const double d = fPenX - base[0].GetX();
+    bool mirrored = false;
+    double lineWidth = 0.0;
+    if (IWaxLineDirection* shaping = ShapingData(); shaping && shaping->IsRightToLeft()) {
+        mirrored = true;
+        if (fSettings && fLine) {
+            TE::Rect info;
+            fSettings->GetLineInfo(&info, fLine->GetParcelKey().Get());
+            lineWidth = info.right - info.left;
+        }
+    }
+    TE::IWaxLine* waxLine = fHelper ? fHelper->GetWaxLine() : nullptr;
+    bool closed = false;
+    std::uint32_t inRun = 0;
+    double accumulated = 0.0;
+    TE::TabStopRecord previous;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const double xi = base[i].GetX();
+        const double p = mirrored ? lineWidth - xi - d - 0.2 : d + xi;
+        TE::TabStopRecord record;
+        TabAligner::NextTabStopForWaxLine(&record, fSettings, waxLine, p);
+        if (IsLeaderEmpty(record)) record.leaderLength = 0;
+        record.leaderLength = LeaderLength(record);
+        const double w = base[i + 1].GetX() - xi;
+        const std::int32_t length = record.leaderLength;
+
+        InterfacePtr<IWaxGlyphData> current(fRun, IID_IWAXGLYPHDATA);
+        const bool keepsClusters = current && current->KeepsClusters();
+        const bool joins = fRun && length == previous.leaderLength &&
+                           ((w <= 0.0 && length == 0) || (w > 0.0 && SameLeader(record, previous))) &&
+                           keepsClusters == (length != 0);
+        if (!joins) {
+            if (fRun) {
+                fPending = static_cast<std::int32_t>(inRun);
+                fPendingTabs = inRun;
+                if (inRun > 0) FinishTabRun(previous, accumulated);
+                CloseRun(nullptr, nullptr);
+                closed = true;
+            }
+            fPending = static_cast<std::int32_t>(count - i);
+            fPendingTabs = count - i;
+            inRun = 0;
+            accumulated = 0.0;
+            if (!CreateGlyphRun(0.0, kWaxGlyphRunClass)) break;
+        }
+        InterfacePtr<IWaxGlyphData> data(fRun, IID_IWAXGLYPHDATA);
+        if (data) {
+            if (length == 0 || w <= 0.0) AppendTabSpace(data.get(), w);
+            else data->AppendCluster(w);
+        }
+        accumulated += w;
+        previous = record;
+        ++inRun;
+    }
+    fPending = static_cast<std::int32_t>(inRun);
+    fPendingTabs = inRun;
+    FinishTabRun(previous, accumulated);
+    return closed;
+}
+
+void ZNTE_WaxBuilder::FinishTabRun(const TE::TabStopRecord& record, double width) {
+    InterfacePtr<IWaxGlyphData> data(fRun, IID_IWAXGLYPHDATA);
+    const bool leader = data && data->KeepsClusters() && record.leaderLength > 0 && !IsLeaderEmpty(record);
+    if (leader) WriteLeader(data.get(), record);
+    fPenX += width;
+    AdvanceCursors(fPending);
+    fPending = 0;
     fPendingTabs = 0;
-    return false;
+    if (leader) CloseRun(nullptr, nullptr);
+}
+
+void ZNTE_WaxBuilder::WriteLeader(IWaxGlyphData* data, const TE::TabStopRecord& record) {
+    bool vertical = false;
+    if (fSettings && fSettings->fVertical && fHostStyle)
+        vertical = TQ_CharUtils::IsFullWidth(record.leader[0], fHostStyle->GetFontScript(), false,
+                                             fSettings->UseFullWidthForms(fStyle));
+    WriteLeaderGlyphs(data, vertical, record.leaderLength, record.leader);
+    if (ComposerKind() == 1) {
+        VX_ASSERT(false, "ComputeGlyphBoundsOffset: not built yet");
+    } else {
+        VXMatrix matrix;
+        fHostStyle->GetGlyphMatrix(matrix, vertical);
+        data->SetRunTransform(matrix, 0.0, 0.0);
+    }
+    fRun->SetVertical(vertical ? 1 : 0);
+}
+
+void ZNTE_WaxBuilder::WriteLeaderGlyphs(IWaxGlyphData* data, bool vertical, std::int32_t length,
+                                        const std::uint32_t* characters) {
+    double total = 0.0;
+    for (std::int32_t c = 0; c < data->GetClusterCount(); ++c) {
+        VXReal width = 0.0;
+        if (data->GetCluster(c, &width, nullptr, nullptr)) total += ToDouble(width);
+    }
+    std::vector<std::uint32_t> glyphs;
+    std::vector<float> advances;
+    const double a = MakeLeaderGlyphs(vertical, characters, length, &glyphs, &advances);
+    double s = ToDouble(fRun->GetX());
+    if (fLine && fSettings) {
+        TE::Rect info;
+        fSettings->GetLineInfo(&info, fLine->GetParcelKey().Get());
+        s += ToDouble(fLine->GetSegmentLeft(0)) - info.left;
+    }
+    // The lead-in reaches the next multiple of the pattern from the parcel's left edge, so that
+    // the leaders of different lines line up.
+    double r = 0.0;
+    if (s != 0.0 && a > 0.0) {
+        const double q = s / a;
+        const double f = q - std::trunc(q);
+        if (f != 0.0) r = a - f * a;
+    }
+    FillLeader(r, glyphs, advances, data, total, a);
+    AssignLeaderClusters(data);
+}
+
+double ZNTE_WaxBuilder::MakeLeaderGlyphs(bool vertical, const std::uint32_t* characters, std::int32_t length,
+                                         std::vector<std::uint32_t>* glyphs, std::vector<float>* advances) {
+    glyphs->clear();
+    advances->clear();
+    if (!fHostStyle) return 0.0;
+    InterfacePtr<IHostFontInstance> font(fHostStyle->QueryFontInstance(vertical ? 1 : 0));
+    if (!font) return 0.0;
+    TE::IJustificationStyle* justification = fStyle ? fStyle->GetJustificationStyle() : nullptr;
+    const double tracking = justification ? justification->GetTracking(vertical) : 0.0;
+    double a = 0.0;
+    for (std::int32_t i = 0; i < length; ++i) {
+        std::uint32_t g = font->GetGlyphForChar(characters[i]);
+        if (vertical) {
+            // The vertical form the font gives the glyph ("vert"), when it has one.
+            if (std::vector<std::uint32_t>* forms = font->GetGlyphValues(g, kVerticalFeature)) {
+                if (forms->size() > 1) g = (*forms)[1];
+                InterfacePtr<IHostFont> face(fHostStyle->QueryFont());
+                if (face) face->FreeVector(forms);
+            }
+        }
+        const float advance = static_cast<float>(ToDouble(font->GetGlyphWidth(g)) + tracking);
+        glyphs->push_back(g);
+        advances->push_back(advance);
+        a += advance;
+    }
+    return a;
+}
+
+void ZNTE_WaxBuilder::FillLeader(double r, const std::vector<std::uint32_t>& glyphs,
+                                 const std::vector<float>& advances, IWaxGlyphData* data, double width, double a) {
+    const std::uint32_t space = fHostStyle ? fHostStyle->GetSpaceGlyph() : kNoGlyph;
+    constexpr double kFit = 0.1;
+    const std::size_t count = glyphs.size();
+    // A pattern that does not advance cannot fill the tab, and a tab wider than the copies the
+    // run may hold gets no leader either: one space glyph as wide as the tab stands for it.
+    const bool unusable = !(a > 0.0) || count == 0 || !std::isfinite(width) ||
+                          (width > 0.0 && (width + 0.000488) / a > kMaxLeaderCopies);
+    if (width < 0.0 || unusable || advances[0] - (width - r) > kFit) {
+        data->AppendGlyph(space, static_cast<float>(width), 0.0f);
+        return;
+    }
+    const std::int32_t first = data->GetGlyphCount();
+    if (r > 0.0) {
+        double taken = 0.0;
+        std::size_t k = count;
+        while (k > 0 && r - taken > kFit && taken + advances[k - 1] <= r + kFit) {
+            taken += advances[k - 1];
+            --k;
+        }
+        if (k < count) {
+            for (std::size_t j = k; j < count; ++j) data->AppendGlyph(glyphs[j], advances[j], 0.0f);
+            if (r - taken != 0.0) {
+                const float more = static_cast<float>(r - taken);
+                data->SetAdvance(first, data->GetAdvance(first) + more);
+                data->SetOffset(first, data->GetOffset(first) + more);
+            }
+        } else {
+            data->AppendGlyph(space, static_cast<float>(r), 0.0f);
+        }
+        width -= r;
+    }
+    const auto copies = static_cast<std::int64_t>(std::trunc((width + 0.000488) / a));
+    for (std::int64_t c = 0; c < copies; ++c)
+        for (std::size_t j = 0; j < count; ++j) data->AppendGlyph(glyphs[j], advances[j], 0.0f);
+    double done = static_cast<double>(copies) * a;
+    for (std::size_t j = 0; j < count && width - done > kFit && done + advances[j] <= width + kFit; ++j) {
+        data->AppendGlyph(glyphs[j], advances[j], 0.0f);
+        done += advances[j];
+    }
+    if (data->GetGlyphCount() == first) {
+        data->AppendGlyph(space, static_cast<float>(width), 0.0f);
+    } else if (done != width) {
+        // The run is exactly as wide as its tabs.
+        const std::int32_t last = data->GetGlyphCount() - 1;
+        data->SetAdvance(last, data->GetAdvance(last) + static_cast<float>(width - done));
+    }
+}
+
+void ZNTE_WaxBuilder::AssignLeaderClusters(IWaxGlyphData* data) {
+    const std::int32_t clusters = data->GetClusterCount();
+    const std::int32_t glyphs = data->GetGlyphCount();
+    std::int32_t g = 0;
+    double sum = 0.0;
+    double end = 0.0;
+    for (std::int32_t c = 0; c < clusters; ++c) {
+        VXReal width = 0.0;
+        data->GetCluster(c, &width, nullptr, nullptr);
+        end += ToDouble(width);
+        const std::int32_t first = g;
+        if (c == clusters - 1) {
+            g = glyphs;
+        } else {
+            while (g < glyphs) {
+                if (glyphs - g <= clusters - c) {
+                    // As many glyphs as clusters remain: each glyph closes a cluster.
+                    sum += data->GetAdvance(g++);
+                    break;
+                }
+                const double advance = data->GetAdvance(g);
+                if (sum + advance > end + kFitTolerance && sum + advance * 0.5 > end + kFitTolerance) {
+                    break;  // a glyph mostly beyond the cluster's end goes to the next one
+                }
+                sum += advance;
+                ++g;
+                if (sum >= end - 0.000488) break;
+            }
+        }
+        if (g > first) data->MapCluster(c, first, g - first);
+    }
 }
 
 bool ZNTE_WaxBuilder::WriteTab() {
-    VX_ASSERT(false, "ZNTE_WaxBuilder::WriteTab: not built yet");
-    // The tab's record stays in step with the others as a plain glyph.
+    bool finished = false;
+    if (fPending > static_cast<std::int32_t>(fPendingTabs)) finished = FlushGlyphs(nullptr);
+    ++fPendingTabs;
     ++fPending;
-    return false;
+    return finished;
 }
 
 bool ZNTE_WaxBuilder::WriteSpecialTab() {
-    VX_ASSERT(false, "ZNTE_WaxBuilder::WriteSpecialTab: not built yet");
-    ++fPending;
-    return false;
+    const bool finished = FlushGlyphs(nullptr);
+    if (!fGlyphs) {
+        ++fPending;
+        return finished;
+    }
+    const double w = fGlyphs[1].GetX() - fGlyphs[0].GetX();
+    TE::TabStopRecord record;
+    record.leaderLength = 0;
+    if (TE::ICompositionStyle* composition = fSettings ? fSettings->fCompositionStyle : nullptr) {
+        const std::int32_t stops = composition->GetTabStopCount();
+        if (stops > 0) record = composition->GetTabStop(stops - 1);
+    }
+    record.leaderLength = LeaderLength(record);
+    const bool visible = record.leaderLength > 0 && !IsLeaderEmpty(record);
+    if (!visible || w <= 0.0) {
+        InterfacePtr<IWaxGlyphData> current(fRun, IID_IWAXGLYPHDATA);
+        if (current && current->KeepsClusters()) CloseRun(nullptr, nullptr);
+        fPending = 1;
+        if (!fRun && !CreateGlyphRun(0.0, kWaxGlyphRunClass)) return finished;
+        if (InterfacePtr<IWaxGlyphData> data(fRun, IID_IWAXGLYPHDATA); data) AppendTabSpace(data.get(), w);
+        AdvanceCursors(1);
+        fPending = 0;
+        fPenX += w;
+        return finished;
+    }
+    CloseRun(nullptr, nullptr);
+    fPending = 1;
+    if (!fRun && !CreateGlyphRun(0.0, kWaxGlyphRunClass)) return finished;
+    if (InterfacePtr<IWaxGlyphData> data(fRun, IID_IWAXGLYPHDATA); data) data->AppendCluster(w);
+    FinishTabRun(record, w);
+    return finished;
 }
 
 void ZNTE_WaxBuilder::WriteInlineObject(const InlineObjectRecord*) {

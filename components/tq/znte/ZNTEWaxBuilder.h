@@ -11,12 +11,12 @@
 // trailing spaces.
 //
 // The rebuild helper owns the builder and binds it to its request and to the rebuild composer.
-// Not built yet, each asserting "<operation>: not built yet" where it is reached: tabs and tab
-// leaders, inline objects, the Japanese groups, the drop-cap placement of runs, the Japanese
+// Not built yet, each asserting "<operation>: not built yet" where it is reached: inline objects, the Japanese groups, the drop-cap placement of runs, the Japanese
 // character alignment and glyph transforms, and the line and segment adornments.
 
 #include "IWaxRun.h"
 #include "InterfacePtr.h"
+#include "TERecords.h"
 #include "TEWaxBuilder.h"
 
 #include <cstdint>
@@ -46,6 +46,13 @@ public:
 
     // Tolerance of the segment-end fit.
     static constexpr double kFitTolerance = 1e-08;
+    // The most copies of a leader pattern one tab run holds.
+    static constexpr double kMaxLeaderCopies = 4096.0;
+    // The OpenType feature of vertical forms.
+    static constexpr std::uint32_t kVerticalFeature = 0x76657274;  // 'vert'
+
+    // Whether a leader has no visible character (ignorable ones raise an assertion).
+    static bool IsLeaderEmpty(const TE::TabStopRecord& record);
 
     ZNTE_WaxBuilder() = default;
     ZNTE_WaxBuilder(const ZNTE_WaxBuilder&) = delete;
@@ -118,8 +125,20 @@ private:
     void SetEngineData(const std::uint32_t* a, const std::uint32_t* b, const std::uint32_t* c,
                        TEInputOutputMapping* mapping, std::int32_t charCount,
                        std::int32_t glyphCount);
-    // Tabs: none is ever pending until tabs are written.
+    // Tabs. The pending tabs are always the whole pending batch; consecutive tabs with one
+    // leader share one tab run, whose clusters are the tabs and whose glyphs the leader.
     bool WritePendingTabs(std::uint32_t count);
+    void FinishTabRun(const TE::TabStopRecord& record, double width);
+    void WriteLeader(IWaxGlyphData* data, const TE::TabStopRecord& record);
+    void WriteLeaderGlyphs(IWaxGlyphData* data, bool vertical, std::int32_t length, const std::uint32_t* characters);
+    // The leader pattern's glyphs and advances; answers the pattern's advance.
+    double MakeLeaderGlyphs(bool vertical, const std::uint32_t* characters, std::int32_t length,
+                            std::vector<std::uint32_t>* glyphs, std::vector<float>* advances);
+    void FillLeader(double leadIn, const std::vector<std::uint32_t>& glyphs, const std::vector<float>& advances,
+                    IWaxGlyphData* data, double width, double patternAdvance);
+    void AssignLeaderClusters(IWaxGlyphData* data);
+    // A tab without a leader: one space glyph as wide as the tab.
+    void AppendTabSpace(IWaxGlyphData* data, double width);
     // Steps the glyph cursors past n glyphs.
     void AdvanceCursors(std::int32_t n);
     IWaxLineDirection* ShapingData() const;
