@@ -304,10 +304,8 @@ TEST_F(ComposeContexts, TextBeforeATabThatEndsTheLineIsNotJustified) {
     EXPECT_TRUE(line.FitLine(60.0, LineAlignment::kJustify, &scale, &shift, &flags));
     // Nobody is asked for opportunities, and the children keep their widths.
     EXPECT_EQ(line.log, (Log{"a FitLine 20 3", "b FitLine 20 3"}));
-    // Distributing the free space is the aki engine's, which says it is not built yet.
-    const auto assertions = TakeAssertions();
-    ASSERT_EQ(assertions.size(), 1u);
-    EXPECT_EQ(assertions.front().message, "AkiInformation::Distribute: not built yet");
+    // The empty table distributes nothing and says nothing.
+    EXPECT_TRUE(TakeAssertions().empty());
 
     // Without the tab each child is asked, from the last.
     last->text.PopBack();
