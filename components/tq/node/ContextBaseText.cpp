@@ -336,11 +336,11 @@ ComposeContext* Context_BaseText::CreateChildContext(uint32_t) { return nullptr;
 
 namespace {
 
-void DescribeChar(uint16_t* mojikumiClass, TextRun* runCopy, const TextRun& run) {
+void DescribeChar(TQ_Globals* settings, uint32_t codePoint, uint16_t* mojikumiClass, TextRun* runCopy,
+                  const TextRun& run) {
     if (mojikumiClass) {
-        // The class comes from the Japanese character classes, which are built with the aki engine.
-        VX_ASSERT(false, "TQ_CharUtils::GetMojikumiClass: not built yet");
-        *mojikumiClass = 0;
+        const bool vertical = (run.fFlags & (TextRun::kUpright | TextRun::kUprightRoman)) != 0;
+        *mojikumiClass = TQ_CharUtils::GetMojikumiClass(settings, codePoint, vertical, run.fStyle, 0xFFFFFFFF);
     }
     if (runCopy) *runCopy = run;
 }
@@ -360,7 +360,7 @@ bool Context_BaseText::GetFirstCharInfo(uint16_t* mojikumiClass, uint32_t* codeP
     if (codePoint) *codePoint = fText[i];
     size_t r = 0;
     for (int32_t left = i; r + 1 < fRuns.size() && left >= fRuns[r].fCharCount; ++r) left -= fRuns[r].fCharCount;
-    DescribeChar(mojikumiClass, runCopy, fRuns[r]);
+    DescribeChar(Settings(), fText[i], mojikumiClass, runCopy, fRuns[r]);
     return true;
 }
 
@@ -390,7 +390,7 @@ bool Context_BaseText::GetLastCharInfo(uint16_t* mojikumiClass, uint32_t* codePo
         *mojikumiClass = 22;
         mojikumiClass = nullptr;
     }
-    DescribeChar(mojikumiClass, runCopy, fRuns[r]);
+    DescribeChar(Settings(), fText[i], mojikumiClass, runCopy, fRuns[r]);
     return true;
 }
 
