@@ -90,6 +90,7 @@ void MojiIter::SetRun(const TextRun& run) {
     fVertical = IsVerticalRun(run);
     fEm = fStyle ? fStyle->GetEmSize(fVertical) : 0.0;
     fSpacingUnit = fStyle ? fStyle->GetSpaceWidth() : 0.0;
+    fSpaceGlyph = fStyle ? fStyle->GetSpaceGlyph() : 0xFFFFFFFF;
     fJidori = fGrid && fGrid->GetJidori() > 0;
 }
 
@@ -119,6 +120,11 @@ void MojiIter::Advance() {
     }
 }
 
+bool MojiIter::Ignorable(uint32_t c, const TextRun& run, bool vertical, const ShapedGlyph* glyph) const {
+    if (run.fStyle == fStyle) return IsAkiIgnorableWithSpaceGlyph(c, fSpaceGlyph, vertical, glyph);
+    return IsAkiIgnorable(c, run.fStyle, vertical, glyph, nullptr);
+}
+
 void MojiIter::AddGridSpacing(AkiTriple& t, uint32_t c) const {
     TQ_Globals* s = fSettings;
     if (!s || !s->fTextOption3 || s->fJapaneseOption9 == 0.0 || !fGrid || !fGrid->UsesGridSpacing()) return;
@@ -144,7 +150,8 @@ void MojiIter::Step(IMojiIterOperator& op) {
         op.OperateFlushSpace(*this, fBefore);
         ignorable = true;
     } else {
-        ignorable = IsAkiIgnorable(c, fStyle, fVertical, glyph, nullptr);
+        ignorable = fStyle ? IsAkiIgnorableWithSpaceGlyph(c, fSpaceGlyph, fVertical, glyph)
+                           : IsAkiIgnorable(c, nullptr, fVertical, glyph, nullptr);
     }
     if (fCurrentClass == kClassLineEdge || ignorable) {
         op.NextMoji(*this);
@@ -191,7 +198,7 @@ void MojiIter::Step(IMojiIterOperator& op) {
             const TextRun& run = GetRunAt(static_cast<int32_t>(k - fCurrent));
             const bool v = IsVerticalRun(run);
             const uint32_t cp = CodePointAt(it);
-            if (IsAkiIgnorable(cp, run.fStyle, v, fGlyphs + k, nullptr) || cp == 0x2001) continue;
+            if (Ignorable(cp, run, v, fGlyphs + k)) continue;
             fNextClass = GetMojikumiClass(fSettings, cp, v, run.fStyle, fGlyphs[k].glyph);
             nextChar = cp;
             nextVertical = v;

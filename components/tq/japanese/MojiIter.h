@@ -75,6 +75,7 @@ public:
     uint16_t fClassAfterRange = 0;
     double fSpacingUnit = 0.0;
     double fEm = 0.0;
+    uint32_t fSpaceGlyph = 0;  // of the current run
     TQ_Globals* fSettings = nullptr;
     TE::IDrawingStyle* fStyle = nullptr;
     TE::IMojikumiStyle* fMojikumi = nullptr;
@@ -108,6 +109,7 @@ private:
     uint32_t CodePointAt(TE::UTF16String::Iterator it) const;
     TE::UTF16String::Iterator StepOn(TE::UTF16String::Iterator it) const;
     void AddGridSpacing(AkiTriple& triple, uint32_t codePoint) const;
+    bool Ignorable(uint32_t codePoint, const TextRun& run, bool vertical, const ShapedGlyph* glyph) const;
 };
 
 // Gathers what the walked characters can stretch and shrink, by priority.

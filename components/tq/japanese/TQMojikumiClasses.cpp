@@ -158,16 +158,38 @@ MojikumiClass GetClassBefore(TextRunCache& cache, uint32_t position) {
     return ClassOfNeighbour(cache, position, position - skipped - 1, c);
 }
 
-bool IsAkiIgnorable(uint32_t c, TE::IDrawingStyle* style, bool vertical, const ShapedGlyph* glyph, bool* hasWidth) {
+namespace {
+
+// spaceGlyph: the run's space glyph, or kAskStyle to ask the style when a rule needs it.
+constexpr uint32_t kAskStyle = 0xFFFFFFFE;
+
+bool AkiIgnorable(uint32_t c, TE::IDrawingStyle* style, uint32_t spaceGlyph, bool vertical, const ShapedGlyph* glyph,
+                  bool* hasWidth) {
     if (IgnoreThisCharacter(c) || c == 0x2063) return true;
     if (c == 0xFFFC) {
         // Before shaping an object has its width.
-        const bool wide = !glyph || (vertical ? glyph[1].GetY() - glyph[0].GetY() : glyph[1].GetX() - glyph[0].GetX()) > 0.0;
+        const bool wide =
+            !glyph || (vertical ? glyph[1].GetY() - glyph[0].GetY() : glyph[1].GetX() - glyph[0].GetX()) > 0.0;
         if (hasWidth) *hasWidth = wide;
         return !wide;
     }
     if (c == 0x0008 || u_isUWhiteSpace(U(c))) return false;
-    return glyph && style && glyph->glyph == style->GetSpaceGlyph();
+    if (!glyph) return false;
+    if (spaceGlyph == kAskStyle) {
+        if (!style) return false;
+        spaceGlyph = style->GetSpaceGlyph();
+    }
+    return glyph->glyph == spaceGlyph;
+}
+
+}  // namespace
+
+bool IsAkiIgnorable(uint32_t c, TE::IDrawingStyle* style, bool vertical, const ShapedGlyph* glyph, bool* hasWidth) {
+    return AkiIgnorable(c, style, kAskStyle, vertical, glyph, hasWidth);
+}
+
+bool IsAkiIgnorableWithSpaceGlyph(uint32_t c, uint32_t spaceGlyph, bool vertical, const ShapedGlyph* glyph) {
+    return AkiIgnorable(c, nullptr, spaceGlyph, vertical, glyph, nullptr);
 }
 
 }  // namespace TQ_CharUtils

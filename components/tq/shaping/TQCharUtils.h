@@ -125,6 +125,8 @@ MojikumiClass GetClassBefore(TextRunCache& cache, uint32_t position);
 // having width and no character is ignorable by being drawn as the space glyph.
 bool IsAkiIgnorable(uint32_t codePoint, TE::IDrawingStyle* style, bool vertical, const ShapedGlyph* glyph,
                     bool* hasWidth);
+// The same with the run's space glyph already known (the aki walk keeps it per run).
+bool IsAkiIgnorableWithSpaceGlyph(uint32_t codePoint, uint32_t spaceGlyph, bool vertical, const ShapedGlyph* glyph);
 
 // Line-break pair rules of the Japanese composer: kinsoku, inseparable pairs, numerals and mixed
 // scripts. *numeral carries whether the pair before was a numeral pair (a separator after a
