@@ -4,6 +4,7 @@
 
 #include "TEUTF16String.h"
 #include "composer/TQGlobals.h"
+#include "node/ContextBaseText.h"
 #include "node/TextRun.h"
 #include "support/TEFakes.h"
 
@@ -146,4 +147,11 @@ TEST_F(KinsokuRules, TheRuleSearch) {
     // After a full stop in the first characters no break: e.g.word and x...word.
     EXPECT_EQ(Breaks(u"e.g.word"), (std::vector<int32_t>{}));
     EXPECT_EQ(Breaks(u"x...word"), (std::vector<int32_t>{}));
+}
+
+// The text leaf's pair test of the Japanese composer: the Japanese rules, with no font script.
+TEST_F(KinsokuRules, TheLeafsPairTest) {
+    EXPECT_FALSE(Context_BaseText::CanBreakBetween(&settings, false, true, 0x6F22, 0x3002));
+    EXPECT_TRUE(Context_BaseText::CanBreakBetween(&settings, false, true, 0x6F22, 0x300C));
+    EXPECT_FALSE(Context_BaseText::CanBreakBetween(&settings, true, true, 0x6F22, 0x300C));  // no-break text
 }

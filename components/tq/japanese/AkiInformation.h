@@ -62,9 +62,8 @@ public:
     double GetExpansion(int16_t priority) const { return GetExpansion(kExpansion, priority); }
     double GetCompression(int16_t priority) const { return GetExpansion(kCompression, priority); }
     double GetSecondaryCompression(int16_t priority) const { return GetExpansion(kSecondaryCompression, priority); }
-    // This table's amount of the priority times a ratio distributed over a table that holds
-    // `totalUnlimited` unlimited stretches at that priority: finite, and each unlimited stretch
-    // takes its share.
+    // This table's amount of the priority at a ratio distributed over a merged table: finite,
+    // each unlimited stretch taking ratio x 2^1023 (its share of the merged table's).
     double Share(List list, int16_t priority, double ratio) const;
 
     // Distributes free space (positive: the line is short; negative: too long) over the lists by

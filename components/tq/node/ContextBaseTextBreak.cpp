@@ -204,8 +204,10 @@ bool Context_BaseText::RefillAndShape(int32_t* start, int32_t* end, int32_t maxC
 bool Context_BaseText::CanBreakBetween(TQ_Globals* settings, bool suppress, bool japanese, uint32_t first,
                                        uint32_t second) {
     if (japanese) {
-        VX_ASSERT(false, "TQ_CharUtils::IsBreakProhibited_J: not built yet");
-        return false;
+        // No font script is known here (0x9999).
+        bool numeral = false;
+        if (TQ_CharUtils::IsBreakProhibited_J(settings, first, 0x9999, second, 0x9999, numeral)) return false;
+        return !suppress;
     }
     if (TQ_CharUtils::IsBreakProhibited(settings, first, second)) return false;
     return !suppress;
