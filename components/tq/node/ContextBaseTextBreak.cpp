@@ -9,7 +9,10 @@
 #include "composer/RunMetrics.h"
 #include "composer/TQComposer.h"
 #include "composer/TQGlobals.h"
+#include "TEJapaneseFacets.h"
+#include "japanese/MojiIter.h"
 #include "node/ContextRoot.h"
+#include "node/TextRunIterator.h"
 #include "shaping/TQCharUtils.h"
 #include "shaping/TQGlyphLayout.h"
 
@@ -271,7 +274,25 @@ void Context_BaseText::AddBreakCandidate(int32_t start, int32_t end, const TE::U
         a.fEndAdjust = hyphen * extra;
     }
     b.fOffset = static_cast<int16_t>(s);
-    if (fJapanese) VX_ASSERT(false, "Context_BaseText::AddBreakCandidate: the Japanese fixed aki is not built yet");
+    if (fJapanese) {
+        // The runs' fixed aki (one reading with the aki engine's: any value but -1.0 is fixed)
+        // of the characters before the point widens the first part, of the others the second.
+        TextRunIterator it(nullptr, nullptr, fLayout.get(), fText, fRuns, fTextStart, start);
+        while (!it.AtEnd() && it.Index() < static_cast<uint32_t>(end)) {
+            const TextRun& run = it.CurrentRun();
+            TE::IMojikumiStyle* facet = run.fStyle ? run.fStyle->GetMojikumiStyle() : nullptr;
+            if (facet) {
+                const bool vertical = (run.fFlags & (TextRun::kUpright | TextRun::kUprightRoman)) != 0;
+                const double em = run.fStyle->GetEmSize(vertical);
+                AkiTriple before, after;
+                double aki = 0.0;
+                if (FixedAkiTriple(facet->GetAkiBefore(), em, &before)) aki += before.opt;
+                if (FixedAkiTriple(facet->GetAkiAfter(), em, &after)) aki += after.opt;
+                (it.Index() < static_cast<uint32_t>(point) ? a : b).fWidth += aki;
+            }
+            ++it;
+        }
+    }
     if (quality == -1) {
         a.fBreakQuality = 25;
         a.fFlags |= BreakFlag::kHyphenMark;
