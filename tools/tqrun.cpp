@@ -1,7 +1,8 @@
 // The command-line host: starts a session, loads the composition module, lists the
 // implementations it registered and the composers it offers, with the default composer for the
-// host's locale.
+// host's locale; with --png or --pdf it also sets a sample story into a frame and draws it.
 
+#include "SamplePicture.h"
 #include "WLocaleSetting.h"
 #include "core/ObjectModel.h"
 #include "core/Session.h"
@@ -16,9 +17,14 @@
 namespace {
 
 void PrintUsage(const char* program) {
-    std::printf("usage: %s [--module PATH] [--locale LOCALE]\n", program);
+    std::printf("usage: %s [--module PATH] [--locale LOCALE] [--png FILE] [--pdf FILE] [--sample NAME]"
+                " [--composer NAME]\n", program);
     std::printf("  --module PATH    the module to load (default: %s)\n", TQ_MODULE_PATH);
     std::printf("  --locale LOCALE  the host's locale: en, de, ja, zh, ar, he, hi or a locale id\n");
+    std::printf("  --png FILE       set the sample into a frame and draw it as PNG\n");
+    std::printf("  --pdf FILE       the same as PDF\n");
+    std::printf("  --sample NAME    justified (default) or ragged\n");
+    std::printf("  --composer NAME  the composer that sets the sample (default: the locale's)\n");
 }
 
 // The locale of a name or a number (decimal or 0x...); false for neither.
@@ -43,9 +49,18 @@ bool ParseLocale(const char* text, VXLocaleID* locale) {
 
 int main(int argc, char** argv) {
     std::string modulePath = TQ_MODULE_PATH;
+    SamplePicture picture;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--module") == 0 && i + 1 < argc) {
             modulePath = argv[++i];
+        } else if (std::strcmp(argv[i], "--png") == 0 && i + 1 < argc) {
+            picture.png = argv[++i];
+        } else if (std::strcmp(argv[i], "--pdf") == 0 && i + 1 < argc) {
+            picture.pdf = argv[++i];
+        } else if (std::strcmp(argv[i], "--sample") == 0 && i + 1 < argc) {
+            picture.sample = argv[++i];
+        } else if (std::strcmp(argv[i], "--composer") == 0 && i + 1 < argc) {
+            picture.composer = argv[++i];
         } else if (std::strcmp(argv[i], "--locale") == 0 && i + 1 < argc) {
             VXLocaleID locale = 0;
             if (!ParseLocale(argv[++i], &locale)) {
@@ -83,5 +98,6 @@ int main(int argc, char** argv) {
         std::printf("  %s%s\n", composer.name.c_str(), composer.isDefault ? "  (default)" : "");
     const std::string byDefault = host::DefaultComposerName();
     std::printf("default composer: %s\n", byDefault.empty() ? "none" : byDefault.c_str());
+    if (!picture.png.empty() || !picture.pdf.empty()) return WriteSamplePicture(picture);
     return 0;
 }

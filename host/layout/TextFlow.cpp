@@ -1,5 +1,7 @@
 #include "layout/TextFlow.h"
 
+#include "layout/RebuildRequest.h"
+
 #include <algorithm>
 
 namespace host {
@@ -46,6 +48,12 @@ FlowResult FlowStory(Document& document, Story& story, IParagraphComposer* compo
         const int32_t end = added.back()->TextEnd();
         if (end <= pos) break;
         ReplaceLines(*chain, added);
+        // The new lines get their runs before anything draws them.
+        for (const WaxLineRef& line : added) {
+            RebuildRequest rebuild(document, *chain, *line);
+            composer->Rebuild(&rebuild);
+            ++result.rebuilds;
+        }
         const ParagraphSpan paragraph = story.GetParagraph(pos);
         if (end >= paragraph.start + paragraph.length) ++result.paragraphs;
         pos = end;

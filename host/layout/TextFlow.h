@@ -15,6 +15,7 @@ namespace host {
 
 struct FlowResult {
     int requests = 0;         // recompose requests made
+    int rebuilds = 0;         // new lines the composer was asked to fill with their runs
     int paragraphs = 0;       // paragraphs set to their end
     int32_t composedTo = 0;   // the text position up to which lines were set
     bool complete = false;    // every character of the story is in a line
@@ -23,7 +24,8 @@ struct FlowResult {
 
 // Sets the story's text from `from` on: the lines that hold text from there on are set again,
 // each request seeing the old line at its compose start as the current line until a new line
-// takes its place. settings.singleLine says that the composer sets one line per request.
+// takes its place. settings.singleLine says that the composer sets one line per request. Every
+// new line is then rebuilt by the composer (its runs written), as before drawing.
 FlowResult FlowStory(Document& document, Story& story, IParagraphComposer* composer,
                      const ComposeSettings& settings = {}, int32_t from = 0);
 

@@ -58,3 +58,50 @@ int32_t WaxLine::GetMultiLineItems(VXReal* extents, uint32_t* lineCounts, int32_
 }
 
 }  // namespace host
+
+namespace host {
+
+void WaxLine::ResetMapping() {
+    mapping.clear();
+    reversed.clear();
+    mappingKind = 2;
+}
+
+void WaxLine::AppendMapping(int32_t count, const int32_t* firstGlyph, const int32_t* glyphCount,
+                            int32_t) {
+    // The context's glyphs follow the glyphs the mapping already holds.
+    int32_t base = 0;
+    for (const MappedCharacter& c : mapping) base = std::max(base, c.firstGlyph + c.glyphCount);
+    for (int32_t i = 0; i < count; ++i) {
+        MappedCharacter c;
+        c.firstGlyph = base + (firstGlyph ? firstGlyph[i] : i);
+        c.glyphCount = glyphCount ? glyphCount[i] : 1;
+        mapping.push_back(c);
+    }
+}
+
+int32_t WaxLine::GetOutputExtent(int32_t count) const {
+    int32_t extent = 0;
+    for (int32_t i = 0; i < count && i < static_cast<int32_t>(mapping.size()); ++i) {
+        const MappedCharacter& c = mapping[static_cast<size_t>(i)];
+        extent = std::max(extent, c.firstGlyph + c.glyphCount);
+    }
+    return std::max(extent, count);
+}
+
+int32_t WaxLine::MapValuesToGlyphs(uint32_t* values, int32_t count, int32_t capacity) const {
+    if (!values || count <= 0) return 0;
+    const std::vector<uint32_t> in(values, values + count);
+    int32_t written = 0;
+    for (int32_t i = 0; i < count && i < static_cast<int32_t>(mapping.size()); ++i) {
+        const MappedCharacter& c = mapping[static_cast<size_t>(i)];
+        for (int32_t g = c.firstGlyph; g < c.firstGlyph + c.glyphCount; ++g) {
+            if (g < 0 || g >= capacity) continue;
+            values[g] = in[static_cast<size_t>(i)];
+            written = std::max(written, g + 1);
+        }
+    }
+    return written;
+}
+
+}  // namespace host

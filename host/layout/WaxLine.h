@@ -4,7 +4,9 @@
 // marks that composition leaves on it for drawing, selection and later recomposition.
 
 #include "IWaxLine.h"
+#include "IWaxRun.h"
 #include "attributes/HostObject.h"
+#include "layout/WaxRun.h"
 
 #include <cstdint>
 #include <vector>
@@ -20,8 +22,9 @@ struct WaxSegment {
 };
 
 // The line is a counted host object: it starts with one reference, its creator's. Its shaping
-// data (the direction of its text) is an interface of its own.
-class WaxLine final : public HostObject<::IWaxLine, IWaxLineDirection> {
+// data (the direction of its text and its character-glyph mapping) and its run collection (what
+// it draws) are interfaces of their own.
+class WaxLine final : public HostObject<::IWaxLine, IWaxLineDirection, IWaxRunCollection> {
 public:
     WaxLine();
     WaxLine(const WaxLine&) = delete;
@@ -76,6 +79,21 @@ public:
     uint32_t shaperId = 0xFFFFFFFF;
     bool composedSingleLine = false;  // set line by line rather than as a whole paragraph
     bool damaged = false;             // its text changed since it was set
+
+    // What the line draws, filled when a composer rebuilds it.
+    WaxRunList runs;
+    // The character-glyph mapping of complex-script text: per character its first glyph and
+    // glyph count in the line.
+    struct MappedCharacter {
+        int32_t firstGlyph = 0;
+        int32_t glyphCount = 0;
+    };
+    std::vector<MappedCharacter> mapping;
+    int32_t mappingKind = 2;
+    int32_t mappedCharacters = 0;
+    int32_t mappedGlyphs = 0;
+    std::vector<std::pair<int32_t, int32_t>> reversed;  // (characters, position)
+    int32_t mark = 0;
 
     // Segment access that never fails: an index outside the segments reads as an empty segment
     // and a write there grows the segments (up to the most a line holds; writes beyond go
@@ -168,6 +186,33 @@ public:
     // IWaxLineDirection.
     void SetRightToLeft(bool16 value) override { rightToLeft = value != 0; }
     bool16 IsRightToLeft() const override { return rightToLeft; }
+    void ResetMapping() override;
+    void SetMappingKind(int32_t kind) override { mappingKind = kind; }
+    int32_t GetMappingKind() const override { return mappingKind; }
+    void AppendMapping(int32_t characters, const int32_t* firstGlyph, const int32_t* glyphCount,
+                       int32_t glyphs) override;
+    int32_t GetMappedCharacterCount() const override { return mappedCharacters; }
+    int32_t GetMappedGlyphCount() const override { return mappedGlyphs; }
+    void SetMappedCounts(int32_t characters, int32_t glyphs) override {
+        mappedCharacters = characters;
+        mappedGlyphs = glyphs;
+    }
+    int32_t GetOutputExtent(int32_t characters) const override;
+    int32_t MapValuesToGlyphs(uint32_t* values, int32_t characters, int32_t capacity) const override;
+    void RecordReverse(int32_t characters, int32_t pos) override { reversed.emplace_back(characters, pos); }
+    void Mark(int32_t value) override { mark = value; }
+    int32_t GetMark() const override { return mark; }
+
+    // IWaxRunCollection.
+    int32_t Count() const override { return runs.Count(); }
+    IWaxRun* GetRun(int32_t i) const override { return runs.At(i); }
+    void Append(IWaxRun* run) override { runs.Append(run); }
+    void Clear() override { runs.Clear(); }
+    void Finish() override { runs.finished = true; }
+    bool16 IsFinished() const override { return runs.finished; }
+    ::IWaxLine* GetOwner() const override { return runs.owner; }
+    void SetOwner(::IWaxLine* line) override { runs.owner = line; }
+    void SetSwitch(int32_t value) override { runs.switchValue = value; }
 
 private:
     ~WaxLine() override = default;

@@ -104,12 +104,37 @@ protected:
     ~IWaxLine() = default;
 };
 
-// The direction of a wax line's text, for the line's shaping data.
+// The shaping data of a wax line: the direction of its text and, for complex-script text, the
+// mapping from the line's characters to its glyphs.
 class IWaxLineDirection : public IVXUnknown {
 public:
     static constexpr VXInterfaceID kDefaultIID = IID_IWAXLINEDIRECTION;
     virtual void SetRightToLeft(bool16 rightToLeft) = 0;
     virtual bool16 IsRightToLeft() const = 0;
+
+    // The character-glyph mapping, built a context at a time while the line is written.
+    virtual void ResetMapping() = 0;
+    virtual void SetMappingKind(std::int32_t kind) = 0;
+    virtual std::int32_t GetMappingKind() const = 0;
+    // Appends `characters` characters; character i maps to glyphCount[i] glyphs from
+    // firstGlyph[i], counted from the context's first glyph (the line offsets them by the glyphs
+    // its mapping already holds).
+    virtual void AppendMapping(std::int32_t characters, const std::int32_t* firstGlyph,
+                               const std::int32_t* glyphCount, std::int32_t glyphs) = 0;
+    virtual std::int32_t GetMappedCharacterCount() const = 0;
+    virtual std::int32_t GetMappedGlyphCount() const = 0;
+    virtual void SetMappedCounts(std::int32_t characters, std::int32_t glyphs) = 0;
+    // How many glyphs the first n characters map to.
+    virtual std::int32_t GetOutputExtent(std::int32_t characters) const = 0;
+    // values[0 .. characters) hold one value per character; afterwards values[g] is the value of
+    // the character glyph g maps from. Answers the glyph count written (at most capacity).
+    virtual std::int32_t MapValuesToGlyphs(std::uint32_t* values, std::int32_t characters,
+                                           std::int32_t capacity) const = 0;
+    // Records that n characters from pos are set in reverse order.
+    virtual void RecordReverse(std::int32_t characters, std::int32_t pos) = 0;
+    // The line holds calculated-text characters that the host fills when it draws.
+    virtual void Mark(std::int32_t value) = 0;
+    virtual std::int32_t GetMark() const = 0;
 
 protected:
     ~IWaxLineDirection() = default;

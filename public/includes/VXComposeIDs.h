@@ -22,6 +22,7 @@ inline constexpr VXInterfaceID IID_ICOMPOSESCANNER = 0x7F0106;
 inline constexpr VXInterfaceID IID_ITEXTPREFERENCES = 0x7F0107;     // text options A
 inline constexpr VXInterfaceID IID_IEDGEALIGNMENTOPTIONS = 0x7F0108;  // text options B
 inline constexpr VXInterfaceID IID_IGRIDTEXTOPTIONS = 0x7F0109;     // text options C
+inline constexpr VXInterfaceID IID_IREBUILDREQUEST = 0x7F010A;
 inline constexpr VXInterfaceID IID_IWAXLINEDIRECTION = 51741;       // 0xCA1D
 inline constexpr VXInterfaceID IID_ITEXTMODEL = 514;
 inline constexpr VXInterfaceID IID_IPARAGRAPHSTRAND = 719;

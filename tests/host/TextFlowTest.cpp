@@ -4,6 +4,15 @@
 
 #include "CVXUnknown.h"
 #include "IParagraphComposer.h"
+#include "IRebuildRequest.h"
+#include "IWaxLine.h"
+#include "ShapedGlyph.h"
+#include "TEComposeScanner.h"
+#include "attributes/AttributeSet.h"
+#include "fonts/FontFace.h"
+#include "render/WaxRenderer.h"
+#include "znte/ZNTEDrawingStyle.h"
+#include "znte/ZNTERebuildHelper.h"
 #include "TERecords.h"
 #include "core/Session.h"
 #include "layout/TextFlow.h"
@@ -14,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -60,7 +71,46 @@ public:
         }
         return any;
     }
-    bool16 Rebuild(IRebuildRequest*) override { return 0; }
+    bool16 Rebuild(IRebuildRequest* request) override {
+        ::IWaxLine* before = request->GetAdjacentWaxLine();
+        rebuilt.emplace_back(request->GetRebuildStart(), before ? before->GetTextPosition(0) : -1);
+        if (text) WriteRuns(request);
+        return 1;
+    }
+    // Writes the line's characters as the glyphs of its style's font through the wax builder,
+    // as a leaf context does: one glyph per character, the paragraph end as the line end.
+    void WriteRuns(IRebuildRequest* request) {
+        ZNTE_RebuildHelper helper(request);
+        TE::IWaxLine* line = helper.GetWaxLine();
+        const int32_t start = helper.GetRebuildStart();
+        TE::IDrawingStyle* style = helper.GetComposeScanner()->GetDrawingStyle(start, 0, 0);
+        auto* set = host::attributes::AttributeSet::From(ZNTE_HostStyleOf(style));
+        auto face = set ? set->Face() : nullptr;
+        if (!face) return;
+        std::vector<ShapedGlyph> glyphs;
+        float x = 0.0f;
+        const auto n = static_cast<int32_t>(line->GetCharCount());
+        for (int32_t i = 0; i < n; ++i) {
+            const uint32_t glyph = face->GlyphForChar((*text)[static_cast<size_t>(start + i)]);
+            glyphs.push_back({glyph, x, 0.0f});
+            x += static_cast<float>(face->Advance(glyph, false) * style->GetPointSize());
+        }
+        glyphs.push_back({0, x, 0.0f});
+        TE::IWaxBuilder* builder = helper.GetWaxBuilder(nullptr);
+        const uint32_t flags = 1u << 6;
+        builder->Begin(line, &flags);
+        builder->BeginSegment(0, 1.0, 0.0, true);
+        builder->SetGlyphs(nullptr, 0.0, glyphs.data(), nullptr, true);
+        builder->SetDrawingStyle(style, false, false);
+        for (int32_t i = 0; i < n; ++i) {
+            if ((*text)[static_cast<size_t>(start + i)] == u'\r') builder->WriteLineEnd();
+            else builder->WriteGlyph();
+        }
+        builder->FinishRun();
+        builder->ClearGlyphs();
+        builder->EndSegment();
+        builder->End();
+    }
     uint32_t RebuildPreview(IRebuildRequest*, const AttributeBossList*, uint16_t) override { return 0; }
     int32_t GetValue() const override { return -1; }
     void SetValue(int32_t) override {}
@@ -68,6 +118,10 @@ public:
     int maxRetries = 0;
     bool seenCurrentLine = false;
     std::vector<int32_t> previousStarts;
+    // Each line rebuilt: its start and the start of the line before it (-1 for none).
+    std::vector<std::pair<int32_t, int32_t>> rebuilt;
+    // The story's text, when the rebuild writes the lines' runs.
+    const std::u16string* text = nullptr;
 
 private:
     int32_t fPerLine;
@@ -113,6 +167,32 @@ TEST_F(TextFlow, AParagraphComposerSetsEachParagraphInOneRequest) {
     EXPECT_GE(composer.maxRetries, 1);
     EXPECT_LE(composer.maxRetries, 2);
     EXPECT_FALSE(composer.seenCurrentLine);
+    // Every new line is rebuilt once, as before drawing, knowing the line before it.
+    EXPECT_EQ(result.rebuilds, 5);
+    EXPECT_EQ(composer.rebuilt, (std::vector<std::pair<int32_t, int32_t>>{
+                                    {0, -1}, {10, 0}, {20, 10}, {30, 20}, {35, 30}}));
+}
+
+TEST_F(TextFlow, TheRebuiltLinesRunsAreWhatTheFrameShows) {
+    InterfacePtr<IDrawingStyleAttributes> attributes(
+        host::attributes::AttributeSet::Create({}, doc.GetDataBase()));
+    story.SetText(u"123456789\r" u"abcdefghijklmnopqrstuvwx\r" u"\r", attributes.get(),
+                  attributes.get());
+    FixedComposer composer(10, false);
+    composer.text = &story.GetText();
+    host::FlowResult result = host::FlowStory(doc, story, &composer);
+    ASSERT_EQ(result.rebuilds, 5);
+    for (const auto& line : chain->lines) {
+        ASSERT_EQ(line->runs.Count(), 1);
+        EXPECT_TRUE(line->runs.finished);
+    }
+    const std::string png = (std::filesystem::temp_directory_path() / "tq-flow-frame.png").string();
+    const host::RenderResult picture = host::RenderFramePNG(doc, frame, png);
+    if (!std::getenv("TQ_KEEP_PICTURES")) std::filesystem::remove(png);
+    ASSERT_TRUE(picture.ok) << picture.error;
+    EXPECT_EQ(picture.lines, 5);
+    EXPECT_EQ(picture.glyphs, 33);  // every character but the three paragraph ends
+    EXPECT_TRUE(TakeAssertions().empty());
 }
 
 TEST_F(TextFlow, ASingleLineComposerGoesLineByLineFromTheLinesAlreadySet) {

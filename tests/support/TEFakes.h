@@ -582,8 +582,8 @@ public:
     int32_t End() override { return 0; }
     void BeginSegment(int32_t, double, double, bool) override {}
     void EndSegment() override {}
-    void SetGlyphs(ComposeContext*, double, const ShapedGlyph*, const float*, bool) override {}
-    void SetShapedGlyphs(ComposeContext*, double, const ShapedGlyph*, const float*, bool,
+    void SetGlyphs(ComposeContext*, double, ShapedGlyph*, const float*, bool) override {}
+    void SetShapedGlyphs(ComposeContext*, double, ShapedGlyph*, const float*, bool,
                          const uint32_t*, const uint32_t*, const uint32_t*,
                          TEInputOutputMapping*, int32_t, int32_t) override {}
     int32_t ClearGlyphs() override { return 0; }

@@ -138,7 +138,7 @@ TEST_F(Handlers, FootnoteSettingsAreMappedAndAnUnknownOneIsReadAgain) {
     EXPECT_EQ(noDocument.GetSetting2(), 1u);
 }
 
-TEST_F(Handlers, CalculatedTextFindsTheParcelAndKeepsTheFirstContextGiven) {
+TEST_F(Handlers, CalculatedTextFindsTheParcelAndForgetsAComposerThatIsGone) {
     host::ComposeRequest request(doc, *chain, 0);
     ZNTE_CalculatedTextUtils utils(&request, nullptr);
     auto* composer = reinterpret_cast<TQ_Composer*>(0x10);
@@ -149,8 +149,10 @@ TEST_F(Handlers, CalculatedTextFindsTheParcelAndKeepsTheFirstContextGiven) {
     utils.SetContext(nullptr, rebuild);
     EXPECT_EQ(utils.GetRebuildContext(), rebuild);
     EXPECT_EQ(utils.GetComposerContext(), nullptr);
+    // The composers live on a request's stack: clearing the context forgets both.
     utils.SetContext(nullptr, nullptr);
-    EXPECT_EQ(utils.GetRebuildContext(), rebuild);
+    EXPECT_EQ(utils.GetRebuildContext(), nullptr);
+    EXPECT_EQ(utils.GetComposerContext(), nullptr);
     TE::CalculatedTextResult result;
     utils.NewCalculatedText(result, 0x18, SecondKey(), 0, nullptr, false, false);
     EXPECT_EQ(utils.GetLastParcelUID(), frame.GetUID());

@@ -36,6 +36,9 @@ public:
 
     // Composes the paragraph of the request; false when the request was declined or cancelled.
     bool Recompose(TE::IRecomposeHelper* helper);
+    // Fills the request's existing line with its runs through the request's wax builder; false
+    // when the request was declined.
+    bool RebuildLine(TE::IRebuildHelper* helper);
 
     uint32_t fComposerKind;  // 0 standard, 1 Japanese, 3 complex-script
     uint32_t fSingleLine;    // 1 for the single-line composers

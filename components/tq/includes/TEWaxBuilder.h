@@ -41,12 +41,13 @@ public:
                               bool lastSegment) = 0;
     virtual void EndSegment() = 0;
     // Starts writing a leaf context's glyph records (pen positions) and per-glyph spacing (or
-    // null); the builder keeps the context for its adorners and line range.
-    virtual void SetGlyphs(ComposeContext* context, double penX, const ShapedGlyph* glyphs,
+    // null); the builder keeps the context for its adorners and line range. The records are
+    // handed over for writing: a line end's record gets no glyph (WriteLineEnd).
+    virtual void SetGlyphs(ComposeContext* context, double penX, ShapedGlyph* glyphs,
                            const float* spacing, bool endsLine) = 0;
     // The complex-script form: three per-glyph arrays of the shaping engine's data, the current
     // character-to-glyph mapping and the context's character and glyph counts.
-    virtual void SetShapedGlyphs(ComposeContext* context, double penX, const ShapedGlyph* glyphs,
+    virtual void SetShapedGlyphs(ComposeContext* context, double penX, ShapedGlyph* glyphs,
                                  const float* spacing, bool endsLine, const std::uint32_t* a,
                                  const std::uint32_t* b, const std::uint32_t* c,
                                  TEInputOutputMapping* mapping, std::int32_t charCount,

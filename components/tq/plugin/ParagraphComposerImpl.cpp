@@ -3,12 +3,14 @@
 #include "IComposeAttributes.h"
 #include "IComposeRequest.h"
 #include "IComposeScanner.h"
+#include "IRebuildRequest.h"
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
 #include "VXAssert.h"
 #include "VXImplementationIDs.h"
 #include "plugin/TQFactory.h"
 #include "znte/ZNTEComposeHelpers.h"
+#include "znte/ZNTERebuildHelper.h"
 
 void ParagraphComposerImpl::PrepareRecompose(IComposeRequest* request) {
     if (!request) return;
@@ -38,15 +40,19 @@ bool ParagraphComposerImpl::Recompose(IComposeRequest* request) {
     return fEngine.Recompose(&helper);
 }
 
-bool16 ParagraphComposerImpl::Rebuild(IRebuildRequest*) {
-    // Filling a line that was set before takes the wax builder, which this module does not
-    // offer yet: the line is left as it is.
-    VX_ASSERT(false, "ParagraphComposerImpl::Rebuild: lines cannot be rebuilt yet");
-    return 0;
+bool16 ParagraphComposerImpl::Rebuild(IRebuildRequest* request) {
+    ZNTE_RebuildHelper helper(request);
+    // The engine reads the shaper the line was set with from its first question on.
+    helper.SetShaperId(request ? request->GetShaperId() : 0xFFFFFFFF);
+    const bool rebuilt = fEngine.RebuildLine(&helper);
+    // The engine's rebuild composer lived on the entry's stack.
+    helper.ForgetComposer();
+    return rebuilt ? 1 : 0;
 }
 
 uint32_t ParagraphComposerImpl::RebuildPreview(IRebuildRequest*, const AttributeBossList*, uint16_t) {
-    VX_ASSERT(false, "ParagraphComposerImpl::RebuildPreview: lines cannot be rebuilt yet");
+    // A rebuild with attribute overrides sets the line through a preview context.
+    VX_ASSERT(false, "ParagraphComposerImpl::RebuildPreview: not built yet");
     return 0;
 }
 

@@ -55,6 +55,18 @@ double ZNTE_GetParcelYScale(IDataBase* database, std::uint32_t uid) {
     return ToDouble(matrix.YScale());
 }
 
+std::vector<OwnedItemRecord> ZNTE_OwnedItems(const OwnedItemInfo* begin, const OwnedItemInfo* end) {
+    if (!begin || !end || end < begin) return {};
+    return ZNTEConvert_OwnedItem(std::vector<OwnedItemInfo>(begin, end));
+}
+
+std::uint32_t* ZNTE_GetTextKey(ITextModel* model, std::uint32_t* out) {
+    std::uint32_t key = 0;
+    if (model) model->GetKey(&key);
+    if (out) *out = key;
+    return out;
+}
+
 // --- typography adapters -------------------------------------------------------------------
 
 ZNTE_HelperAdapters::~ZNTE_HelperAdapters() {
@@ -65,38 +77,33 @@ ZNTE_HelperAdapters::~ZNTE_HelperAdapters() {
     ZNTE_DeleteHyphenationService(fDefaultHyphenation);
 }
 
-TE::IPairKerning* ZNTE_HelperAdapters::PairKerning(std::uint32_t id, IComposeRequest* request) {
-    if (fLastKerningId == id && !fKernings.empty()) return fKernings.back();
+TE::IPairKerning* ZNTE_HelperAdapters::PairKerningFor(std::uint32_t id, IPairKerningService* host) {
     fLastKerningId = id;
-    fKernings.push_back(ZNTE_NewPairKerning(request ? request->GetPairKerning(id) : nullptr));
+    fKernings.push_back(ZNTE_NewPairKerning(host));
     return fKernings.back();
 }
 
-TE::IEdgeAlignment* ZNTE_HelperAdapters::EdgeAlignment(std::uint32_t id,
-                                                       IComposeRequest* request) {
-    if (fLastEdgeId == id && !fEdges.empty()) return fEdges.back();
+TE::IEdgeAlignment* ZNTE_HelperAdapters::EdgeAlignmentFor(std::uint32_t id,
+                                                          IEdgeAlignmentService* host) {
     fLastEdgeId = id;
-    fEdges.push_back(ZNTE_NewEdgeAlignment(request ? request->GetEdgeAlignment(id) : nullptr));
+    fEdges.push_back(ZNTE_NewEdgeAlignment(host));
     return fEdges.back();
 }
 
-TE::IHyphenationService* ZNTE_HelperAdapters::HyphenationService(IComposeRequest* request) {
-    if (!fDefaultHyphenation)
-        fDefaultHyphenation =
-            ZNTE_NewHyphenationService(request ? request->GetHyphenator(nullptr) : nullptr, nullptr);
-    return fDefaultHyphenation;
+void ZNTE_HelperAdapters::SetDefaultHyphenation(IHyphenator* host) {
+    fDefaultHyphenation = ZNTE_NewHyphenationService(host, nullptr);
 }
 
-TE::IHyphenationService* ZNTE_HelperAdapters::HyphenationServiceFor(TE::ILanguage* language,
-                                                                    IComposeRequest* request) {
-    // Every language asked makes a service, so a service made last exists once one was asked.
-    if (!fHyphenation.empty() && language == fLastLanguage) return fHyphenation.back();
-    fLastLanguage = language;
+IHostLanguage* ZNTE_HelperAdapters::HostLanguageOf(TE::ILanguage* language) {
     auto* adapter = dynamic_cast<ZNTE_Language*>(language);
-    IHostLanguage* hostLanguage = adapter ? adapter->Host() : nullptr;
-    IHyphenator* first = request ? request->GetHyphenator(hostLanguage) : nullptr;
-    std::int32_t value = 0;
-    IHyphenator* second = request ? request->GetAlternateHyphenator(hostLanguage, &value) : nullptr;
+    return adapter ? adapter->Host() : nullptr;
+}
+
+TE::IHyphenationService* ZNTE_HelperAdapters::HyphenationFor(TE::ILanguage* language,
+                                                             IHyphenator* first,
+                                                             IHyphenator* second,
+                                                             std::int32_t value) {
+    fLastLanguage = language;
     if (first) first->SetAlternateValue(value);
     fHyphenation.push_back(ZNTE_NewHyphenationService(first, second));
     return fHyphenation.back();
@@ -191,10 +198,7 @@ std::uint32_t ZNTE_RecomposeHelper::GetPageSide(std::uint32_t parcelUid) {
 std::uint32_t ZNTE_RecomposeHelper::GetLineCount() { return fRequest ? fRequest->GetLineCount() : 0; }
 
 std::uint32_t* ZNTE_RecomposeHelper::GetTextKey(std::uint32_t* out) {
-    std::uint32_t key = 0;
-    if (ITextModel* model = fRequest ? fRequest->GetTextModel() : nullptr) model->GetKey(&key);
-    if (out) *out = key;
-    return out;
+    return ZNTE_GetTextKey(fRequest ? fRequest->GetTextModel() : nullptr, out);
 }
 
 bool ZNTE_RecomposeHelper::IsStartOptionSet() {
@@ -269,9 +273,7 @@ void ZNTE_RecomposeHelper::FillOwnedItems() {
     fOwnedItemsFilled = true;
     if (!fRequest) return;
     const OwnedItemInfo* end = fRequest->GetOwnedItemsEnd();
-    const OwnedItemInfo* begin = fRequest->GetOwnedItemsBegin();
-    if (!begin || !end || end < begin) return;
-    fOwnedItems = ZNTEConvert_OwnedItem(std::vector<OwnedItemInfo>(begin, end));
+    fOwnedItems = ZNTE_OwnedItems(fRequest->GetOwnedItemsBegin(), end);
 }
 
 const OwnedItemRecord* ZNTE_RecomposeHelper::GetOwnedItemsBegin() {

@@ -20,15 +20,26 @@
 
 class IComposeRequest;
 class IDataBase;
+class ITextModel;
+struct OwnedItemInfo;
+class IEdgeAlignmentService;
+class IHostLanguage;
+class IHyphenator;
+class IPairKerningService;
 
 // The side of its spread that the page holding the page item uid lies on: 1 left, 2 right, 0 when
 // the item, its page or the document's spread root cannot be found, or the page is a master.
 std::uint32_t ZNTE_GetPageSide(IDataBase* database, std::uint32_t uid);
 // The vertical scale of the page item's transformation; 1.0 without one.
 double ZNTE_GetParcelYScale(IDataBase* database, std::uint32_t uid);
+// The owned items of a request's paragraph, converted; empty for a missing or reversed range.
+std::vector<OwnedItemRecord> ZNTE_OwnedItems(const OwnedItemInfo* begin, const OwnedItemInfo* end);
+// The key of a request's text model (0 without one); written to out when given.
+std::uint32_t* ZNTE_GetTextKey(ITextModel* model, std::uint32_t* out);
 
 // The typography adapters a helper makes on demand, each kind reused for the id (or language)
-// asked last and all kept until the helper dies.
+// asked last and all kept until the helper dies. The services come from the helper's host
+// request, a compose request or a rebuild request (both answer the same four questions).
 class ZNTE_HelperAdapters {
 public:
     ZNTE_HelperAdapters() = default;
@@ -36,17 +47,44 @@ public:
     ZNTE_HelperAdapters& operator=(const ZNTE_HelperAdapters&) = delete;
     ~ZNTE_HelperAdapters();
 
-    TE::IPairKerning* PairKerning(std::uint32_t id, IComposeRequest* request);
-    TE::IEdgeAlignment* EdgeAlignment(std::uint32_t id, IComposeRequest* request);
-    TE::IHyphenationService* HyphenationService(IComposeRequest* request);
-    TE::IHyphenationService* HyphenationServiceFor(TE::ILanguage* language,
-                                                   IComposeRequest* request);
+    template <class Request>
+    TE::IPairKerning* PairKerning(std::uint32_t id, Request* request) {
+        if (fLastKerningId == id && !fKernings.empty()) return fKernings.back();
+        return PairKerningFor(id, request ? request->GetPairKerning(id) : nullptr);
+    }
+    template <class Request>
+    TE::IEdgeAlignment* EdgeAlignment(std::uint32_t id, Request* request) {
+        if (fLastEdgeId == id && !fEdges.empty()) return fEdges.back();
+        return EdgeAlignmentFor(id, request ? request->GetEdgeAlignment(id) : nullptr);
+    }
+    template <class Request>
+    TE::IHyphenationService* HyphenationService(Request* request) {
+        if (!fDefaultHyphenation) SetDefaultHyphenation(request ? request->GetHyphenator(nullptr) : nullptr);
+        return fDefaultHyphenation;
+    }
+    template <class Request>
+    TE::IHyphenationService* HyphenationServiceFor(TE::ILanguage* language, Request* request) {
+        // Every language asked makes a service, so a service made last exists once one was asked.
+        if (!fHyphenation.empty() && language == fLastLanguage) return fHyphenation.back();
+        IHostLanguage* hostLanguage = HostLanguageOf(language);
+        IHyphenator* first = request ? request->GetHyphenator(hostLanguage) : nullptr;
+        std::int32_t value = 0;
+        IHyphenator* second = request ? request->GetAlternateHyphenator(hostLanguage, &value) : nullptr;
+        return HyphenationFor(language, first, second, value);
+    }
 
     std::size_t PairKerningCount() const { return fKernings.size(); }
     std::size_t EdgeAlignmentCount() const { return fEdges.size(); }
     std::size_t HyphenationServiceCount() const { return fHyphenation.size(); }
 
 private:
+    static IHostLanguage* HostLanguageOf(TE::ILanguage* language);
+    TE::IPairKerning* PairKerningFor(std::uint32_t id, IPairKerningService* host);
+    TE::IEdgeAlignment* EdgeAlignmentFor(std::uint32_t id, IEdgeAlignmentService* host);
+    void SetDefaultHyphenation(IHyphenator* host);
+    TE::IHyphenationService* HyphenationFor(TE::ILanguage* language, IHyphenator* first,
+                                            IHyphenator* second, std::int32_t value);
+
     std::vector<TE::IPairKerning*> fKernings;
     std::vector<TE::IHyphenationService*> fHyphenation;
     std::vector<TE::IEdgeAlignment*> fEdges;

@@ -127,10 +127,12 @@ std::uint32_t ZNTE_FootnoteHandler::GetSetting2() {
 
 void ZNTE_CalculatedTextUtils::SetContext(TQ_Composer* composer,
                                           TQ_RebuildComposer* rebuildComposer) {
+    // Neither forgets both: the composers live on the stack of one request, and a pointer kept
+    // past it would point at nothing.
     if (composer) {
         fComposer = composer;
         fRebuildComposer = nullptr;
-    } else if (rebuildComposer) {
+    } else {
         fRebuildComposer = rebuildComposer;
         fComposer = nullptr;
     }

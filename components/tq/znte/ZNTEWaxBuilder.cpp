@@ -1,0 +1,594 @@
+#include "znte/ZNTEWaxBuilder.h"
+
+#include "IDataBase.h"
+#include "IRebuildRequest.h"
+#include "ITextAttributes.h"
+#include "IWaxLine.h"
+#include "ShapedGlyph.h"
+#include "TEComposeScanner.h"
+#include "TEDrawingStyle.h"
+#include "TEParagraphFacets.h"
+#include "TERecomposeHelper.h"
+#include "VXAssert.h"
+#include "VXObjectModel.h"
+#include "composer/LineRecord.h"
+#include "composer/TQGlobals.h"
+#include "node/TextRun.h"
+#include "shaping/TEInputOutputMapping.h"
+#include "znte/TextRunPosition.h"
+#include "znte/ZNTEDrawingStyle.h"
+#include "znte/ZNTEWaxLine.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::uint32_t kNoGlyph = 0xFFFFFFFF;
+constexpr std::uint32_t kLastLineBit = 1u << 16;
+constexpr std::uint32_t kSegmentCountBits = 0xFC0;
+constexpr std::uint32_t kClusterRunFlag = 0x40;
+// The value left on a line's first run when a tab overflowed the line.
+constexpr std::int32_t kTabOverflowValue = -1073781146;
+// The parcel interface the runs of a line update themselves for.
+constexpr VXInterfaceID kParcelRunsIID = 45826;  // 0xB302
+
+// What the host style gives for placing runs: the baseline shift raises them (y grows down).
+double BaselineOffset(IDrawingStyleAttributes* style) {
+    return style ? -ToDouble(style->GetBaselineShift()) : 0.0;
+}
+
+std::vector<VXGlyphPosition> ToHostRecords(const ShapedGlyph* glyphs, std::int32_t count) {
+    std::vector<VXGlyphPosition> records(static_cast<std::size_t>(count) + 1);
+    for (std::int32_t i = 0; i <= count; ++i) {
+        records[static_cast<std::size_t>(i)].glyph = glyphs[i].glyph;
+        records[static_cast<std::size_t>(i)].x = glyphs[i].x;
+        records[static_cast<std::size_t>(i)].y = glyphs[i].y;
+    }
+    return records;
+}
+
+}  // namespace
+
+// The settings part of the engine's rebuild composer. The rebuild composer is not built yet: no
+// composer reaches the builder before it is.
+const TQ_Globals* ZNTE_RebuildComposerSettings(TQ_RebuildComposer* composer) {
+    VX_ASSERT(composer == nullptr, "TQ_RebuildComposer: not built yet");
+    return nullptr;
+}
+
+ZNTE_WaxBuilder::~ZNTE_WaxBuilder() = default;
+
+void ZNTE_WaxBuilder::SetComposer(TQ_RebuildComposer* composer, const TQ_Globals* settings) {
+    fComposer = composer;
+    fSettings = settings;
+}
+
+std::uint32_t ZNTE_WaxBuilder::ComposerKind() const {
+    return fSettings ? fSettings->fComposerKind : 0;
+}
+
+bool ZNTE_WaxBuilder::RightToLeft() const { return fSettings && fSettings->fRightToLeft != 0; }
+
+IWaxLineDirection* ZNTE_WaxBuilder::ShapingData() const {
+    if (!fLine) return nullptr;
+    // The line keeps its shaping data as long as it lives: no reference is kept.
+    InterfacePtr<IWaxLineDirection> data(fLine, IID_IWAXLINEDIRECTION);
+    return data.get();
+}
+
+// --- line and segment ----------------------------------------------------------------------
+
+void ZNTE_WaxBuilder::Begin(TE::IWaxLine* line, const std::uint32_t* lineFlags) {
+    fLine = ZNTE_GetHostWaxLine(line);
+    const std::uint32_t flags = lineFlags ? *lineFlags : 0;
+    fLastLine = (flags & kLastLineBit) != 0;
+    fSeveralSegments = (flags & kSegmentCountBits) > 64;
+    fCollection = InterfacePtr<IWaxRunCollection>(fLine, IID_IWAXRUNCOLLECTION);
+    if (fCollection) {
+        VX_ASSERT_AT(fCollection->Count() == 0, "waxCollection->Count() == 0", "ZNTEWaxBuilder", 610);
+        if (!fCollection->GetOwner()) fCollection->SetOwner(fLine);
+    }
+    if (IWaxLineDirection* shaping = ShapingData()) {
+        shaping->ResetMapping();
+        shaping->SetMappedCounts(0, 0);
+    }
+    fLineCharacters = 0;
+    fLineGlyphs = 0;
+    fLineGlyphMap.clear();
+}
+
+std::int32_t ZNTE_WaxBuilder::End() {
+    // No group can be open while groups are not built; a run the callers left open goes.
+    fRun.reset();
+    if (fCollection) fCollection->Finish();
+    fCollection.reset();
+    fLine = nullptr;
+    fLastLine = false;
+    return 0;
+}
+
+void ZNTE_WaxBuilder::BeginSegment(std::int32_t segment, double scale, double penX,
+                                   bool lastSegment) {
+    fSegment = segment;
+    fSegmentScale = scale;
+    fPenX = penX;
+    fLastSegment = lastSegment;
+}
+
+void ZNTE_WaxBuilder::EndSegment() {
+    fSegment = -1;
+    fLastSegment = false;
+}
+
+void ZNTE_WaxBuilder::SetLineExtents(double e1, double e2) {
+    fExtent1 = e1;
+    fExtent2 = e2;
+}
+
+// --- glyphs --------------------------------------------------------------------------------
+
+void ZNTE_WaxBuilder::SetGlyphs(ComposeContext* context, double penX, ShapedGlyph* glyphs,
+                                const float* spacing, bool endsLine) {
+    fContext = context;
+    fPenX = penX;
+    fGlyphs = glyphs;
+    fSpacing = spacing;
+    fEndsLine = endsLine;
+    fPending = 0;
+    fPendingTabs = 0;
+}
+
+void ZNTE_WaxBuilder::SetShapedGlyphs(ComposeContext* context, double penX, ShapedGlyph* glyphs,
+                                      const float* spacing, bool endsLine, const std::uint32_t* a,
+                                      const std::uint32_t* b, const std::uint32_t* c,
+                                      TEInputOutputMapping* mapping, std::int32_t charCount,
+                                      std::int32_t glyphCount) {
+    SetEngineData(a, b, c, mapping, charCount, glyphCount);
+    SetGlyphs(context, penX, glyphs, spacing, endsLine);
+}
+
+void ZNTE_WaxBuilder::SetEngineData(const std::uint32_t* a, const std::uint32_t* b,
+                                    const std::uint32_t* c, TEInputOutputMapping* mapping,
+                                    std::int32_t charCount, std::int32_t glyphCount) {
+    fEngineStart = fLineGlyphs;
+    fEngineA = a;
+    fEngineB = b;
+    fEngineC = c;
+    charCount = std::max(charCount, 0);
+    glyphCount = std::max(glyphCount, 0);
+    fLineCharacters += charCount;
+    fLineGlyphs += glyphCount;
+    IWaxLineDirection* shaping = ShapingData();
+    if (!shaping) return;
+    if (mapping) {
+        shaping->SetMappingKind(mapping->GetKind());
+        std::vector<std::int32_t> first(static_cast<std::size_t>(charCount));
+        std::vector<std::int32_t> count(static_cast<std::size_t>(charCount));
+        for (std::int32_t i = 0; i < charCount; ++i) {
+            // A mapping that leaves the count as it is maps one glyph (the identity does).
+            std::uint32_t n = 1, out = static_cast<std::uint32_t>(i);
+            mapping->InputToOutput(static_cast<std::uint32_t>(i), &n, &out);
+            first[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(out);
+            count[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(n);
+        }
+        shaping->AppendMapping(charCount, first.data(), count.data(), glyphCount);
+    }
+    shaping->SetMappedCounts(shaping->GetMappedCharacterCount() + charCount,
+                             shaping->GetMappedGlyphCount() + glyphCount);
+    // For each glyph of the line so far, the character it maps from.
+    const std::int32_t n = shaping->GetMappedCharacterCount();
+    const std::int32_t m = std::max(shaping->GetOutputExtent(n), n);
+    fLineGlyphMap.assign(static_cast<std::size_t>(m), 0);
+    for (std::int32_t i = 0; i < n; ++i) fLineGlyphMap[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(i);
+    const std::int32_t k = shaping->MapValuesToGlyphs(fLineGlyphMap.data(), n, m);
+    fLineGlyphMap.resize(static_cast<std::size_t>(std::clamp(k, 0, m)));
+    fEngineCBase = c;
+}
+
+std::int32_t ZNTE_WaxBuilder::ClearGlyphs() {
+    fGlyphs = nullptr;
+    fSpacing = nullptr;
+    fEngineA = fEngineB = fEngineC = nullptr;
+    fContext = nullptr;
+    // Groups keep the switch while they are open; none can be while groups are not built.
+    fEndsLine = false;
+    return 0;
+}
+
+void ZNTE_WaxBuilder::SetDrawingStyle(TE::IDrawingStyle* style, bool vertical, bool equalAdvances) {
+    IDrawingStyleAttributes* host = ZNTE_HostStyleOf(style);
+    // Another adapter over the same host style goes on in the same run.
+    if (fHostStyle && host != fHostStyle) FlushGlyphs(nullptr);
+    fStyle = style;
+    fHostStyle = host;
+    fVertical = vertical;
+    fEqualAdvances = vertical && equalAdvances;
+}
+
+bool ZNTE_WaxBuilder::WriteGlyph() {
+    const bool finished = fPendingTabs ? WritePendingTabs(fPendingTabs) : false;
+    ++fPending;
+    return finished;
+}
+
+bool ZNTE_WaxBuilder::WriteLineEnd() {
+    const bool finished = fPendingTabs ? WritePendingTabs(fPendingTabs) : false;
+    // The line end's record is drawn as no glyph; right to left it is the first one pending.
+    if (fGlyphs) fGlyphs[RightToLeft() ? 0 : fPending].glyph = kNoGlyph;
+    ++fPending;
+    return finished;
+}
+
+void ZNTE_WaxBuilder::MarkSpecialCharacter(bool mark) {
+    if (!mark) return;
+    if (IWaxLineDirection* shaping = ShapingData()) shaping->Mark(1);
+}
+
+void ZNTE_WaxBuilder::AdvanceCursors(std::int32_t n) {
+    if (fGlyphs) fGlyphs += n;
+    if (fSpacing) fSpacing += n;
+    if (fEngineA) fEngineA += n;
+    if (fEngineB) fEngineB += n;
+    if (fEngineC) fEngineC += n;
+}
+
+bool ZNTE_WaxBuilder::FlushGlyphs(const std::vector<Cluster>* clusters) {
+    const bool finished = fPendingTabs ? WritePendingTabs(fPendingTabs) : false;
+    if (fPending < 1 || !fHostStyle || !fGlyphs) return finished;
+    if (!fRun && !CreateGlyphRun(fGlyphs[0].y, kWaxGlyphRunClass)) return finished;
+    InterfacePtr<IWaxGlyphData> data(fRun, IID_IWAXGLYPHDATA);
+    if (!data) return finished;
+    const std::int32_t g0 = data->GetGlyphCount();
+    const std::int32_t c0 = data->GetClusterCount();
+    const std::vector<VXGlyphPosition> records = ToHostRecords(fGlyphs, fPending);
+    data->AppendGlyphs(records.data(), fPending, fSpacing);
+
+    if (ComposerKind() == 3 && fEngineA && fEngineB && fEngineC) {
+        InterfacePtr<IWaxRunEngineData> engine(fRun, IID_IWAXRUNENGINEDATA);
+        if (engine) {
+            std::int32_t first = engine->GetFirstEngineIndex();
+            std::int32_t least = -1;
+            FindEngineBase(fPending + g0, fEngineC, &first, &least);
+            engine->Receive(fPending, fEngineA, fEngineB, fEngineC, first, least);
+        }
+    }
+
+    if (!clusters) {
+        if (data->KeepsClusters())
+            for (std::int32_t k = 0; k < fPending; ++k) {
+                data->AppendCluster(data->GetAdvance(g0 + k));
+                data->MapCluster(c0 + k, g0 + k, 1);
+            }
+    } else {
+        if (!data->KeepsClusters() && g0 > 0)
+            for (std::int32_t i = 0; i < g0; ++i) {
+                data->AppendCluster(data->GetAdvance(i));
+                data->MapCluster(i, i, 1);
+            }
+        // Each entry maps the cluster it appends (after any clusters just made for the run's
+        // earlier glyphs).
+        for (const Cluster& entry : *clusters) {
+            const std::int32_t index = data->GetClusterCount();
+            data->AppendCluster(entry.width);
+            data->MapCluster(index, static_cast<std::int32_t>(entry.firstGlyph),
+                             static_cast<std::int32_t>(entry.glyphCount));
+        }
+    }
+
+    if (ComposerKind() == 1) {
+        // The Japanese glyph transforms centre each glyph in its em box.
+        VX_ASSERT(false, "ComputeGlyphBoundsOffset: not built yet");
+    } else {
+        VXMatrix matrix;
+        fHostStyle->GetGlyphMatrix(matrix, fVertical);
+        data->SetRunTransform(matrix, 0.0, 0.0);
+    }
+
+    double width = ToDouble(data->GetTotalWidth()) - ToDouble(data->GetWidthThrough(g0 - 1));
+    width = FitSegmentEnd(data.get(), g0, width);
+    fPenX += width;
+    AdvanceCursors(fPending);
+    fPending = 0;
+    return finished;
+}
+
+double ZNTE_WaxBuilder::FitSegmentEnd(IWaxGlyphData* data, std::int32_t firstAppended,
+                                      double width) {
+    if (!fLine || fSegment < 0) return width;
+    double limit = ToDouble(fLine->GetSegmentWidth(fSegment));
+    if (fSegment > 0) limit += ToDouble(fLine->GetSegmentLeft(fSegment));
+    if (!(fPenX + width > limit + kFitTolerance)) return width;
+    const std::uint32_t space = fHostStyle->GetSpaceGlyph();
+    const std::int32_t last = data->GetGlyphCount() - 1;
+    std::int32_t n = 0;
+    for (std::int32_t i = last; i >= firstAppended; --i) {
+        const std::uint32_t glyph = data->GetGlyph(i);
+        if (glyph != space && glyph != kNoGlyph) break;
+        ++n;
+    }
+    if (n == 0) return width;
+    // Each trailing space gives an equal share; a space too narrow for its share gives all it
+    // has and carries the rest to the spaces before it.
+    const double share = (fPenX + width - limit) / n;
+    double carry = 0.0;
+    for (std::int32_t i = last; i > last - n; --i) {
+        const double a = data->GetAdvance(i);
+        double shrink;
+        if (share > a) {
+            shrink = a;
+            carry += share - a;
+        } else if (carry + share > a) {
+            shrink = a;
+            carry -= a - share;
+        } else {
+            shrink = carry + share;
+            carry = 0.0;
+        }
+        data->SetAdvance(i, static_cast<float>(a - shrink));
+    }
+    // The pen ends at the segment's end whether or not the spaces could take it all.
+    return limit - fPenX;
+}
+
+void ZNTE_WaxBuilder::FindEngineBase(std::int32_t count, const std::uint32_t* cCursor,
+                                     std::int32_t* first, std::int32_t* least) const {
+    if (*first < 0) {
+        const std::int32_t done =
+            cCursor && fEngineCBase ? static_cast<std::int32_t>(cCursor - fEngineCBase) : 0;
+        *first = done + fEngineStart;
+        *least = -1;
+        if (*first < 0) {
+            *first = 0;
+            return;
+        }
+    }
+    const auto size = static_cast<std::int64_t>(fLineGlyphMap.size());
+    if (static_cast<std::int64_t>(*first) + count > size) {
+        *least = 0;
+        return;
+    }
+    std::uint32_t smallest = 0x7FFFFFFF;
+    for (std::int32_t i = *first; i < *first + count; ++i)
+        smallest = std::min(smallest, fLineGlyphMap[static_cast<std::size_t>(i)]);
+    *least = static_cast<std::int32_t>(smallest);
+}
+
+bool ZNTE_WaxBuilder::CreateGlyphRun(double yOffset, VXClassID runClass) {
+    InterfacePtr<IWaxRun> run(static_cast<IWaxRun*>(
+        CreateObject(runClass, IID_IWAXRUN, GetObjectModelInstance())));
+    if (!run) return false;
+    run->SetVertical(fVertical ? 1 : 0);
+    InterfacePtr<IWaxDrawingAttributes> drawing(run, IID_IWAXDRAWINGATTRIBUTES);
+    if (drawing) {
+        drawing->FillFromStyle(fHostStyle, fVertical ? 1 : 0);
+        if (fSegmentScale != 1.0) drawing->SetHorizontalScale(fSegmentScale);
+    }
+    run->ApplyStyle(fHostStyle);
+    run->SetX(fPenX);
+    run->SetY(yOffset + BaselineOffset(fHostStyle));
+    fRun = std::move(run);
+    return true;
+}
+
+double ZNTE_WaxBuilder::CloseRun(const std::vector<Cluster>* clusters, InterfacePtr<IWaxRun>* taken) {
+    FlushGlyphs(clusters);
+    if (!fRun || !fHostStyle) return fPenX;
+    if (ComposerKind() == 1)
+        VX_ASSERT(false, "ZNTE_WaxBuilder::AlignRunToCharacterAlignment: not built yet");
+    if (fInDropCap && fDropCapOffset != 0.0)
+        VX_ASSERT(false, "ZNTE_WaxBuilder::PlaceDropCapRun: not built yet");
+    if (fCentringX != 0.0 || fCentringY != 0.0) {
+        fRun->SetX(ToDouble(fRun->GetX()) - fCentringX);
+        fRun->SetY(ToDouble(fRun->GetY()) - fCentringY);
+    }
+    AttachRun(fRun.get());
+    if (taken) *taken = std::move(fRun);
+    fRun.reset();
+    return fPenX;
+}
+
+void ZNTE_WaxBuilder::AttachRun(IWaxRun* run) {
+    // Groups are not built, so every run goes into the line. The context's adorners (kenten and
+    // ruby) hang their data on the run once the contexts have them.
+    if (fCollection) fCollection->Append(run);
+}
+
+double ZNTE_WaxBuilder::FinishRun() { return CloseRun(nullptr, nullptr); }
+
+double ZNTE_WaxBuilder::FinishRunWithCluster(std::int32_t n) {
+    if (fPending < 1) return FinishRun();
+    InterfacePtr<IWaxRun> closed;
+    if (ComposerKind() == 3) {
+        CloseRun(nullptr, &closed);
+    } else {
+        // The last n + 1 pending glyphs are one cluster (never more than are pending).
+        const std::int32_t k = std::clamp(n + 1, 1, fPending);
+        fPending -= k;
+        FlushGlyphs(nullptr);
+        fPending = k;
+        InterfacePtr<IWaxGlyphData> data(fRun, IID_IWAXGLYPHDATA);
+        const std::vector<Cluster> cluster{
+            {fGlyphs ? fGlyphs[k].GetX() - fGlyphs[0].GetX() : 0.0,
+             static_cast<std::uint32_t>(data ? data->GetGlyphCount() : 0),
+             static_cast<std::uint32_t>(k)}};
+        CloseRun(&cluster, &closed);
+    }
+    if (closed) closed->SetRunFlags(closed->GetRunFlags() | kClusterRunFlag);
+    return fPenX;
+}
+
+bool ZNTE_WaxBuilder::WriteExpandedCharacter(TextRunPosition* position, std::int32_t glyphCount,
+                                             bool mark) {
+    const bool finished = FlushGlyphs(nullptr);
+    if (glyphCount < 2) {
+        fPending += std::max(glyphCount, 0);
+    } else {
+        fPending = glyphCount;
+        InterfacePtr<IWaxGlyphData> data(fRun, IID_IWAXGLYPHDATA);
+        const std::int32_t firstGlyph = data ? data->GetGlyphCount() : 0;
+        const std::vector<Cluster> cluster{
+            {fGlyphs ? fGlyphs[glyphCount].GetX() - fGlyphs[0].GetX() : 0.0,
+             static_cast<std::uint32_t>(firstGlyph), static_cast<std::uint32_t>(glyphCount)}};
+        FlushGlyphs(&cluster);
+        // An expansion over several text runs turns the glyphs of the runs set across the
+        // run's orientation. The walk stops at the end of the runs, whatever count it was given.
+        std::vector<TextRun>* runs = position ? position->runs : nullptr;
+        const auto inRuns = [&] {
+            return runs && position->runIndex >= 0 &&
+                   position->runIndex < static_cast<std::int32_t>(runs->size());
+        };
+        if (inRuns() &&
+            (*runs)[static_cast<std::size_t>(position->runIndex)].fCharCount - position->offset < glyphCount) {
+            const bool vertical = fRun ? fRun->IsVertical() != 0 : fVertical;
+            std::int32_t done = 0;
+            while (done < glyphCount && inRuns()) {
+                TextRun& run = (*runs)[static_cast<std::size_t>(position->runIndex)];
+                const bool runVertical = (run.fFlags & (TextRun::kUpright | TextRun::kUprightRoman)) != 0;
+                if (runVertical != vertical)
+                    VX_ASSERT(false, "ComputeGlyphBoundsOffset: not built yet");
+                done += std::max(run.fCharCount - position->offset, 0);
+                position->offset = run.fCharCount;
+                const std::int32_t before = position->runIndex;
+                TextRunPosition::Normalize(*position);
+                if (position->runIndex == before) break;
+            }
+        }
+    }
+    if (mark) MarkSpecialCharacter(true);
+    return finished;
+}
+
+// --- tabs, inline objects, groups: written by later work -----------------------------------
+
+bool ZNTE_WaxBuilder::WritePendingTabs(std::uint32_t) {
+    VX_ASSERT(false, "ZNTE_WaxBuilder::WritePendingTabs: not built yet");
+    fPendingTabs = 0;
+    return false;
+}
+
+bool ZNTE_WaxBuilder::WriteTab() {
+    VX_ASSERT(false, "ZNTE_WaxBuilder::WriteTab: not built yet");
+    // The tab's record stays in step with the others as a plain glyph.
+    ++fPending;
+    return false;
+}
+
+bool ZNTE_WaxBuilder::WriteSpecialTab() {
+    VX_ASSERT(false, "ZNTE_WaxBuilder::WriteSpecialTab: not built yet");
+    ++fPending;
+    return false;
+}
+
+void ZNTE_WaxBuilder::WriteInlineObject(const InlineObjectRecord*) {
+    VX_ASSERT(false, "ZNTE_WaxBuilder::WriteInlineObject: not built yet");
+    // No run for the object, but the pen and the cursors step past it as the composition set it.
+    if (fGlyphs) fPenX += fGlyphs[1].GetX() - fGlyphs[0].GetX();
+    AdvanceCursors(1);
+    fPending = 0;
+}
+
+void ZNTE_WaxBuilder::OpenGroup(std::uint32_t kind, double, double, double) {
+    if (kind >= 1 && kind <= 3) VX_ASSERT(false, "ZNTE_WaxBuilder::OpenGroup: not built yet");
+}
+
+void ZNTE_WaxBuilder::CloseGroup(std::uint32_t kind) {
+    if (kind >= 1 && kind <= 3) VX_ASSERT(false, "ZNTE_WaxBuilder::CloseGroup: not built yet");
+    fEndsLine = false;
+}
+
+void ZNTE_WaxBuilder::SetDropCap(double offset, double scale, bool axis) {
+    fDropCapOffset = offset;
+    fDropCapScale = scale;
+    fDropCapShift = 0.0;
+    fDropCapAxis = axis;
+}
+
+void ZNTE_WaxBuilder::SetDropCapCentring(double dx, double dy) {
+    fCentringX = dx;
+    fCentringY = dy;
+}
+
+// --- whole lines ---------------------------------------------------------------------------
+
+TE::IWaxLine* ZNTE_WaxBuilder::WriteEmptyParagraphLine(LineRecord* record) {
+    TE::IWaxLine* line = fHelper ? fHelper->GetWaxLine() : nullptr;
+    ::IWaxLine* host = ZNTE_GetHostWaxLine(line);
+    TE::IComposeScanner* scanner = fHelper ? fHelper->GetComposeScanner() : nullptr;
+    TE::IDrawingStyle* style =
+        scanner ? scanner->GetDrawingStyle(fHelper->GetRebuildStart(), 0, 0) : nullptr;
+    IDrawingStyleAttributes* hostStyle = ZNTE_HostStyleOf(style);
+    if (!record || !host || !hostStyle) return line;
+
+    record->fSegmentIndex = 0;
+    double x = LineRecord::LeftOffset(record, 0);
+    std::uint32_t alignment = fSettings ? fSettings->fLastLineAlignment : 0;
+    if (alignment == 7 || alignment == 8) {
+        // Towards or away from the spine, by the side of the page the parcel lies on.
+        const std::uint32_t side = fHelper->GetPageSide(record->fParcelId);
+        if (side == 0) alignment = alignment == 7 ? 2 : 0;
+        else alignment = alignment == 7 ? 0 : 2;
+    }
+    const double width =
+        record->fSegmentCount > 0 && record->Segments() ? record->Segments()[0].width : 0.0;
+    if (alignment == 1) x += width * 0.5;
+    else if (alignment == 2) x += width;
+
+    InterfacePtr<IWaxRun> run(static_cast<IWaxRun*>(
+        CreateObject(kWaxGlyphRunClass, IID_IWAXRUN, GetObjectModelInstance())));
+    if (!run) return line;
+    const double space = style->GetSpaceWidth();
+    run->SetVertical(0);
+    run->SetY(BaselineOffset(hostStyle));
+    if (InterfacePtr<IWaxDrawingAttributes> drawing(run, IID_IWAXDRAWINGATTRIBUTES); drawing)
+        drawing->FillFromStyle(hostStyle, 0);
+    run->ApplyStyle(hostStyle);
+    if (InterfacePtr<IWaxGlyphData> data(run, IID_IWAXGLYPHDATA); data)
+        data->AppendGlyph(kNoGlyph, static_cast<float>(space), 0.0f);
+    if (record->fRightToLeft) {
+        x -= space;
+        InterfacePtr<IWaxLineDirection> shaping(host, IID_IWAXLINEDIRECTION);
+        if (shaping) shaping->RecordReverse(1, 0);
+    }
+    run->SetX(x);
+    if (InterfacePtr<IWaxRunCollection> runs(host, IID_IWAXRUNCOLLECTION); runs) {
+        runs->Append(run.get());
+        runs->Finish();
+    }
+    FinishLine(line, record, false);
+    UpdateRunsForParcel(line, &record->fParcelKey);
+    return line;
+}
+
+void ZNTE_WaxBuilder::FinishSegment(TE::IWaxLine*, LineRecord* record, double) {
+    TE::ICompositionStyle* composition = fSettings ? fSettings->fCompositionStyle : nullptr;
+    if (!record || !composition) return;
+    // Rules once per segment (mode 1).
+    if ((record->fLineNumber == 1 && composition->GetParagraphRuleMode(true) == 1) ||
+        (record->fLastLine && composition->GetParagraphRuleMode(false) == 1))
+        VX_ASSERT(false, "ZNTE_WaxBuilder::AddRuleAdornment: not built yet");
+}
+
+void ZNTE_WaxBuilder::FinishLine(TE::IWaxLine* line, LineRecord* record, bool) {
+    if (!record) return;
+    TE::ICompositionStyle* composition = fSettings ? fSettings->fCompositionStyle : nullptr;
+    if (composition && ((record->fLineNumber == 1 && composition->GetParagraphRuleMode(true) == 0) ||
+                        (record->fLastLine && composition->GetParagraphRuleMode(false) == 0)))
+        VX_ASSERT(false, "ZNTE_WaxBuilder::AddRuleAdornment: not built yet");
+    if (record->fTabOverflow) {
+        InterfacePtr<IWaxRunCollection> runs(ZNTE_GetHostWaxLine(line), IID_IWAXRUNCOLLECTION);
+        IWaxRun* first = runs ? runs->GetRun(0) : nullptr;
+        if (first && !first->HasValue(kWaxRunTabOverflowKey))
+            first->SetValue(kWaxRunTabOverflowKey, kTabOverflowValue);
+    }
+    if (fSettings && fSettings->fBNType != 0)
+        VX_ASSERT(false, "ZNTE_WaxBuilder::AddRunAdornments: not built yet");
+    // The host's two further paragraph adornment kinds: this host has neither switch on.
+}
+
+void ZNTE_WaxBuilder::UpdateRunsForParcel(TE::IWaxLine*, const std::uint32_t* parcelKey) {
+    IDataBase* database = fRequest ? fRequest->GetDataBase() : nullptr;
+    if (!parcelKey || !database) return;
+    InterfacePtr<IVXUnknown> parcel(database->Instantiate(*parcelKey, kParcelRunsIID));
+    // The stand-in host has no parcel of this kind; a host that has one updates its runs.
+    if (parcel) VX_ASSERT(false, "ZNTE_WaxBuilder::UpdateRunsForParcel: not built yet");
+}

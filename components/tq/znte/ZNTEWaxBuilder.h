@@ -1,0 +1,177 @@
+#pragma once
+// ZNTE_WaxBuilder writes the runs of one existing host wax line on the rebuild road: the engine's
+// rebuild composer and its compose contexts hand it each context's glyph records (pen
+// positions), the drawing style of each text run and the special characters, and the builder
+// turns them into host glyph runs, places them along the line and puts them into the line's run
+// collection.
+//
+// Glyphs are not written one by one: they stay pending until a run is closed or the host style
+// changes, and are then appended to the current run in one go with their clusters and run
+// transform; glyphs that run past the segment's end at a flush give the overflow back from the
+// trailing spaces.
+//
+// The rebuild helper owns the builder and binds it to its request and to the rebuild composer.
+// Not built yet, each asserting "<operation>: not built yet" where it is reached: tabs and tab
+// leaders, inline objects, the Japanese groups, the drop-cap placement of runs, the Japanese
+// character alignment and glyph transforms, and the line and segment adornments.
+
+#include "IWaxRun.h"
+#include "InterfacePtr.h"
+#include "TEWaxBuilder.h"
+
+#include <cstdint>
+#include <vector>
+
+class IDrawingStyleAttributes;
+class IRebuildRequest;
+class IWaxLine;
+class IWaxLineDirection;
+class IWaxRunCollection;
+class TQ_Globals;
+namespace TE {
+class IRebuildHelper;
+}
+
+// The settings part of the engine's rebuild composer (null for none).
+const TQ_Globals* ZNTE_RebuildComposerSettings(TQ_RebuildComposer* composer);
+
+class ZNTE_WaxBuilder final : public TE::IWaxBuilder {
+public:
+    // One cluster a flush writes: its width and the glyphs of the run it covers.
+    struct Cluster {
+        double width = 0.0;
+        std::uint32_t firstGlyph = 0;
+        std::uint32_t glyphCount = 0;
+    };
+
+    // Tolerance of the segment-end fit.
+    static constexpr double kFitTolerance = 1e-08;
+
+    ZNTE_WaxBuilder() = default;
+    ZNTE_WaxBuilder(const ZNTE_WaxBuilder&) = delete;
+    ZNTE_WaxBuilder& operator=(const ZNTE_WaxBuilder&) = delete;
+    ~ZNTE_WaxBuilder();
+
+    // The request the builder writes for (its line, scanner and page sides) and the host's
+    // request behind it (its document's parcels); borrowed.
+    void SetRebuildHelper(TE::IRebuildHelper* helper, IRebuildRequest* request) {
+        fHelper = helper;
+        fRequest = request;
+    }
+    // The rebuild composer and its settings (composer kind, direction, alignments); borrowed,
+    // null to forget a composer that is gone.
+    void SetComposer(TQ_RebuildComposer* composer, const TQ_Globals* settings);
+    TQ_RebuildComposer* GetComposer() const { return fComposer; }
+    double GetPenX() const { return fPenX; }
+    std::int32_t GetPendingCount() const { return fPending; }
+
+    TE::IWaxLine* WriteEmptyParagraphLine(LineRecord* record) override;
+    void FinishLine(TE::IWaxLine* line, LineRecord* record, bool firstRunIsTateChuYoko) override;
+    void FinishSegment(TE::IWaxLine* line, LineRecord* record, double segmentWidth) override;
+    void UpdateRunsForParcel(TE::IWaxLine* line, const std::uint32_t* parcelKey) override;
+    void SetDropCap(double offset, double scale, bool axis) override;
+    void Begin(TE::IWaxLine* line, const std::uint32_t* lineFlags) override;
+    std::int32_t End() override;
+    void BeginSegment(std::int32_t segment, double scale, double penX, bool lastSegment) override;
+    void EndSegment() override;
+    void SetGlyphs(ComposeContext* context, double penX, ShapedGlyph* glyphs,
+                   const float* spacing, bool endsLine) override;
+    void SetShapedGlyphs(ComposeContext* context, double penX, ShapedGlyph* glyphs,
+                         const float* spacing, bool endsLine, const std::uint32_t* a,
+                         const std::uint32_t* b, const std::uint32_t* c,
+                         TEInputOutputMapping* mapping, std::int32_t charCount,
+                         std::int32_t glyphCount) override;
+    std::int32_t ClearGlyphs() override;
+    void MarkSpecialCharacter(bool mark) override;
+    void OpenGroup(std::uint32_t kind, double akiBefore, double a, double b) override;
+    void CloseGroup(std::uint32_t kind) override;
+    void SetDrawingStyle(TE::IDrawingStyle* style, bool vertical, bool equalAdvances) override;
+    bool WriteExpandedCharacter(TextRunPosition* position, std::int32_t glyphCount,
+                                bool mark) override;
+    void WriteInlineObject(const InlineObjectRecord* object) override;
+    bool WriteSpecialTab() override;
+    double FinishRun() override;
+    double FinishRunWithCluster(std::int32_t n) override;
+    bool WriteGlyph() override;
+    bool WriteLineEnd() override;
+    bool WriteTab() override;
+    void SetInDropCap(bool inDropCap) override { fInDropCap = inDropCap; }
+    bool IsInDropCap() override { return fInDropCap; }
+    void SetDropCapCentring(double dx, double dy) override;
+    void SetLineExtents(double e1, double e2) override;
+    void Reserved() override {}
+
+private:
+    std::uint32_t ComposerKind() const;
+    bool RightToLeft() const;
+    // Appends the pending glyphs to the current run (made when there is none).
+    bool FlushGlyphs(const std::vector<Cluster>* clusters);
+    // Flushes and closes the current run; `taken` receives it when given. Answers the pen x.
+    double CloseRun(const std::vector<Cluster>* clusters, InterfacePtr<IWaxRun>* taken);
+    bool CreateGlyphRun(double yOffset, VXClassID runClass);
+    void AttachRun(IWaxRun* run);
+    // Gives the overflow past the segment's end back from the run's trailing spaces; answers
+    // the width the appended glyphs keep.
+    double FitSegmentEnd(IWaxGlyphData* data, std::int32_t firstAppended, double width);
+    void FindEngineBase(std::int32_t count, const std::uint32_t* cCursor, std::int32_t* first,
+                        std::int32_t* least) const;
+    void SetEngineData(const std::uint32_t* a, const std::uint32_t* b, const std::uint32_t* c,
+                       TEInputOutputMapping* mapping, std::int32_t charCount,
+                       std::int32_t glyphCount);
+    // Tabs: none is ever pending until tabs are written.
+    bool WritePendingTabs(std::uint32_t count);
+    // Steps the glyph cursors past n glyphs.
+    void AdvanceCursors(std::int32_t n);
+    IWaxLineDirection* ShapingData() const;
+
+    // Request and composer.
+    TE::IRebuildHelper* fHelper = nullptr;
+    IRebuildRequest* fRequest = nullptr;
+    TQ_RebuildComposer* fComposer = nullptr;
+    const TQ_Globals* fSettings = nullptr;
+
+    // Segment and pen.
+    double fSegmentScale = 1.0;
+    double fPenX = 0.0;
+    double fExtent1 = 0.0;
+    double fExtent2 = 0.0;
+    double fDropCapOffset = 0.0;
+    double fDropCapScale = 1.0;
+    double fDropCapShift = 0.0;
+    double fCentringX = 0.0;
+    double fCentringY = 0.0;
+
+    // The style and context being written.
+    IDrawingStyleAttributes* fHostStyle = nullptr;
+    TE::IDrawingStyle* fStyle = nullptr;
+    ComposeContext* fContext = nullptr;
+    ShapedGlyph* fGlyphs = nullptr;
+    const float* fSpacing = nullptr;
+
+    // The line.
+    IWaxLine* fLine = nullptr;
+    InterfacePtr<IWaxRunCollection> fCollection;
+    InterfacePtr<IWaxRun> fRun;
+    std::int32_t fPending = 0;
+    std::uint32_t fPendingTabs = 0;
+    std::int32_t fSegment = -1;
+
+    bool fVertical = false;
+    bool fEqualAdvances = false;
+    bool fLastLine = false;
+    bool fLastSegment = false;
+    bool fEndsLine = false;
+    bool fInDropCap = false;
+    bool fSeveralSegments = false;
+    bool fDropCapAxis = false;
+
+    // Shaping-engine data of the complex-script composer.
+    const std::uint32_t* fEngineA = nullptr;
+    const std::uint32_t* fEngineB = nullptr;
+    const std::uint32_t* fEngineC = nullptr;
+    const std::uint32_t* fEngineCBase = nullptr;
+    std::int32_t fLineCharacters = 0;
+    std::int32_t fLineGlyphs = 0;
+    std::int32_t fEngineStart = 0;
+    std::vector<std::uint32_t> fLineGlyphMap;
+};

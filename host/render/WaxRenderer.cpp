@@ -1,0 +1,224 @@
+#include "render/WaxRenderer.h"
+
+#include "IWaxRun.h"
+#include "InterfacePtr.h"
+#include "attributes/AttributeSet.h"
+#include "fonts/FontFace.h"
+#include "layout/WaxRun.h"
+
+#include <cairo-ft.h>
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace host {
+
+namespace {
+
+constexpr std::uint32_t kNoGlyph = 0xFFFFFFFF;
+
+// Cairo font faces of the font files drawn with, made once per picture.
+class FaceCache {
+public:
+    FaceCache() = default;
+    FaceCache(const FaceCache&) = delete;
+    FaceCache& operator=(const FaceCache&) = delete;
+    ~FaceCache() {
+        for (auto& [key, face] : fFaces) cairo_font_face_destroy(face);
+    }
+    cairo_font_face_t* Get(const fonts::FontFace& font) {
+        const auto key = std::make_pair(font.Path(), font.Index());
+        auto it = fFaces.find(key);
+        if (it != fFaces.end()) return it->second;
+        FcPattern* pattern = FcPatternCreate();
+        FcPatternAddString(pattern, FC_FILE, reinterpret_cast<const FcChar8*>(font.Path().c_str()));
+        FcPatternAddInteger(pattern, FC_INDEX, font.Index());
+        cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(pattern);
+        FcPatternDestroy(pattern);
+        fFaces.emplace(key, face);
+        return face;
+    }
+
+private:
+    std::map<std::pair<std::string, int>, cairo_font_face_t*> fFaces;
+};
+
+struct Painter {
+    cairo_t* cr;
+    FaceCache faces;
+    RenderResult& result;
+
+    void SetColor(std::uint64_t rgba, double tint) {
+        const double t = std::clamp(tint, 0.0, 100.0) / 100.0;
+        // A tint mixes the colour with the white of the page.
+        auto channel = [&](int shift) { return 1.0 - t * (1.0 - ((rgba >> shift) & 0xFF) / 255.0); };
+        cairo_set_source_rgba(cr, channel(24), channel(16), channel(8), ((rgba & 0xFF) / 255.0));
+    }
+
+    void DrawGlyphRun(IWaxRun* run, double x, double y) {
+        const std::vector<WaxGlyph>* glyphs = GlyphsOf(run);
+        if (!glyphs || glyphs->empty()) return;
+        InterfacePtr<IDrawingStyleAttributes> style(run->QueryStyle());
+        const attributes::AttributeSet* set = attributes::AttributeSet::From(style.get());
+        std::shared_ptr<fonts::FontFace> font = set ? set->Face() : nullptr;
+        InterfacePtr<IWaxDrawingAttributes> drawing(run, IID_IWAXDRAWINGATTRIBUTES);
+        InterfacePtr<IWaxGlyphData> data(run, IID_IWAXGLYPHDATA);
+        VXMatrix m = drawing ? drawing->GetMatrix() : VXMatrix();
+        const double scale = drawing ? ToDouble(drawing->GetHorizontalScale()) : 1.0;
+        VXReal runDx = 0.0, runDy = 0.0;
+        if (data) data->GetRunTransform(nullptr, &runDx, &runDy);
+
+        if (run->GetRunClass() == kWaxInlineObjectRunClass) {
+            const double size = drawing ? ToDouble(drawing->GetPointSize()) : 12.0;
+            cairo_set_source_rgba(cr, 0.3, 0.3, 0.6, 0.8);
+            cairo_set_line_width(cr, 0.5);
+            cairo_rectangle(cr, x, y - size * 0.8, (*glyphs)[0].advance, size);
+            cairo_stroke(cr);
+            return;
+        }
+        if (!font) return;
+        cairo_set_font_face(cr, faces.Get(*font));
+        // The glyph matrix maps y up; cairo's font space has y down.
+        cairo_matrix_t fm;
+        cairo_matrix_init(&fm, ToDouble(m[0]) * scale, -ToDouble(m[1]), -ToDouble(m[2]) * scale,
+                          ToDouble(m[3]), 0.0, 0.0);
+        cairo_set_font_matrix(cr, &fm);
+        SetColor(drawing ? drawing->GetFillColor() : 0x000000FF, drawing ? ToDouble(drawing->GetTint()) : 100.0);
+        std::vector<cairo_glyph_t> out;
+        double pen = 0.0;
+        for (std::size_t i = 0; i < glyphs->size(); ++i) {
+            const WaxGlyph& g = (*glyphs)[i];
+            if (g.glyph != kNoGlyph) {
+                const double dx = g.hasTransform ? g.dx : ToDouble(runDx);
+                const double dy = g.hasTransform ? g.dy : ToDouble(runDy);
+                out.push_back({g.glyph, x + pen + dx, y + dy});
+            }
+            pen += g.advance;
+        }
+        cairo_show_glyphs(cr, out.data(), static_cast<int>(out.size()));
+        result.glyphs += static_cast<int>(out.size());
+    }
+
+    void DrawRuns(IWaxRunCollection* runs, double x, double y) {
+        for (std::int32_t i = 0; i < runs->Count(); ++i) {
+            IWaxRun* run = runs->GetRun(i);
+            if (!run) continue;
+            const double rx = x + ToDouble(run->GetX());
+            const double ry = y + ToDouble(run->GetY());
+            InterfacePtr<IWaxRunCollection> children(run, IID_IWAXRUNCOLLECTION);
+            if (children) {
+                // A group's runs are drawn through its matrix from its own origin.
+                const VXMatrix g = run->GetMatrix();
+                cairo_save(cr);
+                cairo_translate(cr, rx, ry);
+                cairo_matrix_t cm;
+                cairo_matrix_init(&cm, ToDouble(g[0]), ToDouble(g[1]), ToDouble(g[2]),
+                                  ToDouble(g[3]), ToDouble(g[4]), ToDouble(g[5]));
+                cairo_transform(cr, &cm);
+                DrawRuns(children.get(), 0.0, 0.0);
+                cairo_restore(cr);
+            } else {
+                DrawGlyphRun(run, rx, ry);
+            }
+        }
+    }
+};
+
+void DrawFrame(cairo_t* cr, const Frame& frame) {
+    const Rect& b = frame.GetBounds();
+    cairo_set_line_width(cr, 0.5);
+    cairo_set_source_rgb(cr, 0.75, 0.75, 0.75);
+    cairo_rectangle(cr, b.left + 0.25, b.top + 0.25, b.Width() - 0.5, b.Height() - 0.5);
+    cairo_stroke(cr);
+    const double dash[] = {2.0, 2.0};
+    cairo_set_dash(cr, dash, 2, 0.0);
+    cairo_set_source_rgb(cr, 0.7, 0.8, 0.95);
+    for (const Parcel& p : frame.GetParcels()) {
+        cairo_rectangle(cr, p.bounds.left, p.bounds.top, p.bounds.Width(), p.bounds.Height());
+        cairo_stroke(cr);
+    }
+    cairo_set_dash(cr, nullptr, 0, 0.0);
+}
+
+// Draws the frame and its lines on a surface whose origin is the frame's top left.
+void Paint(cairo_t* cr, Document& document, const Frame& frame, RenderResult& result) {
+    const Rect& b = frame.GetBounds();
+    cairo_set_source_rgb(cr, 1.0, 1.0, 1.0);
+    cairo_paint(cr);
+    cairo_translate(cr, -b.left, -b.top);
+    DrawFrame(cr, frame);
+    Painter painter{cr, {}, result};
+    for (const auto& story : document.GetStories()) {
+        TextChain* chain = document.GetChain(*story);
+        if (!chain) continue;
+        for (const WaxLineRef& line : chain->lines) {
+            const bool inFrame =
+                std::any_of(frame.GetParcels().begin(), frame.GetParcels().end(),
+                            [&](const Parcel& p) { return p.key == line->parcelKey; });
+            if (!inFrame) continue;
+            ++result.lines;
+            painter.DrawRuns(line.get(), line->Segment(0).left, line->y);
+        }
+    }
+}
+
+RenderResult Finish(cairo_surface_t* surface, RenderResult result) {
+    cairo_surface_flush(surface);
+    const cairo_status_t status = cairo_surface_status(surface);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        result.ok = false;
+        result.error = cairo_status_to_string(status);
+    }
+    return result;
+}
+
+}  // namespace
+
+RenderResult RenderFramePNG(Document& document, const Frame& frame, const std::string& path,
+                            double pixelsPerPoint) {
+    RenderResult result;
+    if (!(pixelsPerPoint > 0.0) || !std::isfinite(pixelsPerPoint)) pixelsPerPoint = 1.0;
+    const Rect& b = frame.GetBounds();
+    result.width = std::max(1, static_cast<int>(std::ceil(b.Width() * pixelsPerPoint)));
+    result.height = std::max(1, static_cast<int>(std::ceil(b.Height() * pixelsPerPoint)));
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, result.width, result.height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, pixelsPerPoint, pixelsPerPoint);
+    Paint(cr, document, frame, result);
+    cairo_destroy(cr);
+    result = Finish(surface, result);
+    if (result.error.empty()) {
+        const cairo_status_t written = cairo_surface_write_to_png(surface, path.c_str());
+        if (written != CAIRO_STATUS_SUCCESS) result.error = cairo_status_to_string(written);
+    }
+    cairo_surface_destroy(surface);
+    result.ok = result.error.empty();
+    return result;
+}
+
+RenderResult RenderFramePDF(Document& document, const Frame& frame, const std::string& path) {
+    RenderResult result;
+    const Rect& b = frame.GetBounds();
+    result.width = std::max(1, static_cast<int>(std::ceil(b.Width())));
+    result.height = std::max(1, static_cast<int>(std::ceil(b.Height())));
+    cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), b.Width(), b.Height());
+    cairo_t* cr = cairo_create(surface);
+    Paint(cr, document, frame, result);
+    cairo_destroy(cr);
+    result = Finish(surface, result);
+    cairo_surface_finish(surface);
+    if (result.error.empty() && cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
+        result.error = cairo_status_to_string(cairo_surface_status(surface));
+    cairo_surface_destroy(surface);
+    result.ok = result.error.empty();
+    return result;
+}
+
+}  // namespace host

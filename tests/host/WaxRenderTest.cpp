@@ -1,0 +1,123 @@
+// The picture of a frame: hand-built wax runs on a line of a story in the frame, drawn to PNG
+// and PDF. A smoke test: the files exist, have the frame's size and show ink where the glyphs
+// stand; pixels are not compared.
+
+#include "IWaxRun.h"
+#include "InterfacePtr.h"
+#include "VXObjectModel.h"
+#include "attributes/AttributeSet.h"
+#include "core/Session.h"
+#include "fonts/FontFace.h"
+#include "layout/Document.h"
+#include "render/WaxRenderer.h"
+
+#include "support/AssertionCapture.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct WaxRender : AssertionCapture {
+    host::SessionScope session;
+    host::Document doc{"render"};
+    host::Story& story = doc.NewStory();
+    host::Page& page = doc.NewPage(host::PageSide::kRight);
+    host::Frame& frame = doc.NewFrame(page, host::Rect{100, 50, 200, 250}, 2, 10.0);
+    std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                ("tq-render-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+
+    void SetUp() override {
+        AssertionCapture::SetUp();
+        doc.AddToChain(story, frame);
+        story.SetText(u"Hello wax\r", nullptr, nullptr);
+        std::filesystem::create_directories(dir);
+        // One line in the first column, its baseline 20 points below the frame's top, set from
+        // 5 points inside the column.
+        InterfacePtr<IDrawingStyleAttributes> style(host::attributes::AttributeSet::Create());
+        auto face = host::attributes::AttributeSet::From(style.get())->Face();
+        ASSERT_TRUE(face);
+        std::vector<VXGlyphPosition> records;
+        float x = 0.0f;
+        for (char16_t c : std::u16string(u"Hello wax")) {
+            const uint32_t glyph = face->GlyphForChar(c);
+            records.push_back({glyph, x, 0.0f});
+            x += static_cast<float>(face->Advance(glyph, false) * 12.0);
+        }
+        records.push_back({0xFFFFFFFF, x, 0.0f});
+        records.push_back({0, x + 4.0f, 0.0f});
+        InterfacePtr<IWaxRun> run(static_cast<IWaxRun*>(
+            CreateObject(kWaxGlyphRunClass, IID_IWAXRUN, GetObjectModelInstance())));
+        ASSERT_TRUE(run);
+        InterfacePtr<IWaxDrawingAttributes> drawing(run, IID_IWAXDRAWINGATTRIBUTES);
+        drawing->FillFromStyle(style.get(), 0);
+        run->ApplyStyle(style.get());
+        run->SetX(5.0);
+        InterfacePtr<IWaxGlyphData> data(run, IID_IWAXGLYPHDATA);
+        data->AppendGlyphs(records.data(), static_cast<int32_t>(records.size()) - 1, nullptr);
+        host::WaxLineRef line(new host::WaxLine());
+        line->characters = 10;
+        line->parcelKey = frame.GetParcels()[0].key;
+        line->y = 120.0;
+        line->SetSegmentLeft(50.0, 0);
+        line->SetSegmentWidth(95.0, 0);
+        line->Append(run.get());
+        line->Finish();
+        doc.GetChain(story)->lines.push_back(line);
+    }
+    void TearDown() override {
+        if (!std::getenv("TQ_KEEP_PICTURES")) std::filesystem::remove_all(dir);
+        AssertionCapture::TearDown();
+    }
+};
+
+// Pixels darker than the faint frame, in [x0, x1) x [y0, y1).
+int Ink(cairo_surface_t* image, int x0, int y0, int x1, int y1) {
+    const int stride = cairo_image_surface_get_stride(image);
+    const unsigned char* pixels = cairo_image_surface_get_data(image);
+    int ink = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const auto* p = reinterpret_cast<const uint32_t*>(pixels + y * stride) + x;
+            if (((*p >> 8) & 0xFF) < 100) ++ink;
+        }
+    return ink;
+}
+
+TEST_F(WaxRender, APngOfTheFramesSizeShowsTheGlyphsOfItsLines) {
+    const std::string png = (dir / "frame.png").string();
+    host::RenderResult result = host::RenderFramePNG(doc, frame, png, 2.0);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.lines, 1);
+    EXPECT_EQ(result.glyphs, 9);  // the line end draws nothing
+    ASSERT_TRUE(std::filesystem::exists(png));
+    cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+    ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_image_surface_get_width(image), 400);
+    EXPECT_EQ(cairo_image_surface_get_height(image), 200);
+    // Ink between the line's cap height and its baseline, from where the run starts; none
+    // below the line.
+    EXPECT_GT(Ink(image, 10, 20, 200, 40), 200);
+    EXPECT_EQ(Ink(image, 0, 60, 400, 200), 0);
+    cairo_surface_destroy(image);
+}
+
+TEST_F(WaxRender, APdfOfTheFrameIsWritten) {
+    const std::string pdf = (dir / "frame.pdf").string();
+    host::RenderResult result = host::RenderFramePDF(doc, frame, pdf);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.width, 200);
+    EXPECT_EQ(result.height, 100);
+    std::ifstream in(pdf, std::ios::binary);
+    std::string head(4, '\0');
+    in.read(head.data(), 4);
+    EXPECT_EQ(head, "%PDF");
+}
+
+}  // namespace

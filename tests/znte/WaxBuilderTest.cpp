@@ -1,0 +1,387 @@
+// The wax builder driven as a leaf context drives it, with hand-made glyph records (pen
+// positions) over a real host drawing style, read back from the host line's wax runs.
+
+#include "IWaxLine.h"
+#include "IWaxRun.h"
+#include "InterfacePtr.h"
+#include "ShapedGlyph.h"
+#include "attributes/AttributeSet.h"
+#include "composer/LineRecord.h"
+#include "composer/TQGlobals.h"
+#include "core/Session.h"
+#include "layout/WaxLine.h"
+#include "layout/WaxRun.h"
+#include "node/TextRun.h"
+#include "shaping/TEInputOutputMapping.h"
+#include "znte/TextRunPosition.h"
+#include "znte/ZNTEDrawingStyle.h"
+#include "znte/ZNTEWaxBuilder.h"
+#include "znte/ZNTEWaxLine.h"
+
+#include "support/AssertionCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kNoGlyph = 0xFFFFFFFF;
+constexpr uint32_t kOneSegmentLine = (1u << 15) | (1u << 6) | (1u << 16);
+
+struct WaxBuilder : AssertionCapture {
+    host::SessionScope session;
+    InterfacePtr<IDrawingStyleAttributes> hostStyle{host::attributes::AttributeSet::Create()};
+    ZNTE_DrawingStyle style{hostStyle.get(), true};
+    host::WaxLineRef line{new host::WaxLine()};
+    ZNTE_WaxLine teLine{line.get()};
+    TQ_Globals settings;
+    ZNTE_WaxBuilder builder;
+    uint32_t space = 0;
+
+    void SetUp() override {
+        AssertionCapture::SetUp();
+        space = hostStyle->GetSpaceGlyph();
+        line->SetSegmentWidth(100.0, 0);
+        builder.SetComposer(nullptr, &settings);
+    }
+
+    // Glyph records with the advances given, from pen x 0, and the end record.
+    static std::vector<ShapedGlyph> Records(const std::vector<uint32_t>& ids,
+                                            const std::vector<float>& advances) {
+        std::vector<ShapedGlyph> records;
+        float x = 0.0f;
+        for (size_t i = 0; i < ids.size(); ++i) {
+            records.push_back({ids[i], x, 0.0f});
+            x += advances[i];
+        }
+        records.push_back({0, x, 0.0f});
+        return records;
+    }
+
+    // One leaf of plain glyphs in segment 0, its last character a line end when lineEnd.
+    void WriteLeaf(std::vector<ShapedGlyph>& glyphs, double penX, bool lineEnd) {
+        const uint32_t flags = kOneSegmentLine;
+        builder.Begin(&teLine, &flags);
+        builder.BeginSegment(0, 1.0, penX, true);
+        builder.SetLineExtents(0.0, 0.0);
+        builder.SetGlyphs(nullptr, penX, glyphs.data(), nullptr, true);
+        builder.SetDrawingStyle(&style, false, false);
+        const size_t n = glyphs.size() - 1;
+        for (size_t i = 0; i < n; ++i) {
+            if (lineEnd && i + 1 == n) builder.WriteLineEnd();
+            else builder.WriteGlyph();
+        }
+        builder.FinishRun();
+        builder.ClearGlyphs();
+        builder.EndSegment();
+        builder.End();
+    }
+
+    IWaxRun* Run(int32_t i) const { return line->runs.At(i); }
+    const std::vector<host::WaxGlyph>& GlyphsOf(int32_t i) const { return *host::GlyphsOf(Run(i)); }
+};
+
+TEST_F(WaxBuilder, GlyphIdsAndPositionsReachTheHostRunAsGivenButTheLineEnd) {
+    // "Hi you\r" set from pen x 5.
+    std::vector<uint32_t> ids{43, 76, space, 92, 82, 88, 17};
+    std::vector<float> advances{8.7f, 3.3f, 3.8f, 7.1f, 7.3f, 7.6f, 3.8f};
+    std::vector<ShapedGlyph> glyphs = Records(ids, advances);
+    WriteLeaf(glyphs, 5.0, true);
+
+    ASSERT_EQ(line->runs.Count(), 1);
+    EXPECT_DOUBLE_EQ(ToDouble(Run(0)->GetX()), 5.0);
+    EXPECT_DOUBLE_EQ(ToDouble(Run(0)->GetY()), 0.0);
+    EXPECT_TRUE(line->runs.finished);
+    const auto& written = GlyphsOf(0);
+    ASSERT_EQ(written.size(), ids.size());
+    for (size_t i = 0; i < ids.size(); ++i) {
+        EXPECT_EQ(written[i].glyph, i + 1 == ids.size() ? kNoGlyph : ids[i]) << i;
+        EXPECT_FLOAT_EQ(written[i].advance, glyphs[i + 1].x - glyphs[i].x) << i;
+        EXPECT_FLOAT_EQ(written[i].offset, 0.0f);
+    }
+    // The line end's record itself became no glyph: the records were handed over for writing.
+    EXPECT_EQ(glyphs[6].glyph, kNoGlyph);
+    // The run is drawn in the style, at its size.
+    InterfacePtr<IWaxDrawingAttributes> drawing(Run(0), IID_IWAXDRAWINGATTRIBUTES);
+    ASSERT_TRUE(drawing);
+    EXPECT_DOUBLE_EQ(ToDouble(drawing->GetMatrix()[0]), 12.0);
+    InterfacePtr<IDrawingStyleAttributes> runStyle(Run(0)->QueryStyle());
+    EXPECT_EQ(runStyle.get(), hostStyle.get());
+    EXPECT_TRUE(TakeAssertions().empty());
+}
+
+TEST_F(WaxBuilder, RightToLeftTheLineEndIsTheFirstPendingRecord) {
+    settings.fRightToLeft = 1;
+    std::vector<ShapedGlyph> glyphs = Records({17, 43, 76}, {3.8f, 8.7f, 3.3f});
+    WriteLeaf(glyphs, 0.0, true);
+    EXPECT_EQ(GlyphsOf(0)[0].glyph, kNoGlyph);
+    EXPECT_EQ(GlyphsOf(0)[2].glyph, 76u);
+}
+
+TEST_F(WaxBuilder, TrailingSpacesGiveBackTheOverflowAtTheSegmentEnd) {
+    // Seven glyphs of 10 points, then three trailing spaces of 2: 76 points from pen x 0.
+    struct Case {
+        double segmentWidth;
+        bool spaces;
+        std::vector<float> spaceAdvances;  // the three last advances after the fit
+        double penX;
+    };
+    for (const Case& c : {Case{73.0, true, {1.0f, 1.0f, 1.0f}, 73.0},
+                          // Spaces too narrow for their share give all and carry the rest on;
+                          // the pen still ends at the segment's end.
+                          Case{67.0, true, {0.0f, 0.0f, 0.0f}, 67.0},
+                          // Nothing to give: nothing shrinks, the pen ends beyond the end.
+                          Case{73.0, false, {2.0f, 2.0f, 2.0f}, 76.0},
+                          Case{80.0, true, {2.0f, 2.0f, 2.0f}, 76.0}}) {
+        host::WaxLineRef fresh(new host::WaxLine());
+        ZNTE_WaxLine adapter(fresh.get());
+        fresh->SetSegmentWidth(c.segmentWidth, 0);
+        const uint32_t last = c.spaces ? space : 51;
+        std::vector<ShapedGlyph> glyphs =
+            Records({40, 41, 42, 43, 44, 45, 46, last, last, last},
+                    {10, 10, 10, 10, 10, 10, 10, 2, 2, 2});
+        const uint32_t flags = kOneSegmentLine;
+        builder.Begin(&adapter, &flags);
+        builder.BeginSegment(0, 1.0, 0.0, true);
+        builder.SetGlyphs(nullptr, 0.0, glyphs.data(), nullptr, true);
+        builder.SetDrawingStyle(&style, false, false);
+        for (int i = 0; i < 10; ++i) builder.WriteGlyph();
+        EXPECT_DOUBLE_EQ(builder.FinishRun(), c.penX) << c.segmentWidth;
+        builder.ClearGlyphs();
+        builder.EndSegment();
+        builder.End();
+        const auto& written = *host::GlyphsOf(fresh->runs.At(0));
+        for (int k = 0; k < 3; ++k)
+            EXPECT_FLOAT_EQ(written[static_cast<size_t>(7 + k)].advance,
+                            c.spaceAdvances[static_cast<size_t>(k)])
+                << c.segmentWidth << " " << k;
+        EXPECT_FLOAT_EQ(written[6].advance, 10.0f);
+    }
+}
+
+TEST_F(WaxBuilder, ALaterSegmentEndsAtItsLeftPlusItsWidth) {
+    // Segment 1 starts 60 points after the line's start and is 30 wide: its end is at 90.
+    line->SetSegmentLeft(60.0, 1);
+    line->SetSegmentWidth(30.0, 1);
+    std::vector<ShapedGlyph> glyphs = Records({40, 41, space}, {14, 14, 4});
+    const uint32_t flags = (1u << 15) | (2u << 6) | (1u << 16);
+    builder.Begin(&teLine, &flags);
+    builder.BeginSegment(1, 1.0, 60.0, true);
+    builder.SetGlyphs(nullptr, 60.0, glyphs.data(), nullptr, true);
+    builder.SetDrawingStyle(&style, false, false);
+    for (int i = 0; i < 3; ++i) builder.WriteGlyph();
+    EXPECT_DOUBLE_EQ(builder.FinishRun(), 90.0);
+    builder.End();
+    EXPECT_FLOAT_EQ(GlyphsOf(0)[2].advance, 2.0f);
+    EXPECT_DOUBLE_EQ(ToDouble(Run(0)->GetX()), 60.0);
+}
+
+TEST_F(WaxBuilder, CentringMovesClosedRunsAndATabOverflowMarksTheFirstRun) {
+    std::vector<ShapedGlyph> glyphs = Records({40, 41}, {5, 5});
+    const uint32_t flags = kOneSegmentLine;
+    builder.Begin(&teLine, &flags);
+    builder.BeginSegment(0, 1.0, 0.0, true);
+    builder.SetGlyphs(nullptr, 0.0, glyphs.data(), nullptr, true);
+    builder.SetDrawingStyle(&style, false, false);
+    builder.SetDropCapCentring(1.5, -2.0);
+    builder.WriteGlyph();
+    builder.FinishRun();
+    builder.SetDropCapCentring(0.0, 0.0);
+    builder.WriteGlyph();
+    builder.FinishRun();
+    builder.End();
+    EXPECT_DOUBLE_EQ(ToDouble(Run(0)->GetX()), -1.5);
+    EXPECT_DOUBLE_EQ(ToDouble(Run(0)->GetY()), 2.0);
+    EXPECT_DOUBLE_EQ(ToDouble(Run(1)->GetX()), 5.0);
+    LineRecord record;
+    record.fTabOverflow = 1;
+    builder.FinishLine(&teLine, &record, false);
+    EXPECT_EQ(Run(0)->GetValue(kWaxRunTabOverflowKey), -1073781146);
+    Run(0)->SetValue(kWaxRunTabOverflowKey, 5);  // a value already there stays
+    builder.FinishLine(&teLine, &record, false);
+    EXPECT_EQ(Run(0)->GetValue(kWaxRunTabOverflowKey), 5);
+    EXPECT_FALSE(Run(1)->HasValue(kWaxRunTabOverflowKey));
+    EXPECT_TRUE(TakeAssertions().empty());
+}
+
+TEST_F(WaxBuilder, ALineEndAtTheSegmentEndGivesBackLikeASpace) {
+    // The paragraph end's glyph (no glyph) is trailing room the fit may take.
+    line->SetSegmentWidth(20.0, 0);
+    std::vector<ShapedGlyph> glyphs = Records({40, 41, 17}, {10, 8, 4});
+    WriteLeaf(glyphs, 0.0, true);
+    EXPECT_FLOAT_EQ(GlyphsOf(0)[2].advance, 2.0f);
+}
+
+TEST_F(WaxBuilder, AnotherHostStyleStartsNoRunButFlushesWhereTheFirstEnded) {
+    InterfacePtr<IDrawingStyleAttributes> otherHost{host::attributes::AttributeSet::Create()};
+    ZNTE_DrawingStyle other(otherHost.get(), true);
+    ZNTE_DrawingStyle sameHost(hostStyle.get(), true);
+    std::vector<ShapedGlyph> glyphs = Records({40, 41, 42, 43}, {5, 5, 6, 6});
+    const uint32_t flags = kOneSegmentLine;
+    builder.Begin(&teLine, &flags);
+    builder.BeginSegment(0, 1.0, 2.0, true);
+    builder.SetGlyphs(nullptr, 2.0, glyphs.data(), nullptr, true);
+    builder.SetDrawingStyle(&style, false, false);
+    builder.WriteGlyph();
+    // A new adapter over the same host style flushes nothing.
+    builder.SetDrawingStyle(&sameHost, false, false);
+    EXPECT_EQ(builder.GetPendingCount(), 1);
+    builder.WriteGlyph();
+    // The leaf closes the run where its text run's style may not share it ...
+    EXPECT_DOUBLE_EQ(builder.FinishRun(), 12.0);
+    builder.SetDrawingStyle(&other, false, false);
+    builder.WriteGlyph();
+    builder.WriteGlyph();
+    EXPECT_DOUBLE_EQ(builder.FinishRun(), 24.0);
+    // ... and a run without pending glyphs closes nothing.
+    EXPECT_DOUBLE_EQ(builder.FinishRun(), 24.0);
+    builder.ClearGlyphs();
+    builder.EndSegment();
+    builder.End();
+    ASSERT_EQ(line->runs.Count(), 2);
+    EXPECT_DOUBLE_EQ(ToDouble(Run(1)->GetX()), 12.0);  // where the first ended
+    EXPECT_EQ(GlyphsOf(0).size(), 2u);
+    EXPECT_EQ(GlyphsOf(1)[0].glyph, 42u);
+}
+
+TEST_F(WaxBuilder, ClustersMapTheRunsGlyphsBackToTheText) {
+    // "Xa\uFB00yz": the ligature character drawn as two glyphs f f, and the word ending in a
+    // hyphen added by hyphenation, written as one cluster with the z.
+    const std::u16string text = u"Xa\uFB00yz";
+    std::vector<ShapedGlyph> glyphs = Records({40, 50, 70, 70, 90, 91, 92}, {7, 5, 4, 4, 6, 6, 3});
+    const uint32_t flags = kOneSegmentLine;
+    builder.Begin(&teLine, &flags);
+    builder.BeginSegment(0, 1.0, 0.0, true);
+    builder.SetGlyphs(nullptr, 0.0, glyphs.data(), nullptr, true);
+    builder.SetDrawingStyle(&style, false, false);
+    builder.WriteGlyph();
+    builder.WriteExpandedCharacter(nullptr, 1, false);  // one glyph: only steps on
+    EXPECT_EQ(builder.GetPendingCount(), 1);
+    builder.WriteExpandedCharacter(nullptr, 2, false);  // one character, two glyphs
+    EXPECT_EQ(builder.GetPendingCount(), 0);
+    builder.WriteGlyph();
+    builder.WriteGlyph();
+    builder.WriteGlyph();
+    EXPECT_DOUBLE_EQ(builder.FinishRunWithCluster(1), 35.0);
+    builder.ClearGlyphs();
+    builder.EndSegment();
+    builder.End();
+
+    ASSERT_EQ(line->runs.Count(), 1);
+    const auto& clusters = *host::ClustersOf(Run(0));
+    std::vector<std::pair<int32_t, int32_t>> ranges;
+    for (const host::WaxCluster& c : clusters) ranges.emplace_back(c.first, c.count);
+    EXPECT_EQ(ranges, (std::vector<std::pair<int32_t, int32_t>>{{0, 1}, {1, 1}, {2, 2}, {4, 1},
+                                                               {5, 2}}));
+    EXPECT_DOUBLE_EQ(clusters[2].width, 8.0);
+    EXPECT_DOUBLE_EQ(clusters[4].width, 9.0);
+    // One cluster per character position, the clusters tiling the run's glyphs in order: the
+    // run's text comes back from them.
+    std::u16string recovered;
+    int32_t next = 0;
+    for (size_t c = 0; c < clusters.size(); ++c) {
+        EXPECT_EQ(clusters[c].first, next);
+        next += clusters[c].count;
+        recovered += text[c];
+    }
+    EXPECT_EQ(next, static_cast<int32_t>(GlyphsOf(0).size()));
+    EXPECT_EQ(recovered, text);
+    EXPECT_EQ(Run(0)->GetRunFlags() & 0x40, 0x40u);
+    EXPECT_TRUE(TakeAssertions().empty());
+}
+
+TEST_F(WaxBuilder, AnExpansionOverTextRunsStopsAtTheEndOfTheRuns) {
+    // The expansion claims more characters than the text runs hold from the position.
+    std::vector<TextRun> runs(2);
+    runs[0].fCharCount = 1;
+    runs[1].fCharCount = 1;
+    TextRunPosition position{&runs, 0, 0};
+    std::vector<ShapedGlyph> glyphs = Records({40, 41, 42, 43, 44}, {3, 3, 3, 3, 3});
+    const uint32_t flags = kOneSegmentLine;
+    builder.Begin(&teLine, &flags);
+    builder.BeginSegment(0, 1.0, 0.0, true);
+    builder.SetGlyphs(nullptr, 0.0, glyphs.data(), nullptr, true);
+    builder.SetDrawingStyle(&style, false, false);
+    builder.WriteExpandedCharacter(&position, 5, false);
+    EXPECT_EQ(position.runIndex, 2);
+    EXPECT_EQ(position.offset, 0);
+    EXPECT_DOUBLE_EQ(builder.FinishRun(), 15.0);
+    builder.End();
+    EXPECT_EQ(host::ClustersOf(Run(0))->size(), 1u);
+    EXPECT_TRUE(TakeAssertions().empty());
+}
+
+TEST_F(WaxBuilder, ALineThatStillHoldsRunsIsWrittenAfterOneAssertion) {
+    std::vector<ShapedGlyph> first = Records({40}, {5});
+    WriteLeaf(first, 0.0, false);
+    std::vector<ShapedGlyph> again = Records({41}, {5});
+    WriteLeaf(again, 0.0, false);
+    const auto assertions = TakeAssertions();
+    ASSERT_EQ(assertions.size(), 1u);
+    EXPECT_EQ(assertions[0].message, "waxCollection->Count() == 0");
+    EXPECT_EQ(line->runs.Count(), 2);
+}
+
+TEST_F(WaxBuilder, ComplexScriptRunsCarryTheEngineDataWithTheLeastCharacter) {
+    settings.fComposerKind = 3;
+    // Two contexts of three characters and glyphs each, mapped one to one.
+    const uint32_t a[] = {1, 2, 3}, b[] = {4, 5, 6}, c[] = {7, 8, 9};
+    TEInputOutputMapping mapping;
+    mapping.SetInputLength(3);
+    mapping.SetOutputLength(3);
+    const uint32_t flags = kOneSegmentLine;
+    builder.Begin(&teLine, &flags);
+    builder.BeginSegment(0, 1.0, 0.0, true);
+    std::vector<int32_t> least;
+    for (int context = 0; context < 2; ++context) {
+        std::vector<ShapedGlyph> glyphs = Records({40, 41, 42}, {4, 4, 4});
+        builder.SetShapedGlyphs(nullptr, 12.0 * context, glyphs.data(), nullptr, context == 1, a,
+                                b, c, &mapping, 3, 3);
+        builder.SetDrawingStyle(&style, false, false);
+        for (int i = 0; i < 3; ++i) builder.WriteGlyph();
+        builder.FinishRunWithCluster(0);
+        builder.ClearGlyphs();
+    }
+    builder.End();
+    ASSERT_EQ(line->runs.Count(), 2);
+    for (int32_t i = 0; i < 2; ++i) {
+        InterfacePtr<IWaxRunEngineData> engine(Run(i), IID_IWAXRUNENGINEDATA);
+        ASSERT_TRUE(engine);
+        EXPECT_EQ(engine->GetEngineGlyphCount(), 3);
+        EXPECT_EQ(engine->GetFirstEngineIndex(), 3 * i);  // the run's first glyph in the line
+        EXPECT_EQ(engine->GetLeastCharacter(), 3 * i);
+        EXPECT_EQ(Run(i)->GetRunFlags() & 0x40, 0x40u);
+        EXPECT_EQ(host::ClustersOf(Run(i))->size(), 0u);  // the engine keeps its own clusters
+    }
+    EXPECT_EQ(line->mappedCharacters, 6);
+    EXPECT_EQ(line->mapping.size(), 6u);
+    EXPECT_EQ(line->mapping[4].firstGlyph, 4);
+}
+
+TEST_F(WaxBuilder, WhatLaterWorkBringsAssertsThatItIsNotBuilt) {
+    std::vector<ShapedGlyph> glyphs = Records({40, 41, 42}, {4, 6, 4});
+    const uint32_t flags = kOneSegmentLine;
+    builder.Begin(&teLine, &flags);
+    builder.BeginSegment(0, 1.0, 0.0, true);
+    builder.SetGlyphs(nullptr, 0.0, glyphs.data(), nullptr, true);
+    builder.SetDrawingStyle(&style, false, false);
+    builder.WriteGlyph();
+    builder.FinishRun();
+    builder.WriteInlineObject(nullptr);  // no run, but the pen steps past the object
+    EXPECT_DOUBLE_EQ(builder.GetPenX(), 10.0);
+    builder.WriteTab();
+    builder.OpenGroup(3, 0.0, 0.0, 0.0);
+    builder.OpenGroup(9, 0.0, 0.0, 0.0);  // no group kind: ignored
+    builder.FinishRun();
+    builder.End();
+    std::vector<std::string> messages;
+    for (const auto& a : TakeAssertions()) messages.push_back(a.message);
+    EXPECT_EQ(messages, (std::vector<std::string>{"ZNTE_WaxBuilder::WriteInlineObject: not built yet",
+                                                  "ZNTE_WaxBuilder::WriteTab: not built yet",
+                                                  "ZNTE_WaxBuilder::OpenGroup: not built yet"}));
+    EXPECT_EQ(line->runs.Count(), 2);  // the glyphs before and after the object
+}
+
+}  // namespace
