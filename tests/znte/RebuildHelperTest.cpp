@@ -147,7 +147,7 @@ TEST_F(RebuildHelper, TheLoadedModulesComposersHandTheRequestToTheEnginesRebuild
     const int refs = first->RefCount();
     {
         host::RebuildRequest request(doc, *chain, *first);
-        // Declined until the engine's rebuild composer is built, and said so.
+        // Declined until the line record can be read back from a wax line, and said so.
         EXPECT_EQ(composer->Rebuild(&request), 0);
         EXPECT_EQ(request.RefCount(), 1);
         EXPECT_EQ(first->runs.Count(), 0);
@@ -155,7 +155,7 @@ TEST_F(RebuildHelper, TheLoadedModulesComposersHandTheRequestToTheEnginesRebuild
     EXPECT_EQ(first->RefCount(), refs);
     const auto assertions = TakeAssertions();
     ASSERT_EQ(assertions.size(), 1u);
-    EXPECT_EQ(assertions[0].message, "ParagraphComposer::RebuildLine: not built yet");
+    EXPECT_EQ(assertions[0].message, "LineRecord::CreateFromWaxLine: not built yet");
     composer.reset();
 }
 

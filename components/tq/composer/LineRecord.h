@@ -14,6 +14,9 @@
 
 class TQ_Globals;
 class TQ_LinebreakGlobals;
+namespace TE {
+class IWaxLine;
+}
 
 // One frame segment of a line. The first segment's left is the line's start in parcel
 // coordinates; every later left is an offset from it.
@@ -61,6 +64,9 @@ public:
     static double ApplyPendingIndent(LineRecord* record);
     static void SetIndentToHere(LineRecord* record, double position);
     static void SetNextIndentToHere(LineRecord* record, double position);
+    // The record of an existing host wax line (its geometry, marks and segments), one reference.
+    static LineRecord* CreateFromWaxLine(TQ_Globals* settings, TE::IWaxLine* wax, int32_t lineCounter,
+                                         uint16_t lineNumber);
 
     // The record of the next line, reused when it still fits the request, with one reference
     // for the caller.
