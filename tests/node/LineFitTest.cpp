@@ -328,6 +328,36 @@ TEST_F(LineFit, OnlyTheTextAfterTheLastTabMoves) {
     EXPECT_EQ(shift, 0.0) << "the line's start stays";
 }
 
+// ----- complex-script lines ----------------------------------------------------------------------
+
+TEST_F(LineFit, AComplexScriptLineTakesTheEnginesScaleAndStartOffset) {
+    composer.fComposerKind = 3;
+    Load(u"abcd");
+    leaf->fComplexScript = 1;
+    leaf->fOutputText.Resize(4);
+    for (int32_t i = 0; i < 4; ++i) leaf->fOutputText[i] = static_cast<uint16_t>(leaf->fText[i]);
+    leaf->fLayout->fYVData = std::make_unique<TQ_GlyphLayoutYVData>();
+    leaf->fLayout->fYVData->glyphScale = 0.98;
+    leaf->fLayout->fYVData->lineStartOffset = 1.5f;
+    double scale = 0.0, shift = 0.0;
+    uint32_t flags = 1u << LineFlags::kSegmentCountShift;
+    // 24 of glyphs and 1.5 of start offset lie within 0.01 of the segment: they fill it.
+    ASSERT_TRUE(leaf->FitLine(25.505, LineAlignment::kJustify, &scale, &shift, &flags));
+    EXPECT_EQ(scale, 0.98);
+    EXPECT_DOUBLE_EQ(shift, 1.5);
+    EXPECT_EQ(LineFlags::FitGrade(flags), 0u);
+
+    // A right-to-left overfull last line that its end indent cannot absorb reports the worst grade.
+    composer.fRightToLeft = 1;
+    composer.fPendingEndIndent = 2.0;
+    flags = (1u << LineFlags::kSegmentCountShift) | LineFlags::kLastLine;
+    ASSERT_TRUE(leaf->FitLine(20.0, LineAlignment::kStart, &scale, &shift, &flags));
+    EXPECT_EQ(LineFlags::FitGrade(flags), 4u);
+    composer.fRightToLeft = 0;
+    composer.fPendingEndIndent = 0.0;
+    composer.fComposerKind = 0;
+}
+
 // ----- the line end -------------------------------------------------------------------------------
 
 TEST_F(LineFit, TrailingSpacesAndTheLastGlyphsTrackingLeaveTheLine) {

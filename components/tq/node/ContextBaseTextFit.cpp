@@ -155,7 +155,7 @@ uint8_t Context_BaseText::FitLineStandard(double width, int32_t alignment, doubl
     int32_t r = AlignFreeSpace(width - natural, alignment, &lead, isLast, 0);
     if (r == kOverfullLastLine) {
         // The paragraph's last line may run into the end indent it has not used yet.
-        const double pending = LineRecord::ApplyPendingIndent(fLineRecord);
+        const double pending = fLineRecord ? LineRecord::ApplyPendingIndent(fLineRecord) : 0.0;
         const double widened = std::min(natural, width + pending);
         if (!complex) {
             r = AlignFreeSpace(widened - natural, alignment, &lead, false, 0);
@@ -346,7 +346,7 @@ uint8_t Context_BaseText::FitTabTailStandard(double width, double natural, int32
     double widened = width;
     int32_t r = AlignFreeSpace(width - natural, alignment, &shift, isLast, L);
     if (r == kOverfullLastLine) {
-        const double pending = LineRecord::ApplyPendingIndent(fLineRecord);
+        const double pending = fLineRecord ? LineRecord::ApplyPendingIndent(fLineRecord) : 0.0;
         widened = std::min(natural, width + pending);
         r = AlignFreeSpace(widened - natural, alignment, &shift, false, L);
     }
