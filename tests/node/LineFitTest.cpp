@@ -333,9 +333,7 @@ TEST_F(LineFit, OnlyTheTextAfterTheLastTabMoves) {
 TEST_F(LineFit, AComplexScriptLineTakesTheEnginesScaleAndStartOffset) {
     composer.fComposerKind = 3;
     Load(u"abcd");
-    leaf->fComplexScript = 1;
-    leaf->fOutputText.Resize(4);
-    for (int32_t i = 0; i < 4; ++i) leaf->fOutputText[i] = static_cast<uint16_t>(leaf->fText[i]);
+    tqfake::MakeComplexScript(*leaf);
     leaf->fLayout->fYVData = std::make_unique<TQ_GlyphLayoutYVData>();
     leaf->fLayout->fYVData->glyphScale = 0.98;
     leaf->fLayout->fYVData->lineStartOffset = 1.5f;

@@ -194,9 +194,7 @@ TEST_F(WriteToWax, RunsThatEndEarlyLeaveTheRestInTheLastStyleAndNoRunsWriteNothi
 TEST_F(WriteToWax, AComplexScriptLeafWalksItsGlyphsAndMarksSpecialCharacters) {
     composer.fComposerKind = 3;
     Load(u"a\u0018b");
-    leaf->fComplexScript = 1;
-    leaf->fOutputText.Resize(3);
-    for (int32_t i = 0; i < 3; ++i) leaf->fOutputText[i] = static_cast<uint16_t>(leaf->fText[i]);
+    tqfake::MakeComplexScript(*leaf);
     leaf->fLayout->fGlyphs[0].SetX(2.0);
     EXPECT_EQ(Write(10.0), "shaped@12/3 style g mark g g finish clear");
     composer.fComposerKind = 0;
