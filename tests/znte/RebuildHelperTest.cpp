@@ -147,15 +147,16 @@ TEST_F(RebuildHelper, TheLoadedModulesComposersHandTheRequestToTheEnginesRebuild
     const int refs = first->RefCount();
     {
         host::RebuildRequest request(doc, *chain, *first);
-        // Declined until the line record can be read back from a wax line, and said so.
-        EXPECT_EQ(composer->Rebuild(&request), 0);
+        EXPECT_EQ(composer->Rebuild(&request), 1);
         EXPECT_EQ(request.RefCount(), 1);
-        EXPECT_EQ(first->runs.Count(), 0);
     }
     EXPECT_EQ(first->RefCount(), refs);
-    const auto assertions = TakeAssertions();
-    ASSERT_EQ(assertions.size(), 1u);
-    EXPECT_EQ(assertions[0].message, "LineRecord::CreateFromWaxLine: not built yet");
+    // The glyph layout comes with its own issue; nothing else may complain.
+    for (const auto& a : TakeAssertions()) {
+        if (a.message != "TQ_GlyphLayout::Layout: not built yet" &&
+            a.message != "Context_BaseText::WriteToWax: a layout without its records")
+            ADD_FAILURE() << a.message;
+    }
     composer.reset();
 }
 

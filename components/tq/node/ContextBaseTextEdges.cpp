@@ -234,7 +234,8 @@ void Context_BaseText::GetLineEndAdjustment(double* trail, double* tailAdjust, i
             *hang = w - d;
         }
     }
-    if (trailing > 0) {
+    // A layout without its records (shaping failed) has no widths to give back.
+    if (trailing > 0 && glyphs.size() > static_cast<size_t>(n)) {
         const float kept = static_cast<float>(glyphs[static_cast<size_t>(n - trailing)].GetX() - glyphs[0].GetX());
         const float whole = static_cast<float>(glyphs[static_cast<size_t>(n)].GetX() - glyphs[0].GetX());
         *trail += static_cast<double>(kept) - static_cast<double>(whole);
