@@ -4,6 +4,7 @@
 // AttributeBossUtilities::AttrDuplicate copies one (a duplicate starts with the same values and
 // then goes its own way).
 
+#include "ICalculatedText.h"
 #include "IComposeAttributes.h"
 #include "ITextAttributes.h"
 #include "attributes/HostObject.h"
@@ -22,7 +23,7 @@ class AttributeSet final
     : public HostObject<IDrawingStyleAttributes, ICompositionAttributes, IJustificationAttributes,
                         IHyphenationAttributes, IScriptAttributes, IGridAttributes, IVerticalAttributes,
                         IWarichuAttributes, IKentenAttributes, IRubyAttributes, IMojikumiAttributes,
-                        IBulletNumberAttributes> {
+                        IBulletNumberAttributes, IPageNumberAttributes> {
 public:
     // A new attribute object (one reference) with the values; `database` (borrowed, may be null)
     // is the document the run belongs to.
@@ -237,6 +238,7 @@ public:
     VXString GetBulletFontStyleName() const override { return VXString(fValues.bulletFontStyle); }
     std::int32_t GetBulletFontValues(std::uint32_t* buffer, std::int32_t capacity) const override;
     std::uint32_t GetBulletValue() const override { return fValues.bulletValue; }
+    std::int32_t GetPageNumberKind(std::int32_t, std::uint32_t) const override { return fValues.pageNumberKind; }
     IKinsokuTableData* QueryKinsokuTable() override;
     VXReal GetAkiBefore() const override { return fValues.akiBefore; }
     VXReal GetAkiAfter() const override { return fValues.akiAfter; }

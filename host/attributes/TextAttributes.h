@@ -216,6 +216,9 @@ struct TextAttributes {
     std::string bulletFontStyle = "Book";
     std::vector<std::uint32_t> bulletFontValues;
     std::uint32_t bulletValue = 0x2022;     // the bullet character, or its glyph
+    // Character: how a page-number character shows its page (ICalculatedText.h's kinds; 3 a text
+    // variable).
+    std::int32_t pageNumberKind = 0;
 
     friend bool operator==(const TextAttributes&, const TextAttributes&) = default;
 };

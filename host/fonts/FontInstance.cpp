@@ -118,9 +118,33 @@ bool FontInstance::PositionGlyphs(GlyphRecord* records, std::int32_t* count, con
         for (std::size_t i = 0; i < n; ++i)
             if (!starts[i]) charFlags[i] |= 0x20u;
     }
+    if (place && (mode & kPositionPenRelative)) {
+        // The records hold pen positions already (the module's advances, tracking and kerning):
+        // the font adds what its positioning changes, each glyph's offset and the difference of
+        // its shaped advance from its own, and the pen pair leaves holding that movement.
+        double shift = 0.0;
+        for (std::size_t i = 0; i < out; ++i) {
+            records[i].glyph = shaped[i].glyph;
+            const double own = fFace->Advance(shaped[i].glyph, fVertical);
+            if (fVertical) {
+                records[i].x = static_cast<float>(records[i].x + shaped[i].xOffset * fXSize);
+                records[i].y = static_cast<float>(records[i].y + shift - shaped[i].yOffset * fYSize);
+                shift += (shaped[i].yAdvance - own) * fYSize;
+            } else {
+                records[i].x = static_cast<float>(records[i].x + shift + shaped[i].xOffset * fXSize);
+                records[i].y = static_cast<float>(records[i].y + shaped[i].yOffset * fYSize);
+                shift += (shaped[i].xAdvance - own) * fXSize;
+            }
+        }
+        if (pen) {
+            pen[0] = fVertical ? 0.0 : shift;
+            pen[1] = fVertical ? shift : 0.0;
+        }
+        *count = static_cast<std::int32_t>(out);
+        return true;
+    }
     double penX = pen ? pen[0] : 0.0;
     double penY = pen ? pen[1] : 0.0;
-    const double startX = penX, startY = penY;
     for (std::size_t i = 0; i < out; ++i) {
         records[i].glyph = shaped[i].glyph;
         if (!place) continue;
@@ -135,13 +159,8 @@ bool FontInstance::PositionGlyphs(GlyphRecord* records, std::int32_t* count, con
         }
     }
     if (pen && place) {
-        if (mode & kPositionPenRelative) {
-            pen[0] = penX - startX;
-            pen[1] = penY - startY;
-        } else {
-            pen[0] = penX;
-            pen[1] = penY;
-        }
+        pen[0] = penX;
+        pen[1] = penY;
     }
     *count = static_cast<std::int32_t>(out);
     return true;

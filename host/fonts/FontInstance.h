@@ -26,7 +26,8 @@ static_assert(sizeof(GlyphRecord) == 12);
 enum PositionModeBits : std::uint32_t {
     kPositionSubstitute = 0x01,  // run the substitution features (GSUB); records shrink at ligatures
     kPositionPlace = 0x02,       // run the positioning features (GPOS) and write pen positions
-    kPositionPenRelative = 0x20, // the pen pair enters holding the pen and leaves holding its movement
+    kPositionPenRelative = 0x20, // with place: the records enter as pen positions, the font adds its
+                                 // adjustments to them, and the pen pair leaves holding their movement
 };
 
 // An OpenType feature over record indices [first, last]; tag and value as the module passes them
@@ -68,8 +69,10 @@ public:
     // flags left as they came). With kPositionSubstitute
     // a character merged into the glyph before it gets flag 0x20 in charFlags (one flag per record
     // on entry). With kPositionPlace the records leave holding pen positions starting at the pen
-    // pair, and the pen pair leaves holding the pen after the last glyph (or its movement, with
-    // kPositionPenRelative). Script and language are OpenType tags in memory order (0: none).
+    // pair, and the pen pair leaves holding the pen after the last glyph; with kPositionPenRelative
+    // the records enter as pen positions, keep them plus what the positioning features change
+    // (offsets, and advances differing from the glyphs' own), and the pen pair leaves holding the
+    // movement of the pen. Script and language are OpenType tags in memory order (0: none).
     bool PositionGlyphs(GlyphRecord* records, std::int32_t* count, const FeatureRange* features,
                         std::size_t featureCount, std::uint8_t* charFlags, std::uint32_t mode,
                         std::uint32_t script, std::uint32_t language, double pen[2]) const;

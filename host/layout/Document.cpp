@@ -1,5 +1,6 @@
 #include "layout/Document.h"
 
+#include "ICalculatedText.h"
 #include "InterfacePtr.h"
 #include "layout/DocumentClasses.h"
 #include "text/ComposeScanner.h"
@@ -90,6 +91,9 @@ Page& Document::NewPage(PageSide side, bool master) {
     page->uid = NewUID(master ? kMasterPageBoss : kPageBoss);
     page->side = side;
     page->isMaster = master;
+    if (!master)
+        page->number = 1 + static_cast<int32_t>(std::count_if(fPages.begin(), fPages.end(),
+                                                              [](const auto& p) { return !p->isMaster; }));
     fPages.push_back(std::move(page));
     return *fPages.back();
 }
@@ -115,6 +119,28 @@ InlineGraphic& Document::NewInlineGraphic(Story& story, int32_t pos, double widt
     story.AddOwnedItem(OwnedItemInfo{pos, graphic.uid, OwnedItemInfo::kInlineGraphicKind});
     fInlineGraphics.push_back(graphic);
     return fInlineGraphics.back();
+}
+
+CalculatedObject& Document::NewFootnote(Story& story, int32_t pos, std::u16string number, std::u16string second) {
+    CalculatedObject object{NewUID(kFootnoteBoss), std::move(number), std::move(second)};
+    story.Insert(pos, u"\u0004");
+    story.AddOwnedItem(OwnedItemInfo{pos, object.uid, kOwnedFootnoteKind});
+    fCalculatedObjects.push_back(std::move(object));
+    return fCalculatedObjects.back();
+}
+
+CalculatedObject& Document::NewTextVariable(Story& story, int32_t pos, std::u16string text, std::u16string second) {
+    CalculatedObject object{NewUID(kTextVariableBoss), std::move(text), std::move(second)};
+    story.Insert(pos, u"\u0018");
+    story.AddOwnedItem(OwnedItemInfo{pos, object.uid, kOwnedTextVariableKind});
+    fCalculatedObjects.push_back(std::move(object));
+    return fCalculatedObjects.back();
+}
+
+const CalculatedObject* Document::FindCalculatedObject(VXUID uid) const {
+    for (const CalculatedObject& object : fCalculatedObjects)
+        if (object.uid == uid) return &object;
+    return nullptr;
 }
 
 TextChain* Document::GetChain(const Story& story) {

@@ -55,6 +55,13 @@ struct CharacterStyle {
     bool keepsFontValues = true;
 };
 
+// A footnote reference or a text variable anchored in a story: its text in the two forms.
+struct CalculatedObject {
+    VXUID uid = kInvalidUID;
+    std::u16string first;
+    std::u16string second;
+};
+
 // An inline graphic anchored in a story.
 struct InlineGraphic {
     VXUID uid = kInvalidUID;
@@ -84,6 +91,13 @@ public:
     void AddToChain(Story& story, Frame& frame);
     // Anchors a new inline graphic in the story before pos.
     InlineGraphic& NewInlineGraphic(Story& story, int32_t pos, double width, double height);
+    // Anchors a footnote reference (U+0004) whose number reads `number` (`second` in the second
+    // form) in the story before pos.
+    CalculatedObject& NewFootnote(Story& story, int32_t pos, std::u16string number, std::u16string second = {});
+    // Anchors a text variable (a page-number character U+0018 whose style takes page-number kind
+    // 3) with its text in the story before pos.
+    CalculatedObject& NewTextVariable(Story& story, int32_t pos, std::u16string text, std::u16string second = {});
+    const CalculatedObject* FindCalculatedObject(VXUID uid) const;
 
     TextChain* GetChain(const Story& story);
     Story* FindStory(VXUID uid) const;
@@ -112,6 +126,7 @@ private:
     std::vector<std::unique_ptr<Frame>> fFrames;
     std::vector<std::unique_ptr<TextChain>> fChains;
     std::vector<InlineGraphic> fInlineGraphics;
+    std::vector<CalculatedObject> fCalculatedObjects;
     std::vector<CharacterStyle> fCharacterStyles;  // id k at k - 1
     VXUID fFootnoteOptions = kInvalidUID;
     DocumentTextOptions fTextOptionObjects{textOptions};

@@ -6,6 +6,7 @@
 #include "bullets/BulletNumberText.h"
 
 #include "CVXUnknown.h"
+#include "ICalculatedText.h"
 #include "IComposeAttributes.h"
 #include "IComposeScanner.h"
 #include "IDocumentObjects.h"
@@ -136,6 +137,66 @@ public:
     }
 };
 
+// A footnote reference or a text variable: its text in the form asked for.
+class CalculatedTextObject final : public CVXUnknown<ICalculatedTextObject> {
+public:
+    using CVXUnknown::CVXUnknown;
+    WideString GetText(IVXUnknown*, int32_t, bool16 secondForm) const override {
+        Owner owner = OwnerOf(GetBoss());
+        const CalculatedObject* object = owner.document ? owner.document->FindCalculatedObject(owner.uid) : nullptr;
+        if (!object) return {};
+        return WideString(secondForm && !object->second.empty() ? object->second : object->first);
+    }
+};
+
+std::u16string RomanNumeral(int32_t n, bool upper) {
+    static const struct {
+        int value;
+        const char* digits;
+    } kDigits[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+                   {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},   {4, "iv"},  {1, "i"}};
+    std::u16string out;
+    for (const auto& d : kDigits)
+        for (; n >= d.value; n -= d.value)
+            for (const char* c = d.digits; *c; ++c) out.push_back(static_cast<char16_t>(upper ? *c - 'a' + 'A' : *c));
+    return out;
+}
+
+// The texts of a frame's page: its number in the kind asked for (Arabic digits, or Roman numerals
+// for kinds 1 and 2), or its section marker.
+class PageNumberUtils final : public CVXUnknown<IPageNumberUtils> {
+public:
+    using CVXUnknown::CVXUnknown;
+    bool16 GetPageText(IDataBase* database, VXUID frame, int32_t kind, bool16 second, WideString* out) override {
+        Document* document = Document::Of(database);
+        const Frame* f = document ? document->FindFrame(frame) : nullptr;
+        const Page* page = f ? f->GetPage() : nullptr;
+        if (!page || !out) return 0;
+        if (second) {
+            *out = WideString(page->section);
+        } else if ((kind == kPageNumberUpperRoman || kind == kPageNumberLowerRoman) && page->number > 0) {
+            *out = WideString(RomanNumeral(std::min(page->number, 3999), kind == kPageNumberUpperRoman));
+        } else {
+            const std::string digits = std::to_string(page->number);
+            *out = WideString(std::u16string(digits.begin(), digits.end()));
+        }
+        return 1;
+    }
+};
+
+// Calculated texts show as they are; the translated strings are the host's English ones.
+class TextDisplayUtils final : public CVXUnknown<ITextDisplayUtils> {
+public:
+    using CVXUnknown::CVXUnknown;
+    WideString GetDisplayText(const WideString& text, IVXUnknown*) override { return text; }
+    WideString GetTranslatedString(const char* key) override {
+        const std::string k = key ? key : "";
+        if (k == "NoFootnoteString") return WideString(std::u16string_view(u"#"));
+        if (k == "Text Variable") return WideString(std::u16string_view(u"<Text Variable>"));
+        return WideString(std::u16string(k.begin(), k.end()));
+    }
+};
+
 // Keeping bullet and number texts current belongs to the host's text utilities; these texts
 // are made when a line is rebuilt, so the updates only count the requests.
 class BulletNumberUtils final : public CVXUnknown<IBulletNumberUtils> {
@@ -165,6 +226,17 @@ HostImplementation<PageOwnerUtils> kPageOwnerUtilsImpl{kHostPageOwnerUtilsImpl,
                                                        "HostPageOwnerUtils"};
 HostImplementation<BulletNumberUtils> kBulletNumberUtilsImpl{kHostBulletNumberUtilsImpl,
                                                              "HostBulletNumberUtils"};
+
+HostImplementation<CalculatedTextObject> kCalculatedTextObjectImpl{kHostCalculatedTextObjectImpl,
+                                                                   "HostCalculatedTextObject"};
+HostImplementation<PageNumberUtils> kPageNumberUtilsImpl{kHostPageNumberUtilsImpl, "HostPageNumberUtils"};
+HostImplementation<TextDisplayUtils> kTextDisplayUtilsImpl{kHostTextDisplayUtilsImpl, "HostTextDisplayUtils"};
+InterfaceAddition kPageNumbers{kUtilsBoss, IID_IPAGENUMBERUTILS, kHostPageNumberUtilsImpl};
+InterfaceAddition kTextDisplay{kUtilsBoss, IID_ITEXTDISPLAYUTILS, kHostTextDisplayUtilsImpl};
+ClassDefinition kFootnoteClass{kFootnoteBoss, "kFootnoteBoss",
+                               {{IID_ICALCULATEDTEXTOBJECT, kHostCalculatedTextObjectImpl}}};
+ClassDefinition kTextVariableClass{kTextVariableBoss, "kTextVariableBoss",
+                                   {{IID_ICALCULATEDTEXTOBJECT, kHostCalculatedTextObjectImpl}}};
 
 InterfaceAddition kRootSpread{kDocumentBoss, IID_ISPREADROOT, kHostSpreadRootImpl};
 InterfaceAddition kPageOwner{kUtilsBoss, IID_IPAGEOWNERUTILS, kHostPageOwnerUtilsImpl};

@@ -12,6 +12,8 @@ inline constexpr VXClassID kMasterPageBoss = 0x7E0103;
 inline constexpr VXClassID kTextFrameBoss = 0x7E0104;
 inline constexpr VXClassID kInlineGraphicBoss = 0x7E0105;
 inline constexpr VXClassID kFootnoteOptionsBoss = 0x7E0106;
+inline constexpr VXClassID kFootnoteBoss = 0x7E0107;
+inline constexpr VXClassID kTextVariableBoss = 0x7E0108;
 
 inline constexpr VXImplementationID kHostSpreadRootImpl = 0x7D0101;
 inline constexpr VXImplementationID kHostPageHierarchyImpl = 0x7D0103;
@@ -23,6 +25,9 @@ inline constexpr VXImplementationID kHostFootnoteOptionsImpl = 0x7D0108;
 inline constexpr VXImplementationID kHostPageOwnerUtilsImpl = 0x7D0109;
 inline constexpr VXImplementationID kHostBulletNumberUtilsImpl = 0x7D010A;
 inline constexpr VXImplementationID kHostStyleManagerImpl = 0x7D010B;
+inline constexpr VXImplementationID kHostCalculatedTextObjectImpl = 0x7D010C;
+inline constexpr VXImplementationID kHostPageNumberUtilsImpl = 0x7D010D;
+inline constexpr VXImplementationID kHostTextDisplayUtilsImpl = 0x7D010E;
 
 // How often the host's bullets-and-numbering utilities were asked to renumber a list, and to
 // bring a paragraph's bullet or number text up to date (since the process started).

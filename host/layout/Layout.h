@@ -41,6 +41,8 @@ struct Page {
     VXUID uid = kInvalidUID;
     PageSide side = PageSide::kSingle;
     bool isMaster = false;  // a master page lends its items to others and has no side of its own
+    int32_t number = 0;     // the page's number (1 for the first page that is not a master)
+    std::u16string section; // the second text of the page (the section marker)
     std::vector<TextWrap> wraps;
 };
 

@@ -45,7 +45,8 @@ protected:
 // Position modes of IHostFontInstance::PositionGlyphs (bits).
 inline constexpr std::uint32_t kPositionModeSubstitute = 0x01;  // GSUB; records shrink at ligatures
 inline constexpr std::uint32_t kPositionModePlace = 0x02;       // GPOS; records leave as pen positions
-inline constexpr std::uint32_t kPositionModePenRelative = 0x20; // the pen pair leaves as the pen's movement
+inline constexpr std::uint32_t kPositionModePenRelative = 0x20; // with Place: records enter as pen positions and
+                                                                // get the font's adjustments; the pen pair leaves as the movement
 
 // Font technologies (IHostFont::GetFontTechnology), per face or per glyph.
 inline constexpr std::int32_t kFontTechnologyTrueType = 0;

@@ -95,12 +95,8 @@ protected:
     bool Rebuild(uint32_t kind) {
         ParagraphComposer composer(kind, 0);
         const bool rebuilt = composer.RebuildLine(&request);
-        // The glyph layout comes with its own issue; nothing else may complain.
-        std::set<std::string> waiting = {"TQ_GlyphLayout::Layout: not built yet",
-                                         "Context_BaseText::WriteToWax: a layout without its records"};
-        waiting.insert(alsoWaiting.begin(), alsoWaiting.end());
         for (const auto& a : TakeAssertions())
-            if (!waiting.count(a.message)) ADD_FAILURE() << a.message;
+            if (!alsoWaiting.count(a.message)) ADD_FAILURE() << a.message;
         return rebuilt;
     }
 
@@ -122,7 +118,8 @@ TEST_F(RebuildComposer, AOneCharacterParagraphIsWrittenAsAnEmptyLineOutsideTheJa
         EXPECT_TRUE(request.builder.beginFlags.empty()) << "nothing is refilled";
     }
     request.builder = LineBuilder();
-    alsoWaiting = {"Context_BaseText::ApplyMojikumi: not built yet", "Context_BaseText::FitLineJapanese: not built yet"};
+    alsoWaiting = {"Context_BaseText::ApplyMojikumi: not built yet", "Context_BaseText::FitLineJapanese: not built yet",
+                   "TQ_GlyphLayout::ApplyMojikumiToRuns: not built yet"};
     EXPECT_TRUE(Rebuild(1));
     EXPECT_EQ(request.builder.emptyLines, 0);
     ASSERT_EQ(request.builder.segments.size(), 1u) << "the Japanese composer sets the line";

@@ -176,19 +176,25 @@ TEST(HostFonts, PositionGlyphsFormsLigaturesAndKerns) {
     EXPECT_EQ(flags[3], 0);
     EXPECT_EQ(std::count(flags, flags + 4, std::uint8_t{0x20}), 4 - count);
 
-    // "AV" kerned by the font: the second pen position moves in from the plain advance.
-    host::fonts::GlyphRecord av[2] = {{instance.GlyphForChar(U'A'), 0, 0}, {instance.GlyphForChar(U'V'), 0, 0}};
+    // "AV" kerned by the font over records that hold pen positions already (5 plus the plain
+    // advances, 2 of tracking): the second moves in by the pair's kerning, and the pen pair leaves
+    // holding that movement.
+    const std::uint32_t a = instance.GlyphForChar(U'A'), v = instance.GlyphForChar(U'V');
+    const double widthA = instance.GlyphWidth(a);
+    host::fonts::GlyphRecord av[2] = {{a, 5.0f, 0.0f}, {v, static_cast<float>(5.0 + widthA + 2.0), 0.0f}};
     const std::uint32_t kern = 'k' | ('e' << 8) | ('r' << 16) | (std::uint32_t('n') << 24);
     host::fonts::FeatureRange kerning{kern, 0xFFFFFFFFu, 0, 1};
     std::int32_t n = 2;
-    double pen[2] = {5.0, 0.0};
+    double pen[2] = {5.0 + widthA + 2.0 + instance.GlyphWidth(v), 0.0};
     ASSERT_TRUE(instance.PositionGlyphs(av, &n, &kerning, 1, nullptr,
                                         host::fonts::kPositionPlace | host::fonts::kPositionPenRelative, 0, 0, pen));
     ASSERT_EQ(n, 2);
+    const double pair = face->PairKerning(a, v, false) * 10.0;
+    EXPECT_LT(pair, 0.0);
     EXPECT_FLOAT_EQ(av[0].x, 5.0f);
-    EXPECT_LT(av[1].x - av[0].x, instance.GlyphWidth(av[0].glyph));
-    EXPECT_LT(pen[0], instance.GlyphWidth(av[0].glyph) + instance.GlyphWidth(av[1].glyph));
-    EXPECT_LT(face->PairKerning(av[0].glyph, av[1].glyph, false), 0.0);
+    EXPECT_NEAR(av[1].x, 5.0 + widthA + 2.0 + pair, 1e-4);
+    EXPECT_NEAR(pen[0], pair, 1e-4);
+    EXPECT_EQ(pen[1], 0.0);
 }
 
 TEST(HostFonts, FeatureSupportByScriptAndLanguage) {

@@ -432,9 +432,7 @@ TEST_F(LeafTest, WindowBookkeeping) {
     EXPECT_EQ(leaf->fTextStart, 34u);
     EXPECT_EQ(leaf->fText.CodePointCount(), 63 - 34);
     EXPECT_EQ(leaf->fRuns[0].fCharCount, 63 - 34);
-    auto assertions = TakeAssertions();
-    ASSERT_FALSE(assertions.empty());
-    EXPECT_EQ(assertions[0].message, "TQ_GlyphLayout::Layout: not built yet");
+    EXPECT_TRUE(TakeAssertions().empty()) << "the window is shaped";
 
     // A window that ends with a paragraph end has nothing after it.
     Load(u"ab\r");

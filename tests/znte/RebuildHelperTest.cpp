@@ -151,12 +151,7 @@ TEST_F(RebuildHelper, TheLoadedModulesComposersHandTheRequestToTheEnginesRebuild
         EXPECT_EQ(request.RefCount(), 1);
     }
     EXPECT_EQ(first->RefCount(), refs);
-    // The glyph layout comes with its own issue; nothing else may complain.
-    for (const auto& a : TakeAssertions()) {
-        if (a.message != "TQ_GlyphLayout::Layout: not built yet" &&
-            a.message != "Context_BaseText::WriteToWax: a layout without its records")
-            ADD_FAILURE() << a.message;
-    }
+    for (const auto& a : TakeAssertions()) ADD_FAILURE() << a.message;
     composer.reset();
 }
 

@@ -76,6 +76,8 @@ public:
     int32_t fFirstLineEnd = -1;
     uint8_t fInitialised = 0;
     uint8_t fComplexScript = 0;
+    // A footnote reference of the paragraph met the document's fourth footnote setting.
+    uint8_t fFootnoteSetting4 = 0;
 
 private:
     // The root's next candidate (relative to the last one).

@@ -77,7 +77,8 @@ public:
     // The composer becomes the context of calculated text: (composer, null) on recompose,
     // (null, rebuild composer) on rebuild.
     virtual void SetContext(TQ_Composer* composer, TQ_RebuildComposer* rebuildComposer) = 0;
-    // Width of the special character in the style.
+    // Width of the special character in the style: a is the parcel key (0 for none), b the
+    // paragraph position, value the em size of the run as the bits of a double.
     virtual double GetCalculatedTextWidth(std::uint32_t character, std::uint32_t a,
                                           std::uint32_t b, IDrawingStyle* style,
                                           std::uint64_t value) = 0;

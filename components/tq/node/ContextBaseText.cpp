@@ -263,7 +263,7 @@ void Context_BaseText::ShapeText(LineRecord* lineRecord, uint32_t* lineFlags) {
         // the end of a paragraph.
         fText.SetCodePoint(0, 0x000D);
     }
-    fLayout->Layout(Settings(), &fText, &fRuns, fTextStart, lineRecord, IsInDropcap(), fGroupedText, 0, lineFlags,
+    fLayout->Layout(Settings(), fText, fRuns, fTextStart, lineRecord, IsInDropcap() ? 1 : 0, fGroupedText, 0, lineFlags,
                     this);
     if (!fComplexScript) return;
 

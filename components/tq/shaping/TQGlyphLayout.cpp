@@ -4,20 +4,30 @@
 
 #include "TEDrawingStyle.h"
 #include "node/TextRun.h"
+#include "shaping/TQGlyphLayoutRuns.h"
+
+#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+using namespace tq_layout;
+
 namespace {
 
 constexpr double kTolerance = 0.000488;
 
-// During a layout a run's first count counts its glyphs, its second its source characters.
-int32_t& GlyphCount(TextRun& run) { return run.fCharCount; }
-int32_t& CharacterCount(TextRun& run) { return run.fOutputCount; }
-
 }  // namespace
+
+bool tq_layout::IsCombiningMark(uint32_t c) {
+    const int8_t category = u_charType(static_cast<UChar32>(c));
+    return category == U_NON_SPACING_MARK || category == U_ENCLOSING_MARK || category == U_COMBINING_SPACING_MARK;
+}
+
+bool tq_layout::IsSpaceLike(uint32_t c) {
+    return c == 0x0007 || c == 0x0008 || c == 0x200B || (c != 0x3000 && u_isUWhiteSpace(static_cast<UChar32>(c)));
+}
 
 TQ_GlyphLayout::TQ_GlyphLayout() { fText.Reserve(kReservedTextUnits); }
 

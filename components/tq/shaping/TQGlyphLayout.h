@@ -10,6 +10,7 @@
 
 #include "ShapedGlyph.h"
 #include "TEUTF16String.h"
+#include "shaping/FeatureRangeList.h"
 #include "composer/RunMetrics.h"
 #include "composer/TQBreakIndex.h"
 #include "shaping/TEInputOutputMapping.h"
@@ -21,12 +22,14 @@
 #include <vector>
 
 class ComposeContext;
+struct OwnedItemRecord;
 class LineRecord;
 class TQ_Globals;
 struct TextRun;
 namespace TE {
 class IDrawingStyle;
-}
+class IFont;
+}  // namespace TE
 
 class TQ_GlyphLayout {
 public:
@@ -41,18 +44,134 @@ public:
         kFillerZeroWidth = 2,
     };
 
+    // Characters that the font's own segmentation took into the unit before them: the index in
+    // the shaping text of the character that absorbed them, and their number.
+    struct ErasedChars {
+        uint32_t index = 0;
+        uint32_t count = 0;
+    };
+    using ErasureVector = std::vector<ErasedChars>;
+
+    // What positioning a run needs to know of the run before it (kerning across the boundary).
+    struct PreviousRun {
+        TE::IDrawingStyle* style = nullptr;
+        bool vertical = false;
+        uint32_t lastGlyph = kNoGlyph;
+        bool fontKerning = false;
+    };
+    static constexpr uint32_t kNoGlyph = 0xFFFFFFFF;
+
     TQ_GlyphLayout();
     ~TQ_GlyphLayout();
     TQ_GlyphLayout(const TQ_GlyphLayout&) = delete;
     TQ_GlyphLayout& operator=(const TQ_GlyphLayout&) = delete;
 
-    // Shapes the text run by run (standard and Japanese composers) or through the host's shaping
-    // engine (complex-script composer) and fills the glyph records, the report flags, the break
-    // index and the run metrics table. lineRecord is null in the break search; singleLineMode is 1
-    // for the first-line bullet layout; context is the leaf that shapes its text.
-    void Layout(TQ_Globals* settings, const TE::UTF16String* text, std::vector<TextRun>* runs, uint32_t textStart,
-                LineRecord* lineRecord, bool inDropCap, uint8_t groupedText, uint8_t singleLineMode,
+    // --- the layout driver -------------------------------------------------------------------
+    // Lays `text` with its `runs` out into positioned glyphs. startIndex is the paragraph position
+    // of the text's first character; lineRecord is given while a line is composed and null during
+    // the break search. levelsFlag, lineFlags and context serve only the complex-script pass.
+    // The text and the runs are changed in place (substitutions, expansions, run splits); for
+    // composer kinds 0 and 1 the layout ends with one glyph record per character of the text plus
+    // the end record.
+    void Layout(TQ_Globals* globals, TE::UTF16String& text, std::vector<TextRun>& runs, uint32_t startIndex,
+                LineRecord* lineRecord, uint8_t inDropCap, uint8_t inTateChuYoko, uint8_t levelsFlag,
                 uint32_t* lineFlags, ComposeContext* context);
+
+    // --- text preparation --------------------------------------------------------------------
+    // Builds the shaping text from the source text (ending it with the sentinel space).
+    void PrepareShapingText(TE::UTF16String& source, std::vector<TextRun>& runs, LineRecord* lineRecord);
+    // Expand the source character at `index` of run `runIndex` in place; answer the characters
+    // added and give back the first character of the expansion in *first. *count (the characters
+    // left in the run) and *expansionTotal (characters added so far) grow with the expansion.
+    int32_t DecomposeForShaping(int64_t index, int32_t runIndex, TE::UTF16String& source, std::vector<TextRun>& runs,
+                                LineRecord* lineRecord, int32_t* count, int32_t* expansionTotal, uint32_t* first);
+    int32_t ExpandCalculatedText(int64_t index, int32_t runIndex, TE::UTF16String& source, std::vector<TextRun>& runs,
+                                 LineRecord* lineRecord, int32_t* count, int32_t* expansionTotal, uint32_t* first);
+    // Cuts a vertical run where the expansion at source index `firstIndex` changes between
+    // upright and rotated characters.
+    void SplitRunsByOrientation(int32_t runIndex, const TE::UTF16String& expansion, std::vector<TextRun>& runs,
+                                int32_t* count, int64_t firstIndex, bool textOption5, bool fullWidthForms);
+
+    // --- mapping, shaping and positioning ------------------------------------------------------
+    // Maps the shaping text to glyph ids group by group and repairs missing glyphs. Answers 2 when
+    // a missing symbol-font character waits for AdjustRunBoundaries, else 1 when a Greek mark was
+    // turned into U+200C, else 0.
+    int32_t SyncGlyphArrays(std::vector<TextRun>& runs, int32_t n, ErasureVector& erasures);
+    // Gives missing symbol-font characters a fallback or a run of their own in the symbol font.
+    void AdjustRunBoundaries(std::vector<TextRun>& runs);
+    // Substitutes the glyphs of one segment with its features; *count is the character count in,
+    // the glyph count out. textStart is the segment's index in the shaping text.
+    void ShapeRun(ShapedGlyph* first, int32_t* count, TE::IDrawingStyle* style, FeatureRangeList* features,
+                  bool vertical, const uint32_t* script, const uint32_t* language, int32_t textStart);
+    // Turns the advances of one run into pen positions, with tracking, kerning and the run's
+    // positioning features. previous is read, and its fontKerning is written for the next run.
+    void PositionRun(ShapedGlyph* first, int32_t count, int32_t glyphIndex, int32_t textStart, bool isLast,
+                     TE::IDrawingStyle* style, bool vertical, PreviousRun& previous, uint8_t* advancesEqualOut,
+                     double* advanceOut, FeatureRangeList* features, double* penPair);
+    // Writes advances (mode 0 horizontal, 1 vertical) and turns them into pen positions from the
+    // pen pair, which moves on.
+    static void GetGlyphLocations(ShapedGlyph* first, int32_t count, TE::IDrawingStyle* style, double* penPair,
+                                  int32_t mode);
+    // Applies the positioning features to a whole segment through the font.
+    void PositionWithFont(ShapedGlyph* first, int32_t count, TE::IDrawingStyle* style, double* penPair, bool vertical,
+                          FeatureRangeList* features, const uint32_t* script, const uint32_t* language);
+
+    // --- feature selection ---------------------------------------------------------------------
+    // The substitution features of one run [start, start + count) of a segment. globals may be
+    // null (the composition utilities select without a paragraph).
+    static void SelectSubstitutionFeatures(TQ_Globals* globals, bool japanese, int32_t start, int32_t count,
+                                           TE::IDrawingStyle* style, TE::IDrawingStyle* previousStyle,
+                                           FeatureRangeList* features, bool vertical, bool tateChuYoko);
+    // The positioning features, tracking and kerning of one run whose glyphs hold pen positions.
+    static void SelectRunFeaturesAndTrack(TQ_GlyphLayout* layout, ShapedGlyph* glyphs, int32_t count,
+                                          int32_t glyphIndex, int32_t textStart, bool isLast,
+                                          TE::IDrawingStyle* style, bool vertical, bool* fontKerningOut,
+                                          uint32_t previousLastGlyph, TE::IDrawingStyle* previousStyle,
+                                          bool previousVertical, bool previousFontKerning,
+                                          FeatureRangeList* features, double* penPair);
+    // Adds the Arabic joining forms over the "_APF" ranges of the list; textStart is the segment's
+    // index in the shaping text.
+    void ApplyArabicJoining(FeatureRangeList* features, int32_t textStart);
+
+    // --- clusters --------------------------------------------------------------------------------
+    // Takes characters that the font maps as one unit with the character before them out of the
+    // shaping text and the runs, recording them in `erasures`.
+    void ReconcileSegmentation(ErasureVector& erasures, TE::IFont* font, int32_t groupStart, TextRunPosition groupRun,
+                               uint32_t* groupCount, uint32_t unitOffset);
+    // Gives the characters merged by the shaper in one segment their filler records.
+    void RestoreMergedChars(std::vector<TextRun>& runs, int32_t firstRun, ShapedGlyph* first, uint32_t* glyphCount,
+                            double penX, int32_t textStart, uint8_t* mergedNonWide);
+    // Gives every character of the source text its glyph record again.
+    void BuildClusters(const TE::UTF16String& source, const ErasureVector& erasures, std::vector<TextRun>& runs);
+
+    // --- run metrics -----------------------------------------------------------------------------
+    // One RunMetrics record and horizontal scale per run into the run-metrics table.
+    void BuildRunMetrics(std::vector<TextRun>& runs);
+
+    // --- special characters and inline objects ---------------------------------------------------
+    // Widths of fixed spaces, word spaces, tabs, calculated text and inline objects.
+    void ApplySpecialCharWidths(const TE::UTF16String& text, std::vector<TextRun>& runs, LineRecord* lineRecord);
+    // Pre-pass of the complex-script composer: indent-to-here and inline objects.
+    void PrepareSpecialChars(const TE::UTF16String& text, std::vector<TextRun>& runs, LineRecord* lineRecord);
+    // Width of the inline object at `index`, leaving its metrics and its object record.
+    double MeasureInlineObject(int32_t index, TE::IDrawingStyle* style, bool vertical, LineRecord* lineRecord);
+    // Owned-item id of the inline graphic at the text index, or 0.
+    uint32_t FindInlineObjectId(int32_t index);
+    // Width of the inline object at `index`, recording nothing.
+    double InlineObjectWidth(int32_t index, TE::IDrawingStyle* style, bool vertical);
+    // Width of a calculated-text character's text in the style.
+    double SpecialCharWidth(uint32_t codePoint, int32_t index, TE::IDrawingStyle* style, double em);
+
+    // --- passes of other layers ------------------------------------------------------------------
+    // The complex-script pass: the whole text through the paragraph's shaping engine.
+    void ShapeBidi(TQ_Globals* globals, TE::UTF16String& text, std::vector<TextRun>& runs, uint32_t startIndex,
+                   LineRecord* lineRecord, uint32_t* lineFlags, ComposeContext* context);
+    // The CJK pass over one run: side bearings, tsume and grid spacing.
+    void ApplyMojikumiToRuns(std::vector<TextRun>& runs, int32_t runIndex, ShapedGlyph* records, int32_t count,
+                             int32_t textStart, double* endPosition, float* gridSpacing, int32_t secondTextStart);
+    // Natural aki over the whole text; classes 22 at a line edge.
+    void ApplyDefaultAki(const TE::UTF16String& text, std::vector<TextRun>& runs, uint16_t classBefore,
+                         uint16_t classAfter);
 
     // Starts a layout afresh (the kind bytes, the spacing switches and the per-glyph vectors stay).
     void Reset();
@@ -137,4 +256,21 @@ public:
 
 private:
     float XAt(size_t glyph) const;
+    // The segment loop of Layout: shape, position and restore one segment after the other;
+    // answers the pen x after the last segment.
+    double ShapeSegments(std::vector<TextRun>& runs, LineRecord* lineRecord, FeatureRangeList& features);
+    // The width of the gaps between words of a composed line.
+    void ComputeGapSpaceWidth(const TE::UTF16String& text, std::vector<TextRun>& runs);
+    // Expands a ligature character (or U+0E33) and appends the expansion's first character.
+    void ExpandAndAppend(int64_t index, size_t runIndex, TE::UTF16String& source, std::vector<TextRun>& runs,
+                         LineRecord* lineRecord, int32_t* count, int32_t* expansionTotal);
+    // The calculated text of the source character at `index`.
+    TE::UTF16String CalculatedTextAt(uint32_t character, int64_t index, TE::IDrawingStyle* style,
+                                     LineRecord* lineRecord, int32_t expansionTotal);
+    // Puts an expansion in the source character's place and counts it to its run.
+    int32_t InsertExpansion(int64_t index, int32_t runIndex, TE::UTF16String& source, std::vector<TextRun>& runs,
+                            const TE::UTF16String& expansion, uint8_t flag, int32_t* count, int32_t* expansionTotal,
+                            uint32_t* first);
+    // The owned items of the request: the rebuild helper's, else the recompose helper's.
+    bool OwnedItems(const OwnedItemRecord** begin, const OwnedItemRecord** end) const;
 };

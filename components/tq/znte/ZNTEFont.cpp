@@ -76,6 +76,8 @@ bool ZNTE_FontInstance::PositionGlyphs(std::vector<ShapedGlyph>& glyphs, std::in
                                        const std::uint32_t* scriptTag, const std::uint32_t* languageTag,
                                        double* penPair) {
     if (!fInstance || glyphs.empty()) return false;
+    // The host reads every range as inclusive [first, last] of the records: a kerning range that
+    // the engine stores one past its run also covers the first glyph of the next run.
     std::int32_t count = static_cast<std::int32_t>(glyphs.size());
     std::int32_t second = count;
     VXReal penX = 0.0, penY = 0.0;

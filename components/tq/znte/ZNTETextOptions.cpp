@@ -8,7 +8,11 @@
 #include "TERecomposeHelper.h"
 #include "TEWaxLine.h"
 #include "VXAssert.h"
+#include "znte/ZNTECalculatedText.h"
 #include "znte/ZNTEConvert.h"
+#include "znte/ZNTEDrawingStyle.h"
+
+#include <bit>
 
 // --- text options --------------------------------------------------------------------------
 
@@ -138,16 +142,24 @@ void ZNTE_CalculatedTextUtils::SetContext(TQ_Composer* composer,
     }
 }
 
-double ZNTE_CalculatedTextUtils::GetCalculatedTextWidth(std::uint32_t, std::uint32_t,
-                                                        std::uint32_t, TE::IDrawingStyle*,
-                                                        std::uint64_t) {
-    // The calculated-text builder measures the text; without it a placeholder takes no width.
-    return 0.0;
+double ZNTE_CalculatedTextUtils::GetCalculatedTextWidth(std::uint32_t character, std::uint32_t parcelKey,
+                                                        std::uint32_t position, TE::IDrawingStyle* style,
+                                                        std::uint64_t emBits) {
+    const uint32_t data = parcelKey;
+    return CalculatedText::Build(Context(), character, &data, position, ZNTE_HostStyleOf(style),
+                                 std::bit_cast<double>(emBits));
+}
+
+CalculatedTextContext ZNTE_CalculatedTextUtils::Context() const {
+    CalculatedTextContext context;
+    if (fComposer) context.SetForRecompose(fComposer);
+    else context.SetForRebuild(fRebuildSettings);
+    return context;
 }
 
 TE::CalculatedTextResult& ZNTE_CalculatedTextUtils::NewCalculatedText(
-    TE::CalculatedTextResult& out, std::uint32_t, std::uint32_t parcelKey, std::uint64_t,
-    TE::IDrawingStyle*, bool, bool) {
+    TE::CalculatedTextResult& out, std::uint32_t character, std::uint32_t parcelKey, std::uint64_t position,
+    TE::IDrawingStyle* style, bool a, bool b) {
     if (fRebuildHelper) {
         std::uint32_t lineKey = 0;
         TE::IWaxLine* line = fRebuildHelper->GetWaxLine();
@@ -162,8 +174,13 @@ TE::CalculatedTextResult& ZNTE_CalculatedTextUtils::NewCalculatedText(
         fComposeRequest->GetParcelId(ParcelKey(parcelKey), &uid);
         fLastParcelUID = uid;
     }
+    const uint32_t frame = fLastParcelUID;
+    WideString* text = CalculatedText::NewText(Context(), character, static_cast<uint32_t>(position), &frame,
+                                               ZNTE_HostStyleOf(style), a, b);
     out.text = TE::UTF16String();
     out.text.Reserve(160);
+    if (text) ZNTEConvert_String(*text, out.text);
+    CalculatedText::DeleteText(text);
     out.styleFlags = ZNTEConvert_StyleFlags(0);
     out.flag = false;
     return out;

@@ -8,6 +8,7 @@
 
 #include "TETextOptions.h"
 #include "TEInterfaceRecords.h"
+#include "znte/ZNTECalculatedText.h"
 
 #include <cstdint>
 
@@ -105,6 +106,10 @@ public:
                                                 std::uint64_t position, TE::IDrawingStyle* style,
                                                 bool a, bool b) override;
 
+    // The settings of a rebuild, which the rebuild composer keeps (until then measures use plain
+    // settings of the standard composer).
+    void SetRebuildSettings(TQ_Globals* settings) { fRebuildSettings = settings; }
+
     TQ_Composer* GetComposerContext() const { return fComposer; }
     TQ_RebuildComposer* GetRebuildContext() const { return fRebuildComposer; }
     // The parcel uid that NewCalculatedText last resolved (0 before the first call).
@@ -116,4 +121,7 @@ private:
     IComposeRequest* fComposeRequest;
     TE::IRebuildHelper* fRebuildHelper;
     std::uint32_t fLastParcelUID = 0;
+    TQ_Globals* fRebuildSettings = nullptr;
+
+    CalculatedTextContext Context() const;
 };
