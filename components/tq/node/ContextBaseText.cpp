@@ -102,7 +102,7 @@ uint32_t Context_BaseText::Fill(LineRecord* lineRecord, uint32_t start, uint32_t
     if (!lineRecord) {
         maxChars = std::min(maxChars, kWindowChars);
     } else if (!(lineFlags && (*lineFlags & LineFlags::kFirstLine)) && start > 0 &&
-               !TQ_CharUtils::IsWordSeparator(cache.CharAt(start - 1, false))) {
+               !TQ_CharUtils::IsWordSeparator(cache.CharAt(start - 1, true))) {
         // The line starts inside a word.
         ApplyLineStartHyphenation(start, maxChars, cache.RunAt(start, nullptr));
         fetch = start + static_cast<uint32_t>(TextCount());
