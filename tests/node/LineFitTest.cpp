@@ -356,6 +356,20 @@ TEST_F(LineFit, AComplexScriptLineTakesTheEnginesScaleAndStartOffset) {
     composer.fComposerKind = 0;
 }
 
+TEST_F(LineFit, AComplexScriptLeafEndingALineLosesItsTrailingSpacesFromItsWidth) {
+    composer.fComposerKind = 3;
+    Load(u"ab  ");
+    tqfake::MakeComplexScript(*leaf);
+    EXPECT_DOUBLE_EQ(leaf->GetWidth(nullptr, nullptr), 12.0);
+    int32_t trailing = 0;
+    double lead = 0.0, trail = 0.0, letter = 0.0;
+    leaf->GetComplexLineEdgeMetrics(&lead, &trail, &trailing, &letter, nullptr);
+    EXPECT_EQ(trailing, 2);
+    EXPECT_DOUBLE_EQ(trail, -6.0);
+    EXPECT_TRUE(TakeAssertions().empty());
+    composer.fComposerKind = 0;
+}
+
 // ----- the line end -------------------------------------------------------------------------------
 
 TEST_F(LineFit, TrailingSpacesAndTheLastGlyphsTrackingLeaveTheLine) {
