@@ -13,6 +13,7 @@
 #include "layout/WaxRun.h"
 #include "node/ContextRoot.h"
 #include "plugin/ParagraphComposerImpl.h"
+#include "render/WaxRenderer.h"
 #include "shaping/TQGlyphLayout.h"
 #include "znte/ZNTERebuildHelper.h"
 
@@ -20,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -27,7 +30,9 @@ namespace {
 
 constexpr double kWidthTolerance = 0.000488;
 constexpr uint32_t kNoGlyph = 0xFFFFFFFF;
-constexpr double kMeasure = 140.0;  // the frame's column width
+constexpr double kMeasure = 140.0;     // the frame's column width
+constexpr double kColumnLeft = 50.0;   // and its first column's left and top
+constexpr double kColumnTop = 100.0;
 
 // One written glyph: its id and its pen x on the line.
 struct PenGlyph {
@@ -61,7 +66,8 @@ struct RebuildRoad : b1test::HostFixture {
         line->textStart = start;
         line->characters = count;
         line->parcelKey = FirstKey();
-        line->segments.push_back({width, 0.0, count, 0.0, 0.0});
+        line->segments.push_back({width, kColumnLeft, count, 0.0, 0.0});
+        line->y = kColumnTop + 12.0 + 14.4 * static_cast<double>(chain->lines.size());
         chain->lines.push_back(line);
         return line.get();
     }
@@ -96,7 +102,7 @@ struct RebuildRoad : b1test::HostFixture {
         return composer.Rebuild(&request) != 0;
     }
 
-    // Every glyph of the line's runs in order, at its pen x.
+    // Every glyph of the line's runs in order, at its pen x from the line's start.
     static std::vector<PenGlyph> Written(const host::WaxLine& line) {
         std::vector<PenGlyph> out;
         for (int32_t r = 0; r < line.runs.Count(); ++r) {
@@ -201,7 +207,27 @@ TEST_F(RebuildRoad, AJustifiedParagraphFillsTheMeasureOnEveryLineButTheLast) {
         recovered += Recovered(line);
     }
     EXPECT_EQ(recovered, text);
+
+    // The frame's picture (kept with TQ_KEEP_PICTURES set).
+    const std::string png = (std::filesystem::temp_directory_path() / "tq-justified-rebuild.png").string();
+    const host::RenderResult picture = host::RenderFramePNG(doc, frame, png);
+    ASSERT_TRUE(picture.ok) << picture.error;
+    EXPECT_EQ(picture.lines, static_cast<int>(lines.size()));
+    EXPECT_GT(picture.glyphs, 100);
+    if (!std::getenv("TQ_KEEP_PICTURES")) std::filesystem::remove(png);
     for (const auto& a : TakeAssertions()) ADD_FAILURE() << a.message;
+}
+
+TEST_F(RebuildRoad, ALineThatNeedsFarMoreThanItsWordSpacingRangeFillsItsMeasureWithTheWorstGrade) {
+    const std::u16string text = u"Spread out before the rest of the paragraph.\r";
+    SetParagraph(text, 4);
+    host::WaxLine* spread = AddLine(0, 11);  // "Spread out ": two word spaces for some 80 points
+    AddLine(11, static_cast<uint32_t>(text.size()) - 11);
+    ASSERT_TRUE(Rebuild(*spread));
+    EXPECT_NEAR(VisibleEnd(*spread, text.substr(0, 11)), kMeasure, kWidthTolerance);
+    EXPECT_EQ(spread->justificationGrade, 100);
+    EXPECT_EQ(Recovered(*spread), text.substr(0, 11));
+    EXPECT_TRUE(TakeAssertions().empty());
 }
 
 }  // namespace
