@@ -465,9 +465,7 @@ TEST_F(LeafTest, WindowBookkeeping) {
     EXPECT_EQ(leaf->fTextStart, 34u);
     EXPECT_EQ(leaf->fText.CodePointCount(), 63 - 34);
     EXPECT_EQ(leaf->fRuns[0].fCharCount, 63 - 34);
-    auto assertions = TakeAssertions();
-    ASSERT_FALSE(assertions.empty());
-    EXPECT_EQ(assertions[0].message, "TQ_GlyphLayout::Layout: not built yet");
+    EXPECT_TRUE(TakeAssertions().empty()) << "the window is shaped";
 
     // A window that ends with a paragraph end has nothing after it.
     Load(u"ab\r");
@@ -765,12 +763,10 @@ TEST_F(LeafTest, WidthOnALineTakesTheOpticalStartEdge) {
     EXPECT_DOUBLE_EQ(leaf->GetWidth(nullptr, nullptr), natural);
     EXPECT_TRUE(TakeAssertions().empty());
 
-    // The line end's adjustments are not built yet, and say so.
+    // Nothing trails and nothing tracks: the line end takes nothing away.
     EXPECT_TRUE(leaf->MarkLineEnd(true));
     EXPECT_DOUBLE_EQ(leaf->GetWidth(nullptr, nullptr), natural);
-    auto assertions = TakeAssertions();
-    ASSERT_EQ(assertions.size(), 1u);
-    EXPECT_EQ(assertions[0].message, "Context_BaseText::GetLineEndAdjustment: not built yet");
+    EXPECT_TRUE(TakeAssertions().empty());
     composer.fRecomposeHelper = nullptr;
 }
 

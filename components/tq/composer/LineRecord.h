@@ -14,6 +14,9 @@
 
 class TQ_Globals;
 class TQ_LinebreakGlobals;
+namespace TE {
+class IWaxLine;
+}
 
 // One frame segment of a line. The first segment's left is the line's start in parcel
 // coordinates; every later left is an offset from it.
@@ -66,9 +69,35 @@ public:
     // for the caller.
     static LineRecord* GetOrReuse(LineRecord* record, const RunMetrics* metrics, double minimumWidth,
                                   bool lastLine);
-    // Frame fitting: a new record for the line after `previous` (one reference), or null.
+    // Frame fitting: a new record for the line after `previous` (one reference), placed below it
+    // in the frame's bands with at most kMaxSegments segments at least `width` wide. Fitting
+    // mode 0 serves ordinary lines, 1 and 2 the drop cap's trial lines.
     static LineRecord* CreateAt(LineRecord* previous, const RunMetrics* metrics, double width,
                                 uint32_t mode, bool lastLine);
+    // Asks the host for the bands of the line at y (below a line of leading L, character
+    // alignment offset G and alignment mode p) and builds its segments.
+    static void FitInFrame(LineRecord* record, double y, double width, double previousLeading,
+                           double previousCharAlignOffset, uint32_t previousAlignmentMode, uint32_t mode,
+                           bool lastLine);
+    static void BuildSegmentsLeftToRight(LineRecord* record, TQ_LinebreakGlobals* settings, bool lastLine,
+                                         double width, double widenedWidth);
+    static void BuildSegmentsRightToLeft(LineRecord* record, TQ_LinebreakGlobals* settings, bool lastLine,
+                                         double width, double widenedWidth);
+    // Places the start record of a paragraph set on the layout grid.
+    static void CreateForGrid(LineRecord* startRecord, TQ_LinebreakGlobals* settings);
+    // The sum of the character counts of the segments.
+    static int32_t CountCharacters(const LineRecord* record);
+
+    static constexpr int16_t kMaxSegments = 5;
+
+    // The line export to a host wax line and the import back (the host line's geometry, marks
+    // and segments). hasValues: a value record lies inside the line.
+    static void ExportToHostLine(LineRecord* record, TE::IWaxLine* wax, uint32_t characters, bool hasValues);
+    static void ExportSegments(LineRecord* record, TQ_Globals* settings, TE::IWaxLine* wax, uint32_t characters);
+    static void ExportSegmentsWithDropCap(LineRecord* record, TQ_Globals* settings, TE::IWaxLine* wax,
+                                          uint32_t characters);
+    static LineRecord* CreateFromWaxLine(TQ_Globals* settings, TE::IWaxLine* wax, int32_t lineCounter,
+                                         uint16_t lineNumber);
 
     // Replaces the segment array by `count` zeroed segments.
     void SetSegmentCount(int16_t count);
@@ -79,6 +108,14 @@ public:
     LineRecord* Chained() const { return fChained; }
     // Releases and forgets the chained record.
     void DropChained();
+    // Every field of `other` but the reference count, the chained record, the segments and the
+    // items.
+    void CopyFieldsFrom(const LineRecord& other);
+    // A copy of the other record's segments.
+    void CopySegmentsFrom(const LineRecord& other);
+    // Removes segment 0; the others move down.
+    void RemoveFirstSegment();
+    void ClearItems() { fItems.reset(); }
     // Makes `next` the chained record; the record takes over the reference the caller gives it.
     void SetChained(LineRecord* next);
     uint32_t RefCount() const { return fRefCount; }

@@ -97,7 +97,7 @@ uint32_t Context_BaseText::Fill(LineRecord* lineRecord, uint32_t start, uint32_t
     if (!lineRecord) {
         maxChars = std::min(maxChars, kWindowChars);
     } else if (!(lineFlags && (*lineFlags & LineFlags::kFirstLine)) && start > 0 &&
-               !TQ_CharUtils::IsWordSeparator(cache.CharAt(start - 1, false))) {
+               !TQ_CharUtils::IsWordSeparator(cache.CharAt(start - 1, true))) {
         // The line starts inside a word.
         ApplyLineStartHyphenation(start, maxChars, cache.RunAt(start, nullptr));
         fetch = start + static_cast<uint32_t>(TextCount());
@@ -448,53 +448,8 @@ void Context_BaseText::HyphenateRange(int32_t, int32_t, BreakNode*) {
     VX_ASSERT(false, "Context_BaseText::HyphenateRange: not built yet");
 }
 
-void Context_BaseText::GetLineEndAdjustment(double* trail, double* tailAdjust, int32_t* trailingCount,
-                                            double* letterAmount, double* hang) {
-    VX_ASSERT(false, "Context_BaseText::GetLineEndAdjustment: not built yet");
-    if (trail) *trail = 0.0;
-    if (tailAdjust) *tailAdjust = 0.0;
-    if (trailingCount) *trailingCount = 0;
-    if (letterAmount) *letterAmount = 0.0;
-    if (hang) *hang = 0.0;
-}
-
-void Context_BaseText::ApplyMojikumi(uint32_t*, double*, double*) {
-    VX_ASSERT(false, "Context_BaseText::ApplyMojikumi: not built yet");
-}
-
-void Context_BaseText::Position(LineRecord*, double) { VX_ASSERT(false, "Context_BaseText::Position: not built yet"); }
-
-bool Context_BaseText::FitLine(double, int32_t, double*, double*, uint32_t*) {
-    VX_ASSERT(false, "Context_BaseText::FitLine: not built yet");
-    return false;
-}
-
-void Context_BaseText::WriteToWax(double*, TE::IWaxBuilder*) {
-    VX_ASSERT(false, "Context_BaseText::WriteToWax: not built yet");
-}
-
 void Context_BaseText::CollectJustification(int32_t, uint32_t*, AkiInformation*) {
     VX_ASSERT(false, "Context_BaseText::CollectJustification: not built yet");
-}
-
-double Context_BaseText::GetEndOrigin(double* overhang) {
-    VX_ASSERT(false, "Context_BaseText::GetEndOrigin: not built yet");
-    if (overhang) *overhang = 0.0;
-    return 0.0;
-}
-
-uint16_t Context_BaseText::GetNextCharClass(const uint32_t*, TextRun*) {
-    VX_ASSERT(false, "Context_BaseText::GetNextCharClass: not built yet");
-    return 22;
-}
-
-uint16_t Context_BaseText::GetPrevCharClass(const uint32_t*, TextRun*) {
-    VX_ASSERT(false, "Context_BaseText::GetPrevCharClass: not built yet");
-    return 22;
-}
-
-void Context_BaseText::SetCharOrigins(const double*) {
-    VX_ASSERT(false, "Context_BaseText::SetCharOrigins: not built yet");
 }
 
 double Context_BaseText::MeasureBreakStretch_J(int32_t start, int32_t end, double* startAdj, double* endAdj,

@@ -12,6 +12,7 @@
 // position of index 0.
 
 #include "TEUTF16String.h"
+#include "composer/JustificationRanges.h"
 #include "node/BreakCandidateList.h"
 #include "node/ComposeContext.h"
 #include "node/TQUTF16Buffer.h"
@@ -128,6 +129,39 @@ public:
     uint16_t GetNextCharClass(const uint32_t* lineFlags, TextRun* runOut);
     uint16_t GetPrevCharClass(const uint32_t* lineFlags, TextRun* runOut);
 
+    // --- fitting a line (the alignment, the justification and their grade) -----------------------
+    // Fit grades: 0 within the paragraph's ranges, 1 to 4 beyond them, 5 does not fit. The free
+    // space results 6 (justify it) and 7 (an overfull last line may take the pending end indent)
+    // stay inside the fit.
+    uint8_t FitLineStandard(double width, int32_t alignment, double* scale, double* startShift, bool isLast);
+    // Only the text after the last tab or indent-to-here character is aligned or justified.
+    uint8_t FitTabTailStandard(double width, double natural, int32_t alignment, double* scale,
+                               int32_t trailingCount, bool isLast);
+    int32_t AlignFreeSpace(double free, int32_t alignment, double* start, bool isLast, int32_t from);
+    uint8_t JustifyBySpacing(int32_t first, const JustificationRanges& amounts, double width, double natural,
+                             int32_t alignment, int32_t trailingCount, double* startShift, double* scale);
+    // Letter spacing and glyph scaling from character `first` (run runIndex, offsetInRun into it).
+    void ApplyLetterAndGlyphSpacing(size_t runIndex, int32_t offsetInRun, int32_t first, int32_t trailingCount,
+                                    double letterFraction, double glyphFraction);
+    uint8_t FitLineJapanese(double width, int32_t alignment, double* startShift, uint32_t* lineFlags);
+
+    // --- the line's edges -------------------------------------------------------------------------
+    // The start adjustment, end adjustment, tail adjustment (line-end tracking), trailing count,
+    // letter-gap amount and hangable amount of the leaf on its line; with adjustGlyphs the text
+    // after the first tab keeps its tab position against the start adjustment.
+    void GetLineEdgeMetrics(double* lead, double* trail, double* tailAdjust, int32_t* trailingCount,
+                            double* letterAmount, double* hang, bool adjustGlyphs);
+    void GetComplexLineEdgeMetrics(double* lead, double* trail, int32_t* trailingCount, double* letterAmount,
+                                   double* hang);
+    void GetComplexLineEdgeMetricsRightToLeft(double* lead, double* trail, int32_t* trailingCount,
+                                              double* letterAmount, double* hang);
+    // The distance from the leaf's end to the next tab on the line (for the tab aligner).
+    double GetEdgeAdjustedWidth();
+
+    // --- writing -----------------------------------------------------------------------------------
+    // Whether runs of the two styles go into one host wax run.
+    bool RunsWriteAlike(TE::IDrawingStyle* a, TE::IDrawingStyle* b, bool japanese);
+
     // The hyphenation scan of a searched stretch; it leaves pending candidates when it finds
     // points.
     void HyphenateRange(int32_t start, int32_t end, BreakNode* node);
@@ -185,6 +219,14 @@ protected:
 
 private:
     double WidthBetween(int32_t from, int32_t to) const;
+    // The units the fit and the writer walk: characters, or glyphs of a complex-script layout.
+    int32_t UnitCount() const;
+    // The code point of unit i (the per-glyph character value in a complex-script layout).
+    uint32_t UnitChar(int32_t i) const;
+    bool IsLoneInlineObject() const;
+    void WriteComplexToWax(double* origin, TE::IWaxBuilder* builder);
+    // Line-end tracking (with manual kerning) of the run's style.
+    static double LineEndTracking(const TextRun* run, bool withKerning);
     // Widths, adjustments, flags, quality and type of the stretch [start, end) the rule search found.
     void FinishNodeByRules(BreakNode* node, int32_t start, int32_t end);
     void ApplyBreakTable(BreakNode* node, int32_t* end, uint32_t lastVisible);

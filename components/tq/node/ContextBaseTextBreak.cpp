@@ -336,12 +336,14 @@ double Context_BaseText::GetWidth(double* lineEndHang, double* lineEndHangLimit)
     if (fEndEdge) {
         double trail = 0.0, hang = 0.0;
         int32_t trailing = 0;
-        // The complex-script composer measures the line end from its glyphs; both forms come with
-        // the line-end adjustments.
+        // The complex-script composer measures the line's edges on its glyphs.
         if (fComplexScript) {
-            // The complex-script line edges are measured on the glyphs, with the line-end
-            // adjustments' own complex forms.
-            VX_ASSERT(false, "Context_BaseText::GetComplexLineEdgeMetrics: not built yet");
+            double lead = 0.0, letter = 0.0;
+            if (settings && settings->fRightToLeft)
+                GetComplexLineEdgeMetricsRightToLeft(&lead, &trail, &trailing, &letter, nullptr);
+            else
+                GetComplexLineEdgeMetrics(&lead, &trail, &trailing, &letter, nullptr);
+            trail += lead;
         } else {
             GetLineEndAdjustment(&trail, nullptr, &trailing, nullptr, &hang);
         }

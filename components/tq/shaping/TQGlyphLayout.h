@@ -265,6 +265,8 @@ public:
     uint8_t fHasZWNJ = 0;
     uint8_t fRecordSpacing = 0;
     uint8_t fUseGrid = 0;
+    // Letter spacing of this layout is tested against the paragraph's limits when a line is fitted.
+    uint8_t fChecksLetterSpacing = 0;
 
 private:
     float XAt(size_t glyph) const;
