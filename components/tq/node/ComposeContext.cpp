@@ -109,7 +109,8 @@ bool ComposeContext::Advance(int32_t n) {
 // a table of its own and merged into one table for the line; a tab stops the collection for the
 // children before it, since the text before a tab does not justify. The merged table turns the
 // free space into ratios per priority, and each child's width changes by its own amounts at those
-// ratios. Then the children are fitted left to right in the fitting mode: centre and right put
+// ratios (its share: a flush space's unlimited stretch is scaled, never summed, so that two flush
+// spaces in two children split the space between them). Then the children are fitted left to right in the fitting mode: centre and right put
 // the extra space at the first child's start (and, centred, half at the last child's end).
 bool ComposeContext::FitLine(double width, int32_t alignment, double* scale, double* startShift,
                              uint32_t* lineFlags) {
@@ -181,7 +182,7 @@ bool ComposeContext::FitLine(double width, int32_t alignment, double* scale, dou
                     }
                     bool finished = false;
                     for (const AkiPriorityEntry& e : secondary.Entries()) {
-                        const double a = own.GetExpansion(AkiInformation::kSecondaryCompression, e.priority) * e.amount;
+                        const double a = own.Share(AkiInformation::kSecondaryCompression, e.priority, e.amount);
                         if (free + a > kEps) {
                             if (a == 0.0) continue;
                             // This child's secondary compression covers what is left of the
@@ -194,7 +195,7 @@ bool ComposeContext::FitLine(double width, int32_t alignment, double* scale, dou
                     }
                     if (!finished) {
                         for (const AkiPriorityEntry& e : compression.Entries()) {
-                            w -= own.GetExpansion(AkiInformation::kCompression, e.priority) * e.amount;
+                            w -= own.Share(AkiInformation::kCompression, e.priority, e.amount);
                         }
                     }
                 } else {
@@ -204,7 +205,7 @@ bool ComposeContext::FitLine(double width, int32_t alignment, double* scale, dou
                         break;
                     }
                     for (const AkiPriorityEntry& e : expansion.Entries()) {
-                        w += own.GetExpansion(AkiInformation::kExpansion, e.priority) * e.amount;
+                        w += own.Share(AkiInformation::kExpansion, e.priority, e.amount);
                     }
                 }
                 widths[i] = w;
