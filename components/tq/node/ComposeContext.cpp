@@ -12,6 +12,7 @@
 
 #include "VXAssert.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -402,11 +403,25 @@ double ComposeContext::DistanceToChar(uint32_t codePoint, bool* found) {
     return distance;
 }
 
-double ComposeContext::LimitJustifySpace(const TQ_Globals*, double, double, double, int32_t, const uint32_t*,
-                                         double) {
-    // The hang rule comes with the Japanese line fitting; until then no amount hangs.
-    VX_ASSERT(false, "ComposeContext::LimitJustifySpace: not built yet");
-    return 0.0;
+double ComposeContext::LimitJustifySpace(const TQ_Globals* settings, double hang, double natural, double width,
+                                         int32_t alignment, const uint32_t* lineFlags, double lastAfter) {
+    constexpr double kTolerance = 0.000488;
+    if (hang <= kTolerance) return 0.0;
+    const uint32_t mode = settings ? settings->fHangingMode : 0;
+    const double over = natural - width;
+    const bool last = !lineFlags || LineFlags::IsLastSegment(*lineFlags);
+    const bool justified = alignment == LineAlignment::kJustify;
+    if (over <= kTolerance) {
+        // A line that fits hangs only when the mode asks its last character to hang always.
+        return mode == 2 && last && justified ? hang : 0.0;
+    }
+    const double m = std::min(over, hang);
+    if (!last) return m;
+    if (mode != 1) return hang;
+    if (!justified) return m;
+    // Justified, hanging when needed: only the last character's own after-aki leaves the line
+    // when that is what the line is too long by.
+    return hang - over > kTolerance && over - lastAfter <= kTolerance ? lastAfter : hang;
 }
 
 // --- Leaf iterator ------------------------------------------------------------------------------

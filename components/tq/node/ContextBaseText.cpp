@@ -448,10 +448,6 @@ void Context_BaseText::HyphenateRange(int32_t, int32_t, BreakNode*) {
     VX_ASSERT(false, "Context_BaseText::HyphenateRange: not built yet");
 }
 
-void Context_BaseText::CollectJustification(int32_t, uint32_t*, AkiInformation*) {
-    VX_ASSERT(false, "Context_BaseText::CollectJustification: not built yet");
-}
-
 double Context_BaseText::MeasureBreakStretch_J(int32_t start, int32_t end, double* startAdj, double* endAdj,
                                                uint32_t* lastVisible, BreakNode*) {
     double trailing = 0.0;

@@ -143,7 +143,15 @@ public:
     // Letter spacing and glyph scaling from character `first` (run runIndex, offsetInRun into it).
     void ApplyLetterAndGlyphSpacing(size_t runIndex, int32_t offsetInRun, int32_t first, int32_t trailingCount,
                                     double letterFraction, double glyphFraction);
+    // The alignment a single word (nothing to stretch) takes on a justified line.
+    int32_t WordAlignment(int32_t alignment);
+    // The Japanese fit: aki by priority, the hanging of the last character, the tab tail.
     uint8_t FitLineJapanese(double width, int32_t alignment, double* startShift, uint32_t* lineFlags);
+    uint8_t FitTabTailJapanese(double width, double natural, int32_t alignment, double hang, int32_t trailingCount,
+                               bool isLast);
+    // The line starts the paragraph for the paragraph-start class (the switch on and the leaf
+    // within the paragraph's start extent).
+    bool AtParagraphStartClass();
 
     // --- the line's edges -------------------------------------------------------------------------
     // The start adjustment, end adjustment, tail adjustment (line-end tracking), trailing count,

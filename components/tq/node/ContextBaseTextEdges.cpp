@@ -339,15 +339,3 @@ double Context_BaseText::GetEdgeAdjustedWidth() {
     }
     return previous + sum;
 }
-
-// The neighbour classes come from the Japanese character classes and the run cache's class
-// lookups, which the aki engine brings.
-uint16_t Context_BaseText::GetNextCharClass(const uint32_t*, TextRun*) {
-    VX_ASSERT(false, "Context_BaseText::GetNextCharClass: not built yet");
-    return 22;
-}
-
-uint16_t Context_BaseText::GetPrevCharClass(const uint32_t*, TextRun*) {
-    VX_ASSERT(false, "Context_BaseText::GetPrevCharClass: not built yet");
-    return 22;
-}

@@ -102,12 +102,6 @@ bool Context_BaseText::FitLine(double width, int32_t alignment, double* scale, d
     return true;
 }
 
-uint8_t Context_BaseText::FitLineJapanese(double, int32_t, double*, uint32_t*) {
-    // The Japanese composer justifies with aki by priority, which its own issue brings.
-    VX_ASSERT(false, "Context_BaseText::FitLineJapanese: not built yet");
-    return kDoesNotFit;
-}
-
 uint8_t Context_BaseText::FitLineStandard(double width, int32_t alignment, double* scale, double* startShift,
                                           bool isLast) {
     TQ_Globals* settings = Settings();
@@ -183,6 +177,18 @@ uint8_t Context_BaseText::FitLineStandard(double width, int32_t alignment, doubl
     return static_cast<uint8_t>(r);
 }
 
+int32_t Context_BaseText::WordAlignment(int32_t alignment) {
+    // Inline objects that take room stretch as the line asks; words follow the paragraph's
+    // single-word justification.
+    bool zeroFree = true;
+    if (fLayout->fHasInlineObjects && fLayout->fBreakIndex.HasValueInRange(0, TextCount(), &zeroFree) && !zeroFree)
+        return alignment;
+    TQ_Globals* settings = Settings();
+    return settings && settings->fCompositionStyle
+               ? static_cast<int32_t>(settings->fCompositionStyle->GetSecondaryAlignment())
+               : LineAlignment::kStart;
+}
+
 int32_t Context_BaseText::AlignFreeSpace(double free, int32_t alignment, double* start, bool isLast, int32_t from) {
     TQ_Globals* settings = Settings();
     if (free < -kTolerance && !IsLoneInlineObject()) {
@@ -227,15 +233,7 @@ uint8_t Context_BaseText::JustifyBySpacing(int32_t first, const JustificationRan
 
     if (A[0] == 0.0 && natural <= width) {
         // Nothing to stretch: a line of one word (or of inline objects that take room).
-        int32_t a = 0;
-        bool zeroFree = true;
-        if (fLayout->fHasInlineObjects && fLayout->fBreakIndex.HasValueInRange(0, TextCount(), &zeroFree) &&
-            !zeroFree) {
-            a = alignment;
-        } else {
-            a = settings->fCompositionStyle ? static_cast<int32_t>(settings->fCompositionStyle->GetSecondaryAlignment())
-                                            : LineAlignment::kStart;
-        }
+        const int32_t a = WordAlignment(alignment);
         const double free = width - natural;
         if (a == LineAlignment::kCentre) {
             *startShift += free * 0.5;

@@ -33,11 +33,6 @@ const InlineObjectRecord* AsObjectRecord(const TQBreakIndex::Value* value) {
 
 // ----- positioning ----------------------------------------------------------------------------
 
-void Context_BaseText::ApplyMojikumi(uint32_t*, double*, double*) {
-    // The natural aki of the Japanese composer comes with the aki engine.
-    VX_ASSERT(false, "Context_BaseText::ApplyMojikumi: not built yet");
-}
-
 void Context_BaseText::Position(LineRecord*, double) {
     TQ_Globals* settings = Settings();
     // The shaping engine has placed the tabs of complex-script text.

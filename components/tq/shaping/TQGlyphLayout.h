@@ -240,6 +240,10 @@ public:
     double fWidth = 0.0;
     double fFirstOrigin = 0.0;
     double fLastOrigin = 0.0;
+    // Origin offsets of the line's wax segment that the natural-aki pass leaves (the root keeps
+    // their maxima over the line's leaves).
+    double fOriginOffsetX = 0.0;
+    double fOriginOffsetY = 0.0;
     int32_t fLastTabIndex = -1;
     double fGroupExtent = 0.0;
     double fGroupWidth = 0.0;

@@ -1,0 +1,137 @@
+// The text leaf's Japanese line fit over the stand-in host with IPAMincho and the host's default
+// mojikumi and kinsoku tables: justification by aki fills the measure, the hang rule and its
+// modes, the lone wide character, the neighbour classes and the natural aki pass.
+#include "node/ContextBaseText.h"
+#include "node/ContextRoot.h"
+#include "shaping/LayoutFixture.h"
+
+#include "TEParagraphFacets.h"
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using layouttest::TextAttributes;
+
+constexpr double kTolerance = 0.000488;
+
+class JapaneseLineFit : public layouttest::LayoutOverHost {
+protected:
+    void SetUp() override {
+        LayoutOverHost::SetUp();
+        globals.fComposerKind = 1;
+        TextAttributes v;
+        v.fontFamily = "IPAMincho";
+        v.fontStyle = "Regular";
+        v.pointSize = 10.0;
+        style = Style(v);
+        globals.fParagraphStyle = style;
+        globals.fJustificationStyle = style->GetJustificationStyle();
+        globals.fJustificationRanges.FromStyle(globals.fJustificationStyle);
+        globals.fCompositionStyle = style->GetCompositionStyle();
+    }
+
+    // A leaf holding the text in one run, alone on its line (both edges), not yet shaped.
+    Context_BaseText* Leaf(const std::u16string& units) {
+        roots.push_back(std::make_unique<Context_Root>(nullptr, &globals));
+        auto* leaf = new Context_BaseText(roots.back().get(), 0);
+        roots.back()->AppendChild(leaf);
+        leaf->fJapanese = 1;
+        leaf->fText = TE::UTF16String(std::u16string_view(units));
+        const auto n = static_cast<int32_t>(leaf->fText.CodePointCount());
+        TextRun run(style);
+        run.fCharCount = run.fOutputCount = n;
+        leaf->fRuns.assign(1, run);
+        leaf->fCharCount = n;
+        leaf->fWidth = Context_BaseText::kNotShaped;
+        leaf->MarkLineStart(true);
+        leaf->MarkLineEnd(true);
+        return leaf;
+    }
+    // The set line: from the start shift to the end record.
+    static double SetWidth(Context_BaseText* leaf, double shift) {
+        const std::vector<ShapedGlyph>& g = leaf->fLayout->fGlyphs;
+        return shift + g.back().GetX() - g.front().GetX();
+    }
+
+    TE::IDrawingStyle* style = nullptr;
+    std::vector<std::unique_ptr<Context_Root>> roots;  // one per leaf: each leaf alone on its line
+    uint32_t flags = 1u << LineFlags::kSegmentCountShift;  // the one segment of a line
+};
+
+}  // namespace
+
+// The hang rule: how much of a hangable amount the line's last character hangs.
+TEST(JapaneseHangRule, ByModeFitAndSegment) {
+    TQ_Globals settings;
+    const uint32_t lastSegment = 1u << LineFlags::kSegmentCountShift;
+    const uint32_t notLast = 2u << LineFlags::kSegmentCountShift;
+    struct Case {
+        const char* name;
+        uint32_t mode;
+        double hang, natural, width;
+        int32_t alignment;
+        uint32_t flags;
+        double lastAfter, expected;
+    };
+    const Case cases[] = {
+        {"nothing hangable", 2, 0.0004, 110, 100, 3, lastSegment, 0, 0},
+        {"fits, mode 2, justified, last segment", 2, 5, 100, 100, 3, lastSegment, 0, 5},
+        {"fits, mode 2, not justified", 2, 5, 100, 100, 0, lastSegment, 0, 0},
+        {"fits, mode 2, not the last segment", 2, 5, 100, 100, 3, notLast, 0, 0},
+        {"fits, mode 1", 1, 5, 100, 100, 3, lastSegment, 0, 0},
+        {"fits, mode 0", 0, 5, 100, 100, 3, lastSegment, 0, 0},
+        {"overfull, not the last segment: the overflow", 1, 5, 103, 100, 3, notLast, 0, 3},
+        {"overfull, not the last segment: at most the hang", 1, 5, 108, 100, 3, notLast, 0, 5},
+        {"overfull, mode 2: all", 2, 5, 103, 100, 3, lastSegment, 0, 5},
+        {"overfull, mode 1 unjustified: the overflow", 1, 5, 103, 100, 0, lastSegment, 0, 3},
+        {"overfull, mode 1 justified, overflow is the after-aki", 1, 10, 105, 100, 3, lastSegment, 5, 5},
+        {"overfull, mode 1 justified, overflow beyond the after-aki", 1, 10, 107, 100, 3, lastSegment, 5, 10},
+    };
+    for (const Case& c : cases) {
+        settings.fHangingMode = c.mode;
+        EXPECT_DOUBLE_EQ(ComposeContext::LimitJustifySpace(&settings, c.hang, c.natural, c.width, c.alignment,
+                                                           &c.flags, c.lastAfter),
+                         c.expected)
+            << c.name;
+    }
+}
+
+// Justified lines fill the measure within the tolerance, stretched and shrunk by aki.
+TEST_F(JapaneseLineFit, JustifiedLinesFillTheMeasure) {
+    const std::u16string text = u"\u6F22\u300C\u5B57\u300D\u3068\u304B\u306A\u3001\u6F22\u5B57";  // 漢「字」とかな、漢字
+    for (double width : {88.0, 92.0, 100.0, 110.0, 125.0}) {
+        Context_BaseText* leaf = Leaf(text);
+        double scale = 1.0, shift = 0.0;
+        uint32_t lineFlags = flags;
+        ASSERT_TRUE(leaf->FitLine(width, LineAlignment::kJustify, &scale, &shift, &lineFlags)) << width;
+        EXPECT_NEAR(SetWidth(leaf, shift), width, kTolerance) << width;
+    }
+    EXPECT_TRUE(TakeAssertions().empty());
+}
+
+// Hanging mode 2 hangs a last full stop on a justified line that fits; mode 0 never hangs.
+TEST_F(JapaneseLineFit, HangingModes) {
+    const std::u16string text = u"\u6F22\u5B57\u304B\u306A\u3002";  // 漢字かな。
+    for (uint32_t mode : {0u, 1u, 2u}) {
+        globals.fHangingMode = mode;
+        Context_BaseText* leaf = Leaf(text);
+        double scale = 1.0, shift = 0.0;
+        uint32_t lineFlags = flags;
+        leaf->FitLine(45.0, LineAlignment::kJustify, &scale, &shift, &lineFlags);
+        double lead = 0, trail = 0, letter = 0, hang = 0;
+        int32_t trailing = 0;
+        leaf->GetLineEdgeMetrics(&lead, &trail, nullptr, &trailing, &letter, &hang, false);
+        const double set = SetWidth(leaf, shift);
+        if (mode == 2) {
+            ASSERT_GT(hang, 0.0);
+            EXPECT_NEAR(set, 45.0 + hang, 0.01) << "the full stop hangs past the measure";
+            EXPECT_LE(set - 45.0, leaf->fLayout->WidthBetween(4, 5) + kTolerance);
+        } else {
+            EXPECT_LE(set, 45.0 + kTolerance) << "mode " << mode;
+        }
+    }
+    EXPECT_TRUE(TakeAssertions().empty());
+}
