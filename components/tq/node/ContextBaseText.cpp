@@ -9,6 +9,7 @@
 #include "node/DictionaryLineBreaker.h"
 #include "node/TextAdorner.h"
 #include "node/TextRunCache.h"
+#include "node/TextRunIterator.h"
 #include "shaping/TQCharUtils.h"
 #include "shaping/TQGlyphLayout.h"
 
@@ -30,8 +31,7 @@ Context_BaseText::Context_BaseText(ComposeContext* parent, uint32_t start)
 Context_BaseText::~Context_BaseText() {
     DeleteAdorners();
     fAdorners.reset();
-    // The run iterator is made only by the Japanese aki code, which is not part of this leaf yet.
-    VX_ASSERT(fRunIterator == nullptr, "Context_BaseText: a run iterator the leaf cannot delete");
+    delete fRunIterator;
 }
 
 void Context_BaseText::DeleteAdorners() {
@@ -448,11 +448,3 @@ void Context_BaseText::HyphenateRange(int32_t, int32_t, BreakNode*) {
     VX_ASSERT(false, "Context_BaseText::HyphenateRange: not built yet");
 }
 
-double Context_BaseText::MeasureBreakStretch_J(int32_t start, int32_t end, double* startAdj, double* endAdj,
-                                               uint32_t* lastVisible, BreakNode*) {
-    double trailing = 0.0;
-    MeasureBreakStretch(start, end, startAdj, endAdj, &trailing, lastVisible);
-    // The aki at the stretch's edges and inside it comes from the aki engine's run iterator.
-    VX_ASSERT(false, "Context_BaseText::MeasureBreakStretch_J: not built yet");
-    return 0.0;
-}

@@ -26,6 +26,7 @@
 struct DictionaryLineBreaker;
 class TextAdorner;
 class TextRunIterator;
+struct AkiTriple;
 class TQ_GlyphLayout;
 
 class Context_BaseText : public ComposeContext {
@@ -120,6 +121,24 @@ public:
                                     double* trailingSpaceWidth, uint32_t* lastVisible);
     double MeasureBreakStretch_J(int32_t start, int32_t end, double* startAdj, double* endAdj,
                                  uint32_t* lastVisible, BreakNode* node);
+    // The Japanese stretch measure's steps: the aki before the first visible character at a line
+    // start; the natural aki inside [first, end) (booking compressible aki and the line-start
+    // correction into the node; walk ends on the last character); the aki after the last
+    // character at a line end, or its hang.
+    void GetLineStartAki(const TextRunIterator& at, double* min, double* opt);
+    double SumStretchAki(const TextRunIterator& first, const TextRunIterator& end, BreakNode* node,
+                         TextRunIterator& walk, double lineStartMin, double lineStartOpt, double* firstBeforeOpt,
+                         double* lastAfterMin, double* lastAfterOpt, bool* lastCompressible);
+    double GetLineEndAki(const TextRunIterator& first, const TextRunIterator& end, BreakNode* node,
+                         const TextRunIterator& last, double lastAfterMin, double lastAfterOpt, bool lastCompressible,
+                         bool* hanging);
+    bool IsFullWidthAt(const TextRunIterator& at, bool noFullWidthForms) const;
+    // The paragraph's character spacing added to the triple of the iterator's character.
+    void AddCharacterSpacing(const TextRunIterator& at, AkiTriple& triple, double em, bool lineEdge);
+    // The layout's grid spacing value of character i (0 without one).
+    double GridValueAt(int64_t i) const;
+    // Makes the run iterator over the window at the position, or moves it there.
+    void EnsureRunIterator();
 
     // The spacing after the last character that the last SetCharOrigins set; *overhang gets how
     // far the last glyph's advance now exceeds its natural one.
@@ -184,7 +203,7 @@ public:
     double fLineEndHangLimit = 0.0;
     std::unique_ptr<TQ_GlyphLayout> fLayout;
     LineRecord* fLineRecord = nullptr;
-    // Japanese composer: the aki engine's iterator over the runs (made by its issue's code).
+    // Japanese composer: the iterator over the window's runs that the break search walks (owned).
     TextRunIterator* fRunIterator = nullptr;
     std::unique_ptr<std::multimap<int32_t, TextAdorner*>> fAdorners;
     // ICU's iterator of the last dictionary locale the rule search met.

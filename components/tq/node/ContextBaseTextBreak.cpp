@@ -64,12 +64,6 @@ bool Context_BaseText::EdgeAmountsAtEnd() const {
 bool Context_BaseText::NextBreak(BreakNode* node, RunMetrics* lineMetrics, double* runMaximum, int32_t maxChars,
                                  CompositionPolicy* policy) {
     if (!node || fPosition < 0) return false;  // not filled
-    if (fJapanese) {
-        // The Japanese break search walks the aki engine's run iterator and its own pair rules.
-        VX_ASSERT(false, "Context_BaseText::NextBreak: the Japanese break search is not built yet");
-        return false;
-    }
-
     // 1. Lazy shaping of the window.
     if (fWidth == kNotShaped) {
         if (fPosition >= TextCount()) {
@@ -95,6 +89,16 @@ bool Context_BaseText::NextBreak(BreakNode* node, RunMetrics* lineMetrics, doubl
         }
         ShapeText(nullptr, nullptr);
         MeasureShapedWidth();
+        EnsureRunIterator();
+    }
+    if (fJapanese) {
+        // The run iterator stands at the position, on its glyph.
+        if (!fRunIterator) EnsureRunIterator();
+        if (fRunIterator) {
+            fRunIterator->SyncRunToIndex();
+            fRunIterator->MoveTo(static_cast<uint32_t>(fPosition));
+            fRunIterator->PointAtGlyphs(fLayout.get());
+        }
     }
 
     int32_t start = fPosition;
@@ -200,6 +204,10 @@ bool Context_BaseText::RefillAndShape(int32_t* start, int32_t* end, int32_t maxC
     if (shape) {
         ShapeText(nullptr, &flags);
         MeasureShapedWidth();
+        if (fJapanese) {
+            fPosition = 0;
+            EnsureRunIterator();
+        }
     }
     return true;
 }

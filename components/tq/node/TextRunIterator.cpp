@@ -192,6 +192,23 @@ void TextRunIterator::SyncRunToIndex() {
     RefreshStyle();
 }
 
+void TextRunIterator::MoveTo(uint32_t index) {
+    if (fIndex < index) {
+        while (fIndex < index && !AtEnd()) ++*this;
+        return;
+    }
+    while (fIndex > index) {
+        const uint32_t before = fIndex;
+        --*this;
+        if (fIndex == before) break;
+    }
+    if (fIndex < index) ++*this;
+}
+
+void TextRunIterator::PointAtGlyphs(const TQ_GlyphLayout* layout) {
+    fGlyph = layout && layout->fGlyphs.size() > fIndex ? layout->fGlyphs.data() + fIndex : nullptr;
+}
+
 void TextRunIterator::Seek(TQ_GlyphLayout* layout, const TE::UTF16String& text, std::vector<TextRun>& runs,
                            uint32_t textStart, int32_t offset) {
     fRuns = &runs;

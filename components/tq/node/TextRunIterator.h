@@ -48,6 +48,12 @@ public:
     bool IsNumeralPairWithPrevious(bool separatorMayLead) const;
     // Recomputes the current run for the index after the leaf changed its runs.
     void SyncRunToIndex();
+    // Steps to the character index: forward while below it, else back while above it (and
+    // forward once if it fell below).
+    void MoveTo(uint32_t index);
+    // Points the glyph at the layout's record of the current index (none when the layout has
+    // fewer records).
+    void PointAtGlyphs(const TQ_GlyphLayout* layout);
 
     uint32_t Index() const { return fIndex; }
     uint32_t Current() const;
