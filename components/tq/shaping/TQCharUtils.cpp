@@ -409,6 +409,15 @@ bool IsNumeralSeparator(uint32_t previous, uint32_t c, uint32_t next, bool previ
 bool CanBreakBetween_J(TQ_Globals* settings, uint32_t first, int32_t firstScript, uint32_t second,
                        int32_t secondScript, bool* numeral) {
     TE::IMojikumiStyle* mojikumi = ParagraphMojikumi(settings);
+    // The numeral state follows every pair, also one that another rule already holds together:
+    // in 1,000 the comma is kept to the 1 by kinsoku, and the 0 after it must still see that it
+    // continues a number.
+    bool pair = false;
+    if (mojikumi && mojikumi->UsesNumeralRule()) {
+        const bool vertical = settings && settings->fVertical;
+        pair = IsNumeralPair(first, second, vertical, vertical, numeral ? *numeral : false);
+    }
+    if (numeral) *numeral = pair;
     if (TE::IKinsokuTable* kinsoku = settings ? settings->GetKinsokuTable() : nullptr) {
         if (kinsoku->IsLineEndProhibited(first) || kinsoku->IsLineStartProhibited(second)) return false;
         if (first == second && mojikumi && mojikumi->UsesInseparableRule() && kinsoku->IsInseparable(second))
@@ -425,13 +434,7 @@ bool CanBreakBetween_J(TQ_Globals* settings, uint32_t first, int32_t firstScript
     bool allowed = !(first == 0x2011 || second == 0x2011 || second == 0x0004 || first == 0xFEFF ||
                      (letterA && IsLatinOrNumberOrPunct(second)) || (letterB && IsLatinOrNumberOrPunct(first)) ||
                      (settings && settings->fIdeographicSpaceIsSpace && second == 0x3000));
-    if (mojikumi && mojikumi->UsesNumeralRule()) {
-        const bool vertical = settings && settings->fVertical;
-        const bool pair = IsNumeralPair(first, second, vertical, vertical, numeral ? *numeral : false);
-        if (pair) allowed = false;
-        if (numeral) *numeral = pair;
-    }
-    return allowed;
+    return allowed && !pair;
 }
 
 bool IsBreakProhibited_J(TQ_Globals* settings, uint32_t first, int32_t firstScript, uint32_t second,
