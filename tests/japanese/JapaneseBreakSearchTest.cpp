@@ -22,13 +22,6 @@
 
 namespace {
 
-class HostStoryRequest : public tqfake::RecomposeHelper {
-public:
-    explicit HostStoryRequest(TE::IComposeScanner* scanner) : fScanner(scanner) {}
-    TE::IComposeScanner* GetComposeScanner() override { return fScanner; }
-    TE::IComposeScanner* fScanner;
-};
-
 struct JapaneseBreakSearch : b1test::HostFixture {
     void SetUp() override {
         HostFixture::SetUp();
@@ -55,7 +48,7 @@ struct JapaneseBreakSearch : b1test::HostFixture {
         story.SetText(text, body, body);
         hostScanner = new host::ComposeScanner(story);
         scanner = std::make_unique<ZNTE_ComposeScanner>(hostScanner, true);
-        request = std::make_unique<HostStoryRequest>(scanner.get());
+        request = std::make_unique<tqfake::ScannerRequest>(scanner.get());
         composer.fRecomposeHelper = request.get();
         composer.fParagraphStyle = scanner->GetDrawingStyle(0, 0, 0);
         root = std::make_unique<Context_Root>(&composer);
@@ -81,7 +74,7 @@ struct JapaneseBreakSearch : b1test::HostFixture {
     host::attributes::AttributeSet* mincho = nullptr;
     host::ComposeScanner* hostScanner = nullptr;
     std::unique_ptr<ZNTE_ComposeScanner> scanner;
-    std::unique_ptr<HostStoryRequest> request;
+    std::unique_ptr<tqfake::ScannerRequest> request;
     TQ_Composer composer;
     std::unique_ptr<Context_Root> root;
 };
