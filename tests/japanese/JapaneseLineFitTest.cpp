@@ -33,11 +33,15 @@ protected:
         globals.fCompositionStyle = style->GetCompositionStyle();
     }
 
-    // A leaf holding the text in one run, alone on its line (both edges), not yet shaped.
-    Context_BaseText* Leaf(const std::u16string& units) {
-        roots.push_back(std::make_unique<Context_Root>(nullptr, &globals));
-        auto* leaf = new Context_BaseText(roots.back().get(), 0);
-        roots.back()->AppendChild(leaf);
+    // A leaf holding the text in one run, alone on its line (both edges), not yet shaped; with
+    // a root given, appended to that root's leaves instead.
+    Context_BaseText* Leaf(const std::u16string& units, Context_Root* under = nullptr) {
+        if (!under) {
+            roots.push_back(std::make_unique<Context_Root>(nullptr, &globals));
+            under = roots.back().get();
+        }
+        auto* leaf = new Context_BaseText(under, 0);
+        under->AppendChild(leaf);
         leaf->fJapanese = 1;
         leaf->fText = TE::UTF16String(std::u16string_view(units));
         const auto n = static_cast<int32_t>(leaf->fText.CodePointCount());
@@ -133,5 +137,57 @@ TEST_F(JapaneseLineFit, HangingModes) {
             EXPECT_LE(set, 45.0 + kTolerance) << "mode " << mode;
         }
     }
+    EXPECT_TRUE(TakeAssertions().empty());
+}
+
+// The classes of a leaf's neighbours: the next leaf's first character and the previous leaf's
+// last, a line edge after a zero-width non-joiner, the paragraph start before the first leaf.
+TEST_F(JapaneseLineFit, NeighbourClassesComeFromTheLeavesBesideOnTheLine) {
+    roots.push_back(std::make_unique<Context_Root>(nullptr, &globals));
+    Context_Root* root = roots.back().get();
+    Context_BaseText* a = Leaf(u"\u6F22\u5B57", root);              // 漢字
+    Context_BaseText* b = Leaf(u"\u300C\u304B\u306A\u3002", root);  // 「かな。
+    b->fTextStart = 2;
+    uint16_t firstOfB = 0, lastOfA = 0;
+    ASSERT_TRUE(b->GetFirstCharInfo(&firstOfB, nullptr, nullptr, true));
+    ASSERT_TRUE(a->GetLastCharInfo(&lastOfA, nullptr, nullptr, true));
+    EXPECT_EQ(firstOfB, 1);  // an opening bracket
+    TextRun run;
+    EXPECT_EQ(a->GetNextCharClass(&flags, &run), firstOfB);
+    EXPECT_EQ(run.fStyle, style);
+    EXPECT_EQ(b->GetPrevCharClass(&flags, nullptr), lastOfA);
+    // Nothing after the last leaf: the line's end; nothing before the first: the paragraph's start
+    // (the switch on, the leaf within the start extent), else a line edge.
+    EXPECT_EQ(b->GetNextCharClass(&flags, nullptr), 22);
+    globals.fParagraphStartClass = 1;
+    EXPECT_EQ(a->GetPrevCharClass(&flags, nullptr), 23);
+    globals.fParagraphStartClass = 0;
+    EXPECT_EQ(a->GetPrevCharClass(&flags, nullptr), 22);
+    // A zero-width non-joiner ends the leaf as a line edge would.
+    a->fText.AppendCodePoint(0x200C);
+    EXPECT_EQ(a->GetNextCharClass(&flags, nullptr), 22);
+    EXPECT_TRUE(TakeAssertions().empty());
+}
+
+// The natural aki pass: the paragraph start on the first line gives the opening bracket its
+// half em back before it, the line end the full stop its half em after it.
+TEST_F(JapaneseLineFit, NaturalAkiAtTheParagraphStartAndTheLineEnd) {
+    Context_BaseText* leaf = Leaf(u"\u6F22\u300C\u5B57\u300D\u3002");  // 漢「字」。
+    globals.fParagraphStartClass = 1;
+    uint32_t lineFlags = flags | LineFlags::kFirstLine;
+    double maxX = 0.0, maxY = 0.0;
+    leaf->ApplyMojikumi(&lineFlags, &maxX, &maxY);
+    std::vector<double> xs;
+    for (const ShapedGlyph& g : leaf->fLayout->fGlyphs) xs.push_back(g.GetX());
+    const std::vector<double> expected = {0.0, 10.0, 20.0, 30.0, 35.0, 45.0};
+    ASSERT_EQ(xs.size(), expected.size());
+    for (size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(xs[i], expected[i], kTolerance) << i;
+    EXPECT_NEAR(leaf->fWidth, 45.0, kTolerance);
+    EXPECT_EQ(maxX, 0.0);
+    EXPECT_EQ(maxY, 0.0);
+    // Null maxima only apply the aki.
+    Context_BaseText* again = Leaf(u"\u6F22\u300C\u5B57\u300D\u3002");
+    again->ApplyMojikumi(&lineFlags, nullptr, nullptr);
+    EXPECT_NEAR(again->fWidth, 45.0, kTolerance);
     EXPECT_TRUE(TakeAssertions().empty());
 }
