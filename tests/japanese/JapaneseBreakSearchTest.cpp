@@ -25,13 +25,18 @@ namespace {
 struct JapaneseBreakSearch : b1test::HostFixture {
     void SetUp() override {
         HostFixture::SetUp();
+        mincho = host::attributes::AttributeSet::Create(Mincho(true));
+        composer.fComposerKind = 1;
+        composer.fHyphenMinWord = 1000;
+    }
+    static host::attributes::TextAttributes Mincho(bool kinsoku, int32_t hangingMode = 0) {
         host::attributes::TextAttributes values;
+        values.hangingMode = hangingMode;
         values.fontFamily = "IPAMincho";
         values.fontStyle = "Regular";
         values.pointSize = 10.0;
-        mincho = host::attributes::AttributeSet::Create(values);
-        composer.fComposerKind = 1;
-        composer.fHyphenMinWord = 1000;
+        values.useKinsokuTable = kinsoku;
+        return values;
     }
     void TearDown() override {
         composer.fRecomposeHelper = nullptr;
@@ -44,6 +49,10 @@ struct JapaneseBreakSearch : b1test::HostFixture {
     }
     // The story holds the paragraph; the root begins it.
     void Paragraph(const std::u16string& text) {
+        if (root) root->Reset();
+        root.reset();
+        scanner.reset();
+        if (hostScanner) hostScanner->Release();
         IVXUnknown* body = static_cast<IDrawingStyleAttributes*>(mincho);
         story.SetText(text, body, body);
         hostScanner = new host::ComposeScanner(story);
@@ -107,5 +116,47 @@ TEST_F(JapaneseBreakSearch, CandidatesKeepTheKinsokuTable) {
         EXPECT_FALSE(before == u'\uFF0C' && after >= u'\uFF10' && after <= u'\uFF19');
     }
     for (const BreakNode& node : nodes) EXPECT_GE(node.fWidth, 0.0);
+    EXPECT_TRUE(TakeAssertions().empty());
+}
+
+// Without a kinsoku table the same text breaks before a closing bracket or a full stop.
+TEST_F(JapaneseBreakSearch, WithoutTheTableTheRulesAreGone) {
+    const std::u16string text = u"\u300C\u6F22\u5B57\u300D\u3002\u304B\u306A\u3001\u6587\r";
+    mincho->Release();
+    mincho = host::attributes::AttributeSet::Create(Mincho(false));
+    Paragraph(text);
+    EXPECT_EQ(composer.GetKinsokuTable(), nullptr);
+    bool forbidden = false;
+    for (uint32_t b : Breaks()) {
+        if (b == 0 || b >= text.size()) continue;
+        const char16_t after = text[b];
+        forbidden = forbidden || after == u'\u300D' || after == u'\u3002' || after == u'\u3001' || text[b - 1] == u'\u300C';
+    }
+    EXPECT_TRUE(forbidden);
+    EXPECT_TRUE(TakeAssertions().empty());
+}
+
+// A stretch ending in a hanging full stop is marked as hanging and priced without the stop's
+// width at a line end; a stretch with a bracket's aki can give it up (its space width).
+TEST_F(JapaneseBreakSearch, StretchMeasuresOfHangingAndCompressibleAki) {
+    const std::u16string text = u"\u6F22\u5B57\u3002\u300C\u304B\u306A\u300D\u6587\r";  // 漢字。「かな」文
+    mincho->Release();
+    mincho = host::attributes::AttributeSet::Create(Mincho(true, 1));
+    Paragraph(text);
+    composer.fHangingMode = 1;  // what the recompose setup reads from the paragraph
+    std::vector<BreakNode> nodes;
+    const std::vector<uint32_t> breaks = Breaks(&nodes);
+    ASSERT_GE(breaks.size(), 3u);
+    // 漢 | 字。 | 「か | な」 | 文: the stop stays with 字, the bracket with か.
+    size_t stop = 0;
+    while (stop < breaks.size() && breaks[stop] != 3) ++stop;
+    ASSERT_LT(stop, breaks.size()) << "a break after the full stop";
+    const BreakNode& node = nodes[stop];
+    EXPECT_TRUE(node.fFlags & BreakFlag::kHangingEnd);
+    EXPECT_TRUE(node.fFlags & BreakFlag::kHanging);
+    EXPECT_LT(node.fEndAdjust, -5.0) << "the hanging stop leaves the line end";
+    double compressible = 0.0;
+    for (const BreakNode& n : nodes) compressible += n.fSpaceWidth;
+    EXPECT_GT(compressible, 0.0);
     EXPECT_TRUE(TakeAssertions().empty());
 }
