@@ -1,6 +1,7 @@
 // The text leaf's Japanese line fit over the stand-in host with IPAMincho and the host's default
 // mojikumi and kinsoku tables: justification by aki fills the measure, the hang rule and its
 // modes, the lone wide character, the neighbour classes and the natural aki pass.
+#include "japanese/AkiInformation.h"
 #include "node/ContextBaseText.h"
 #include "node/ContextRoot.h"
 #include "shaping/LayoutFixture.h"
@@ -189,5 +190,44 @@ TEST_F(JapaneseLineFit, NaturalAkiAtTheParagraphStartAndTheLineEnd) {
     Context_BaseText* again = Leaf(u"\u6F22\u300C\u5B57\u300D\u3002");
     again->ApplyMojikumi(&lineFlags, nullptr, nullptr);
     EXPECT_NEAR(again->fWidth, 45.0, kTolerance);
+    EXPECT_TRUE(TakeAssertions().empty());
+}
+
+// What a leaf offers a composite line: a hanging last character first of all compression (at
+// priority -1), an ideographic space trailing only with its switch; other composers offer word
+// spaces and the width.
+TEST_F(JapaneseLineFit, JustificationOpportunitiesForACompositeLine) {
+    globals.fHangingMode = 1;
+    uint32_t lineFlags = flags;
+    struct Case {
+        const char* name;
+        std::u16string text;
+        uint8_t ideographicSpaceTrails;
+        bool hangs;
+    };
+    const Case cases[] = {
+        {"a last full stop hangs", u"\u6F22\u5B57\u3002", 0, true},
+        {"an ideographic space after it trails with the switch", u"\u6F22\u5B57\u3002\u3000", 1, true},
+        {"and hides the stop without it", u"\u6F22\u5B57\u3002\u3000", 0, false},
+        {"a kanji does not hang", u"\u6F22\u5B57", 0, false},
+    };
+    for (const Case& c : cases) {
+        globals.fIdeographicSpaceIsSpace = c.ideographicSpaceTrails;
+        Context_BaseText* leaf = Leaf(c.text);
+        AkiInformation table;
+        leaf->CollectJustification(0, &lineFlags, &table);
+        const AkiPriorityEntry* hang = table.ListAt(AkiInformation::kCompression).Find(-1);
+        EXPECT_EQ(hang != nullptr, c.hangs) << c.name;
+        if (hang && c.hangs) {
+            EXPECT_NEAR(hang->amount, leaf->fLayout->WidthBetween(2, 3), kTolerance) << c.name;
+        }
+    }
+    globals.fComposerKind = 0;
+    Context_BaseText* western = Leaf(u"ab cd");
+    AkiInformation table;
+    western->CollectJustification(0, &lineFlags, &table);
+    ASSERT_NE(table.ListAt(AkiInformation::kExpansion).Find(12), nullptr);
+    EXPECT_NEAR(table.ListAt(AkiInformation::kExpansion).Find(12)->amount, western->fWidth, kTolerance);
+    EXPECT_EQ(table.ListAt(AkiInformation::kCompression).Find(5) != nullptr, western->fLayout->fSpaceWidthTotal > 0.0);
     EXPECT_TRUE(TakeAssertions().empty());
 }

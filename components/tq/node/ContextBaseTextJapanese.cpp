@@ -129,7 +129,11 @@ void Context_BaseText::CollectJustification(int32_t, uint32_t* lineFlags, AkiInf
         return;
     }
     const uint16_t next = GetNextCharClass(lineFlags, nullptr);
-    const uint16_t prev = GetPrevCharClass(lineFlags, nullptr);
+    uint16_t prev = GetPrevCharClass(lineFlags, nullptr);
+    // On the paragraph's first line the start class holds whatever the switch says.
+    if (prev == kLineEdge && lineFlags && (*lineFlags & LineFlags::kFirstLine) &&
+        fTextStart <= settings->fParagraphStart + settings->fParagraphStartExtent)
+        prev = kParagraphStart;
     int32_t trailing = 0;
     double hangWidth = 0.0;
     const int32_t n = TextCount();
