@@ -108,13 +108,14 @@ TEST_F(JapaneseRebuild, JustifiedLinesFillTheMeasure) {
     ExpectOnlyKnownSeams();
 }
 
-// Hanging mode 2 hangs a final full stop past the measure on a justified line; mode 0 keeps it in.
-TEST_F(JapaneseRebuild, AFullStopHangsInMode2Only) {
+// Hanging mode 2 hangs a final full stop past the measure on a justified line, mode 1 when the
+// line needs it (by at most the stop's width); mode 0 keeps it in.
+TEST_F(JapaneseRebuild, AFullStopHangsByTheMode) {
     // 14 characters and a full stop: the stop falls just beyond the measure.
     const std::u16string text =
         u"\u65E5\u672C\u8A9E\u306E\u7D44\u7248\u3067\u306F\u6587\u5B57\u3092\u4E26\u3079\u308B\u3002"
         u"\u7D42\u308F\u308A\r";
-    for (int32_t mode : {0, 2}) {
+    for (int32_t mode : {0, 1, 2}) {
         SetParagraph(text, mode);
         host::WaxLine* line = AddLine(0, 15);
         AddLine(15, static_cast<uint32_t>(text.size()) - 15);
@@ -125,6 +126,10 @@ TEST_F(JapaneseRebuild, AFullStopHangsInMode2Only) {
             EXPECT_NEAR(edges[13].second, kMeasure, kTolerance) << "the characters before the stop fill the measure";
             EXPECT_GT(edges[14].second, kMeasure + 1.0) << "the stop hangs";
             EXPECT_LE(edges[14].first, kMeasure + kTolerance);
+        } else if (mode == 1) {
+            // Hanging when needed: the stop may pass the measure, by at most its own width.
+            EXPECT_LE(edges[13].second, kMeasure + kTolerance);
+            EXPECT_LE(edges[14].second - kMeasure, edges[14].second - edges[14].first + kTolerance);
         } else {
             EXPECT_LE(edges[14].second, kMeasure + kTolerance) << "nothing passes the measure";
         }
