@@ -260,6 +260,8 @@ void Context_BaseText::ShapeText(LineRecord* lineRecord, uint32_t* lineFlags) {
     }
     fLayout->Layout(Settings(), fText, fRuns, fTextStart, lineRecord, IsInDropcap(), fGroupedText, 0, lineFlags,
                     this);
+    // The run iterator borrows the text and the glyph records: it follows every shaping.
+    if (fRunIterator) EnsureRunIterator();
     if (!fComplexScript) return;
 
     // One character value per glyph, for the wax writer. The buffer takes one value per code

@@ -89,7 +89,6 @@ bool Context_BaseText::NextBreak(BreakNode* node, RunMetrics* lineMetrics, doubl
         }
         ShapeText(nullptr, nullptr);
         MeasureShapedWidth();
-        EnsureRunIterator();
     }
     if (fJapanese) {
         // The run iterator stands at the position, on its glyph.
@@ -206,7 +205,7 @@ bool Context_BaseText::RefillAndShape(int32_t* start, int32_t* end, int32_t maxC
         MeasureShapedWidth();
         if (fJapanese) {
             fPosition = 0;
-            EnsureRunIterator();
+            if (!fRunIterator) EnsureRunIterator();
         }
     }
     return true;
