@@ -160,3 +160,24 @@ TEST_F(JapaneseBreakSearch, StretchMeasuresOfHangingAndCompressibleAki) {
     EXPECT_GT(compressible, 0.0);
     EXPECT_TRUE(TakeAssertions().empty());
 }
+
+// A paragraph longer than the leaf's window: the search slides the window and its run iterator
+// with it, and the candidates still cover the text once and keep the table.
+TEST_F(JapaneseBreakSearch, CandidatesRunOnAcrossWindowSlides) {
+    std::u16string text;
+    for (int i = 0; i < 40; ++i) text += u"\u6F22\u5B57\u300C\u304B\u306A\u300D\u3001\u6587\u3002";
+    text += u"\u7D42\r";
+    Paragraph(text);
+    TE::IKinsokuTable* kinsoku = composer.GetKinsokuTable();
+    ASSERT_NE(kinsoku, nullptr);
+    const std::vector<uint32_t> breaks = Breaks();
+    ASSERT_FALSE(breaks.empty());
+    EXPECT_EQ(breaks.back(), text.size());
+    EXPECT_GT(breaks.size(), 150u);
+    for (uint32_t b : breaks) {
+        if (b == 0 || b >= text.size()) continue;
+        EXPECT_FALSE(kinsoku->IsLineStartProhibited(text[b])) << b;
+        EXPECT_FALSE(kinsoku->IsLineEndProhibited(text[b - 1])) << b;
+    }
+    EXPECT_TRUE(TakeAssertions().empty());
+}
