@@ -8,6 +8,8 @@
 #include "core/DataBase.h"
 #include "core/Session.h"
 #include "japanese/AkiInformation.h"
+#include "node/ContextBaseText.h"
+#include "node/ContextRoot.h"
 #include "node/TextRun.h"
 #include "shaping/TQGlyphLayout.h"
 #include "znte/ZNTEDrawingStyle.h"
@@ -104,5 +106,33 @@ void BM_ApplyAkiJustification(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_ApplyAkiJustification)->Unit(benchmark::kMicrosecond);
+
+// One line of 40 characters fitted by the Japanese leaf fit: the neighbour classes, the line-end
+// measures, the collection, the distribution and the application, stretched and shrunk.
+void BM_FitLineJapanese(benchmark::State& state) {
+    Fixture f;
+    Context_Root root(nullptr, &f.globals);
+    auto* leaf = new Context_BaseText(&root, 0);
+    root.AppendChild(leaf);
+    leaf->fJapanese = 1;
+    leaf->fText = TE::UTF16String(std::u16string_view(Prose()).substr(0, 40));
+    leaf->fRuns.assign(1, TextRun(&f.style));
+    leaf->fRuns[0].fCharCount = leaf->fRuns[0].fOutputCount = 40;
+    leaf->fCharCount = 40;
+    leaf->fWidth = Context_BaseText::kNotShaped;
+    leaf->MarkLineStart(true);
+    leaf->MarkLineEnd(true);
+    const double natural = leaf->GetWidth(nullptr, nullptr);
+    const std::vector<ShapedGlyph> glyphs = leaf->fLayout->fGlyphs;
+    const double width = natural + static_cast<double>(state.range(0));
+    for (auto _ : state) {
+        leaf->fLayout->fGlyphs = glyphs;
+        double scale = 1.0, shift = 0.0;
+        uint32_t flags = 1u << LineFlags::kSegmentCountShift;
+        benchmark::DoNotOptimize(leaf->FitLine(width, LineAlignment::kJustify, &scale, &shift, &flags));
+    }
+    state.SetItemsProcessed(state.iterations() * 40);
+}
+BENCHMARK(BM_FitLineJapanese)->Arg(-20)->Arg(30)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
