@@ -231,3 +231,31 @@ TEST_F(JapaneseLineFit, JustificationOpportunitiesForACompositeLine) {
     EXPECT_EQ(table.ListAt(AkiInformation::kCompression).Find(5) != nullptr, western->fLayout->fSpaceWidthTotal > 0.0);
     EXPECT_TRUE(TakeAssertions().empty());
 }
+
+// A line whose Western letter spacing would leave the paragraph's limits is refused with every
+// glyph where it was; the rebuild's second pass takes it and fills the measure.
+TEST_F(JapaneseLineFit, ARefusedLineIsLeftWholeAndTheRetryTakesIt) {
+    TextAttributes v;
+    v.fontFamily = "IPAMincho";
+    v.fontStyle = "Regular";
+    v.pointSize = 10.0;
+    v.letterSpacingLowerLimit = 0.0;
+    v.letterSpacingUpperLimit = 0.0;
+    style = Style(v);
+    globals.fParagraphStyle = style;
+    globals.fJustificationStyle = style->GetJustificationStyle();
+    const std::u16string text = u"\u6F22\u5B57Web\u6F22\u5B57";
+    Context_BaseText* leaf = Leaf(text);
+    leaf->GetWidth(nullptr, nullptr);  // shaped
+    leaf->fLayout->fMergedNonWide = 1;  // the Western letters take the paragraph's letter-spacing check
+    const std::vector<ShapedGlyph> before = leaf->fLayout->fGlyphs;
+    double scale = 1.0, shift = 0.0;
+    uint32_t lineFlags = flags;
+    EXPECT_FALSE(leaf->FitLine(120.0, LineAlignment::kJustify, &scale, &shift, &lineFlags));
+    for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(leaf->fLayout->fGlyphs[i].GetX(), before[i].GetX()) << i;
+    globals.fInRebuildPass = 1;
+    EXPECT_TRUE(leaf->FitLine(120.0, LineAlignment::kJustify, &scale, &shift, &lineFlags));
+    EXPECT_NEAR(SetWidth(leaf, shift), 120.0, kTolerance);
+    globals.fInRebuildPass = 0;
+    EXPECT_TRUE(TakeAssertions().empty());
+}
