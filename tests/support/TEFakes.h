@@ -693,7 +693,7 @@ public:
 };
 
 // A request whose scanner is a given one (the bridge's scanner over a host story).
-class ScannerRequest : public RecomposeHelper {
+class ScannerRequest final : public RecomposeHelper {
 public:
     explicit ScannerRequest(TE::IComposeScanner* scanner) : fScanner(scanner) {}
     TE::IComposeScanner* GetComposeScanner() override { return fScanner; }
