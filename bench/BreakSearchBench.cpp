@@ -1,5 +1,5 @@
 // The text leaf's rule search over one window of 150 characters: Latin words, where only the
-// pair rules run, and Thai, where every stretch also asks ICU's dictionary line breaking.
+// pair rules run, Thai, where every stretch also asks ICU's dictionary line breaking, and Japanese.
 
 #include "composer/BreakNode.h"
 #include "composer/RunMetrics.h"
@@ -26,15 +26,17 @@ void LoadWindow(Context_BaseText& leaf, const std::u16string& text) {
     leaf.fEndedAtBoundary = 1;
 }
 
-void SearchWindow(benchmark::State& state, const std::u16string& word) {
+void SearchWindow(benchmark::State& state, const std::u16string& word, uint32_t composerKind = 0) {
     std::u16string text;
     while (text.size() + word.size() < 149) text += word;
     text += u'\r';
     TQ_Composer composer;
     composer.fHyphenMinWord = 1 << 20;
+    composer.fComposerKind = composerKind;
     Context_Root root(&composer);
     auto* leaf = new Context_BaseText(&root, 0);
     root.AppendChild(leaf);
+    leaf->fJapanese = composerKind == 1 ? 1 : 0;
     LoadWindow(*leaf, text);
     int64_t breaks = 0;
     for (auto _ : state) {
@@ -53,7 +55,14 @@ void SearchWindow(benchmark::State& state, const std::u16string& word) {
 void LatinWindow(benchmark::State& state) { SearchWindow(state, u"word "); }
 void ThaiWindow(benchmark::State& state) { SearchWindow(state, u"สวัสดีครับ"); }
 
+// Japanese prose, where the pair rules allow a break between most characters and every stretch
+// is measured with its aki through the run iterator.
+void JapaneseWindow(benchmark::State& state) {
+    SearchWindow(state, u"\u300C\u6F22\u5B57\u300D\u3068\u304B\u306A\u3001\uFF11\uFF0C\uFF10\uFF10\uFF10\u3002", 1);
+}
+
 BENCHMARK(LatinWindow);
+BENCHMARK(JapaneseWindow);
 BENCHMARK(ThaiWindow);
 
 }  // namespace

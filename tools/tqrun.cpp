@@ -192,7 +192,6 @@ int ComposeDocument(const tqrun::DocumentSpec& spec, const std::string& composer
     host::FlowResult result = host::FlowStory(doc, story, composer, settings);
     PrintLines(doc, story, composerName, result);
     if (edit) {
-        const std::vector<const void*> before = ParagraphTables(story);
         const int32_t from = story.GetParagraph(std::clamp(edit->position, 0, story.GetLength())).start;
         if (edit->deleted > 0) {
             story.Delete(edit->position, edit->deleted);
@@ -201,12 +200,15 @@ int ComposeDocument(const tqrun::DocumentSpec& spec, const std::string& composer
             story.Insert(std::clamp(edit->position, 0, story.GetLength()), edit->inserted);
             std::printf("edit: %zu characters inserted at %d\n", edit->inserted.size(), edit->position);
         }
+        // The edit drops the tables of the paragraphs it touched; a paragraph whose table outlived
+        // the edit and is still the one stored after the recompose was copied from it. (The
+        // tables held before the edit are not compared: a dropped table's storage may be reused.)
+        const std::vector<const void*> before = ParagraphTables(story);
         result = host::FlowStory(doc, story, composer, settings, from);
-        // A paragraph whose stored table is one of those before the edit was copied from it.
         const std::vector<const void*> after = ParagraphTables(story);
         for (std::size_t p = 0; p < after.size(); ++p) {
             const host::ParagraphSpan span = story.GetParagraph(ParagraphStart(story, static_cast<int>(p)));
-            const bool kept = after[p] && std::find(before.begin(), before.end(), after[p]) != before.end();
+            const bool kept = after[p] && p < before.size() && after[p] == before[p];
             std::printf("  paragraph %zu [%d, %d): %s\n", p + 1, span.start, span.start + span.length,
                         span.start + span.length <= from ? "before the edit, not recomposed"
                         : kept                           ? "from the master cache"

@@ -438,14 +438,16 @@ IKinsokuTableData* AttributeSet::QueryKinsokuTable() {
 void AttributeSet::ComputeTsume(VXMatrix& matrix, bool16 vertical, VXReal* amount, VXReal widthEm,
                                 VXMatrix* outMatrix) const {
     // Tsume takes a share of the glyph's blank away: at tsume 1 half the glyph's width (the blank
-    // of a half-width body), less in proportion; the amount comes back in em.
+    // of a half-width body), less in proportion. The amount is the change of the glyph's width in
+    // points of the matrix (negative: it narrows), which the engine adds to the side bearings.
     const double t = std::clamp(Finite(fValues.tsume), 0.0, 1.0);
     const double width = std::max(0.0, Finite(widthEm.Value()));
-    const double taken = t * width * 0.5;
-    if (amount) *amount = taken;
+    const double takenEm = t * width * 0.5;
+    const double scale = (vertical ? matrix[3] : matrix[0]).Value();
+    if (amount) *amount = -takenEm * std::fabs(Finite(scale));
     VXMatrix narrowed = matrix;
     const int along = vertical ? 5 : 4;  // shift the glyph back by half of what it loses
-    narrowed.SetElement(along, matrix[along] - VXReal(taken / 2.0) * (vertical ? matrix[3] : matrix[0]));
+    narrowed.SetElement(along, matrix[along] - VXReal(takenEm / 2.0) * (vertical ? matrix[3] : matrix[0]));
     if (outMatrix) *outMatrix = narrowed;
     matrix = narrowed;
 }

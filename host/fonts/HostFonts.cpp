@@ -343,8 +343,9 @@ public:
         const Box ink = fFace->GlyphBox(glyph);
         if (ink.right <= ink.left) return 0;
         const double xs = matrix.XScale().Value();
-        if (left) *left = ink.left * xs;
-        if (right) *right = (fFace->Advance(glyph, false) - ink.right) * xs;
+        // Narrowings: the blank beside the ink, as a negative change of the side bearing.
+        if (left) *left = -ink.left * xs;
+        if (right) *right = -(fFace->Advance(glyph, false) - ink.right) * xs;
         return 1;
     }
     bool16 GetVerticalSideBearings(const VXMatrix& matrix, std::uint32_t glyph, VXReal* top,
@@ -353,8 +354,8 @@ public:
         if (ink.top <= ink.bottom) return 0;
         const double ys = matrix.YScale().Value();
         const double origin = fFace->VerticalOrigin(glyph);
-        if (top) *top = (origin - ink.top) * ys;
-        if (bottom) *bottom = (fFace->Advance(glyph, true) - (origin - ink.bottom)) * ys;
+        if (top) *top = -(origin - ink.top) * ys;
+        if (bottom) *bottom = -(fFace->Advance(glyph, true) - (origin - ink.bottom)) * ys;
         return 1;
     }
 

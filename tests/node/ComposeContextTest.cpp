@@ -304,10 +304,8 @@ TEST_F(ComposeContexts, TextBeforeATabThatEndsTheLineIsNotJustified) {
     EXPECT_TRUE(line.FitLine(60.0, LineAlignment::kJustify, &scale, &shift, &flags));
     // Nobody is asked for opportunities, and the children keep their widths.
     EXPECT_EQ(line.log, (Log{"a FitLine 20 3", "b FitLine 20 3"}));
-    // Distributing the free space is the aki engine's, which says it is not built yet.
-    const auto assertions = TakeAssertions();
-    ASSERT_EQ(assertions.size(), 1u);
-    EXPECT_EQ(assertions.front().message, "AkiInformation::Distribute: not built yet");
+    // The empty table distributes nothing and says nothing.
+    EXPECT_TRUE(TakeAssertions().empty());
 
     // Without the tab each child is asked, from the last.
     last->text.PopBack();
@@ -316,4 +314,45 @@ TEST_F(ComposeContexts, TextBeforeATabThatEndsTheLineIsNotJustified) {
     EXPECT_EQ(line.log[0], "b Collect");
     EXPECT_EQ(line.log[1], "a Collect");
     TakeAssertions();
+}
+
+// The line's table is the children's merged; each child takes its own share of the ratios, and an
+// unlimited stretch (a flush space) is scaled, never summed, so two of them split the space.
+TEST_F(ComposeContexts, ChildrenShareTheSpaceByTheirOwnJustificationAmounts) {
+    constexpr double kFlush = 0x1p1023;
+    struct Case {
+        const char* name;
+        double width;  // of the line
+        std::vector<std::pair<int16_t, double>> a, b;  // expansion entries of each child
+        Log expected;
+    };
+    const std::vector<Case> cases = {
+        {"two flush spaces share the space", 60.0, {{11, kFlush}}, {{11, kFlush}},
+         {"a FitLine 30 3", "b FitLine 30 3"}},
+        {"a child with two flush spaces takes two shares", 70.0, {{11, kFlush}, {11, kFlush}}, {{11, kFlush}},
+         {"a FitLine 40 3", "b FitLine 30 3"}},
+        {"a lower priority is spent first", 60.0, {{11, kFlush}}, {{1, 5.0}},
+         {"a FitLine 35 3", "b FitLine 25 3"}},
+        {"finite amounts in proportion", 46.0, {{1, 2.0}}, {{1, 4.0}},
+         {"a FitLine 22 3", "b FitLine 24 3"}},
+    };
+    for (const Case& c : cases) {
+        Composite line(&root);
+        tqfake::RecordingContext* a = line.Prepare("a", 1, 20.0);
+        tqfake::RecordingContext* b = line.Prepare("b", 1, 20.0);
+        for (const auto& [priority, amount] : c.a) a->justification.Expansion().Add(priority, amount);
+        for (const auto& [priority, amount] : c.b) b->justification.Expansion().Add(priority, amount);
+        uint32_t flags = 0;
+        line.Fill(reinterpret_cast<LineRecord*>(&line), 0, &flags, 100, nullptr, nullptr);
+        line.log.clear();
+        double scale = 1.0;
+        double shift = 0.0;
+        EXPECT_TRUE(line.FitLine(c.width, LineAlignment::kJustify, &scale, &shift, &flags)) << c.name;
+        Log fits;
+        for (const std::string& entry : line.log) {
+            if (entry.find("FitLine") != std::string::npos) fits.push_back(entry);
+        }
+        EXPECT_EQ(fits, c.expected) << c.name;
+    }
+    EXPECT_TRUE(TakeAssertions().empty());
 }

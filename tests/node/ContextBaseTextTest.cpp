@@ -774,12 +774,10 @@ TEST_F(LeafTest, WidthOnALineTakesTheOpticalStartEdge) {
     EXPECT_DOUBLE_EQ(leaf->GetWidth(nullptr, nullptr), natural);
     EXPECT_TRUE(TakeAssertions().empty());
 
-    // The line end's adjustments are not built yet, and say so.
+    // Nothing trails and nothing tracks: the line end takes nothing away.
     EXPECT_TRUE(leaf->MarkLineEnd(true));
     EXPECT_DOUBLE_EQ(leaf->GetWidth(nullptr, nullptr), natural);
-    auto assertions = TakeAssertions();
-    ASSERT_EQ(assertions.size(), 1u);
-    EXPECT_EQ(assertions[0].message, "Context_BaseText::GetLineEndAdjustment: not built yet");
+    EXPECT_TRUE(TakeAssertions().empty());
     composer.fRecomposeHelper = nullptr;
 }
 

@@ -19,14 +19,6 @@
 
 namespace {
 
-// A request whose scanner is the bridge's scanner over the host story.
-class HostStoryRequest final : public tqfake::RecomposeHelper {
-public:
-    explicit HostStoryRequest(TE::IComposeScanner* scanner) : fScanner(scanner) {}
-    TE::IComposeScanner* GetComposeScanner() override { return fScanner; }
-    TE::IComposeScanner* fScanner;
-};
-
 struct RunCacheOverAHostStory : tqtest::HostDocumentFixture {
     void SetUp() override {
         HostDocumentFixture::SetUp();
@@ -39,7 +31,7 @@ struct RunCacheOverAHostStory : tqtest::HostDocumentFixture {
         story.SetCharacterAttributes(6, 9, static_cast<IDrawingStyleAttributes*>(bold));  // "paragraph"
         hostScanner = new host::ComposeScanner(story);
         scanner = std::make_unique<ZNTE_ComposeScanner>(hostScanner, true);
-        request = std::make_unique<HostStoryRequest>(scanner.get());
+        request = std::make_unique<tqfake::ScannerRequest>(scanner.get());
         settings.fRecomposeHelper = request.get();
     }
     void TearDown() override {
@@ -56,7 +48,7 @@ struct RunCacheOverAHostStory : tqtest::HostDocumentFixture {
     host::attributes::AttributeSet* bold = nullptr;
     host::ComposeScanner* hostScanner = nullptr;
     std::unique_ptr<ZNTE_ComposeScanner> scanner;
-    std::unique_ptr<HostStoryRequest> request;
+    std::unique_ptr<tqfake::ScannerRequest> request;
     TQ_Globals settings;
 };
 

@@ -393,10 +393,10 @@ TEST_F(EndToEnd, AWrapRectangleSplitsLinesAndALineTooNarrowMovesDown) {
     ExpectOnlyPendingAssertions();
 }
 
-// The Japanese and complex-script composers need the Japanese break search and the shaping
-// engine's pass: until then their leaves decline with a clear assertion, the paragraph sets no
-// line and the flow stops there, for English and Japanese text alike.
-TEST_F(EndToEnd, TheJapaneseAndComplexScriptComposersDeclineClearly) {
+// The complex-script composers need the shaping engine's pass: until then their leaves decline
+// with a clear assertion, the paragraph sets no line and the flow stops there. The Japanese
+// composers set English and Japanese text alike; what their rebuild still lacks says so.
+TEST_F(EndToEnd, TheComplexScriptComposersDeclineClearlyAndTheJapaneseOnesSetLines) {
     const std::vector<std::u16string> texts = {kProse, u"日本語の文章を組みます。句読点と「括弧」を確かめます。\r"};
     for (const std::u16string& text : texts) {
         SetText(text, 0);
@@ -404,26 +404,30 @@ TEST_F(EndToEnd, TheJapaneseAndComplexScriptComposersDeclineClearly) {
         SinglelineComposer_J japaneseSingle(nullptr);
         ParagraphComposer_Qelto complex(nullptr);
         SinglelineComposer_Qelto complexSingle(nullptr);
-        const std::vector<std::pair<ParagraphComposerImpl*, const char*>> composers = {
-            {&japanese, "Context_BaseText::NextBreak: the Japanese break search is not built yet"},
-            {&japaneseSingle, "Context_BaseText::NextBreak: the Japanese break search is not built yet"},
-            {&complex, "Context_BaseText::NextBreak: the complex-script shaping pass is not built yet"},
-            {&complexSingle, "Context_BaseText::NextBreak: the complex-script shaping pass is not built yet"},
-        };
-        for (const auto& [composer, message] : composers) {
+        const char* declined = "Context_BaseText::NextBreak: the complex-script shaping pass is not built yet";
+        const std::vector<std::pair<ParagraphComposerImpl*, bool>> composers = {
+            {&japanese, false}, {&japaneseSingle, false}, {&complex, true}, {&complexSingle, true}};
+        for (const auto& [composer, declines] : composers) {
             chain->lines.clear();
             host::ComposeSettings settings;
             settings.singleLine = composer == &japaneseSingle || composer == &complexSingle;
             const host::FlowResult flow = host::FlowStory(doc, story, composer, settings);
-            EXPECT_FALSE(flow.complete) << message;
-            EXPECT_TRUE(chain->lines.empty()) << message;
-            bool declined = false;
-            for (auto& a : TakeAssertions()) {
-                declined = declined || a.message == message;
-                if (a.message != message && a.message != "TQTable::EmitLines: the paragraph's first line holds no character")
-                    ADD_FAILURE() << a.message;
+            if (declines) {
+                EXPECT_FALSE(flow.complete);
+                EXPECT_TRUE(chain->lines.empty());
+            } else {
+                EXPECT_FALSE(chain->lines.empty());
             }
-            EXPECT_TRUE(declined) << message;
+            bool sawDecline = false;
+            for (auto& a : TakeAssertions()) {
+                sawDecline = sawDecline || a.message == declined;
+                const bool expected =
+                    declines ? (a.message == declined ||
+                                a.message == "TQTable::EmitLines: the paragraph's first line holds no character")
+                             : a.message.find("not built yet") != std::string::npos;
+                if (!expected) ADD_FAILURE() << a.message;
+            }
+            EXPECT_EQ(sawDecline, declines);
         }
     }
 }

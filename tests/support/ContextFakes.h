@@ -7,6 +7,7 @@
 #include "TEUTF16String.h"
 #include "composer/BreakNode.h"
 #include "composer/RunMetrics.h"
+#include "japanese/AkiInformation.h"
 #include "node/ComposeContext.h"
 #include "node/TextRun.h"
 
@@ -169,7 +170,10 @@ public:
     bool MarkLineStart(bool force) override;
     bool MarkLineEnd(bool force) override;
     void SetCharOrigins(const double* origins) override { receivedOrigins = origins; }
-    void CollectJustification(int32_t, uint32_t*, AkiInformation*) override { fLog->push_back(fName + " Collect"); }
+    void CollectJustification(int32_t, uint32_t*, AkiInformation* table) override {
+        fLog->push_back(fName + " Collect");
+        table->Merge(justification);
+    }
     // With characters: the first character's class and run are firstClass and firstRun.
     bool GetFirstCharInfo(uint16_t* mojikumiClass, uint32_t* codePoint, TextRun* runCopy, bool) override;
 
@@ -188,6 +192,7 @@ public:
     const double* receivedOrigins = nullptr;
     uint16_t firstClass = 0;
     TextRun firstRun;
+    AkiInformation justification;  // what CollectJustification hands its parent
 };
 
 // A context whose children are prepared recording contexts, handed out in order by its

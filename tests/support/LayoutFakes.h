@@ -5,6 +5,7 @@
 
 #include "TEUTF16String.h"
 #include "composer/RunMetrics.h"
+#include "node/ContextBaseText.h"
 #include "shaping/TQGlyphLayout.h"
 
 #include <functional>
@@ -34,6 +35,15 @@ inline void MeasureFixed(TQ_GlyphLayout& layout, const TE::UTF16String& text,
     // One run of metrics over the whole text.
     if (n > 0) layout.fRunMetrics.Set(static_cast<int32_t>(n - 1), RunMetrics{}, 0.0);
     layout.fWidth = x;
+}
+
+// Makes the leaf a complex-script leaf whose layout holds one glyph per character, each glyph's
+// character value being the character itself.
+inline void MakeComplexScript(Context_BaseText& leaf) {
+    const int32_t n = static_cast<int32_t>(leaf.fText.CodePointCount());
+    leaf.fComplexScript = 1;
+    leaf.fOutputText.Resize(n);
+    for (int32_t i = 0; i < n; ++i) leaf.fOutputText[i] = static_cast<uint16_t>(leaf.fText[i]);
 }
 
 }  // namespace tqfake

@@ -709,6 +709,14 @@ public:
     void AddWaxLine(TE::IWaxLine*, uint32_t, bool, uint8_t, uint8_t, uint8_t) override {}
 };
 
+// A request whose scanner is a given one (the bridge's scanner over a host story).
+class ScannerRequest final : public RecomposeHelper {
+public:
+    explicit ScannerRequest(TE::IComposeScanner* scanner) : fScanner(scanner) {}
+    TE::IComposeScanner* GetComposeScanner() override { return fScanner; }
+    TE::IComposeScanner* fScanner;
+};
+
 class RebuildHelper : public ComposeHelperBase<TE::IRebuildHelper> {
 public:
     int32_t GetRebuildStart() override { return 0; }

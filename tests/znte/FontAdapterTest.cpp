@@ -148,15 +148,15 @@ TEST_F(FontAdapter, InstancesTsumeAndPositioning) {
     ASSERT_TRUE(a && b);
     EXPECT_NE(a, b);  // a new wrapper every time; both live as long as the font
 
-    // The tsume table is made once; it gives side bearings from the glyph's ink.
+    // The tsume table is made once; it gives side bearings from the glyph's ink, as narrowings.
     TE::IFontMetricsTable* tsume = font->GetTsumeMetricTable();
     ASSERT_TRUE(tsume);
     EXPECT_EQ(tsume, font->GetTsumeMetricTable());
     double left = -1.0, right = -1.0;
     const std::uint32_t o = a->GetGlyphForChar(U'o');
     EXPECT_TRUE(tsume->GetSideBearings(m, o, &left, &right));
-    EXPECT_GT(left, 0.0);
-    EXPECT_GT(right, 0.0);
+    EXPECT_LT(left, 0.0);
+    EXPECT_LT(right, 0.0);
     EXPECT_FALSE(tsume->GetSideBearings(m, a->GetGlyphForChar(U' '), &left, &right));
 
     // A ligature over three records leaves the vector shorter; the pen pair is written only when
@@ -220,13 +220,14 @@ TEST_F(GlyphBoxes, InkBoxesAndTsume) {
     EXPECT_NEAR(box.bottom, 0.0, 0.5);
     EXPECT_LT(box.left, box.right);
 
-    // Tsume takes half the tsume share of the glyph's width away and moves it back by half that.
+    // Tsume takes half the tsume share of the glyph's width away (answered in points, negative: a
+    // narrowing) and moves it back by half that.
     TE::Matrix m;
     m[0] = m[3] = 10.0;
     TE::Matrix second;
     double amount = 0.0;
     style.GetMojikumiStyle()->ComputeTsume(m, false, &amount, 1.0, &second);
-    EXPECT_DOUBLE_EQ(amount, 0.25);
+    EXPECT_DOUBLE_EQ(amount, -2.5);
     EXPECT_DOUBLE_EQ(m[4], -1.25);
     EXPECT_DOUBLE_EQ(second[4], -1.25);
 }

@@ -147,15 +147,11 @@ TEST_F(RebuildHelper, TheLoadedModulesComposersHandTheRequestToTheEnginesRebuild
     const int refs = first->RefCount();
     {
         host::RebuildRequest request(doc, *chain, *first);
-        // Declined until the engine's rebuild composer is built, and said so.
-        EXPECT_EQ(composer->Rebuild(&request), 0);
+        EXPECT_EQ(composer->Rebuild(&request), 1);
         EXPECT_EQ(request.RefCount(), 1);
-        EXPECT_EQ(first->runs.Count(), 0);
     }
     EXPECT_EQ(first->RefCount(), refs);
-    const auto assertions = TakeAssertions();
-    ASSERT_EQ(assertions.size(), 1u);
-    EXPECT_EQ(assertions[0].message, "ParagraphComposer::RebuildLine: not built yet");
+    for (const auto& a : TakeAssertions()) ADD_FAILURE() << a.message;
     composer.reset();
 }
 

@@ -11,6 +11,7 @@
 #include "core/Session.h"
 #include "layout/WaxLine.h"
 #include "layout/WaxRun.h"
+#include "node/ComposeContext.h"
 #include "node/TextRun.h"
 #include "shaping/TEInputOutputMapping.h"
 #include "TextRunPosition.h"
@@ -112,6 +113,31 @@ TEST_F(WaxBuilder, GlyphIdsAndPositionsReachTheHostRunAsGivenButTheLineEnd) {
     InterfacePtr<IDrawingStyleAttributes> runStyle(Run(0)->QueryStyle());
     EXPECT_EQ(runStyle.get(), hostStyle.get());
     EXPECT_TRUE(TakeAssertions().empty());
+}
+
+TEST_F(WaxBuilder, EachRunPutIntoTheLineGoesToTheContextsAdorners) {
+    struct Leaf : ComposeContext {
+        Leaf() : ComposeContext(nullptr, 0) {}
+        bool NextBreak(BreakNode*, RunMetrics*, double*, int32_t, CompositionPolicy*) override { return false; }
+        void AdornWaxRun(TE::IWaxRun* run) override { adorned.push_back(ZNTE_HostWaxRun(run)); }
+        std::vector<IWaxRun*> adorned;
+    } leaf;
+    std::vector<ShapedGlyph> glyphs = Records({43, 76, 92}, {8.0f, 3.0f, 7.0f});
+    const uint32_t flags = kOneSegmentLine;
+    builder.Begin(&teLine, &flags);
+    builder.BeginSegment(0, 1.0, 0.0, true);
+    builder.SetGlyphs(&leaf, 0.0, glyphs.data(), nullptr, true);
+    builder.SetDrawingStyle(&style, false, false);
+    builder.WriteGlyph();
+    builder.FinishRun();
+    builder.WriteGlyph();
+    builder.WriteGlyph();
+    builder.FinishRun();
+    builder.ClearGlyphs();
+    builder.EndSegment();
+    builder.End();
+    ASSERT_EQ(line->runs.Count(), 2);
+    EXPECT_EQ(leaf.adorned, (std::vector<IWaxRun*>{Run(0), Run(1)}));
 }
 
 TEST_F(WaxBuilder, RightToLeftTheLineEndIsTheFirstPendingRecord) {

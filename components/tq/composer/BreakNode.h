@@ -9,6 +9,7 @@
 
 class LineRecord;
 class TQ_Composer;
+class TextRunCache;
 
 // Bits of BreakNode::fFlags.
 namespace BreakFlag {
@@ -80,6 +81,10 @@ struct BreakNode {
     static void FlagsToLineRecord(const BreakNode* node, LineRecord* record);
     static void InitFirstLineRecord(BreakNode* node, TQ_Composer* composer, uint32_t parcelKey,
                                     double startOffset, uint32_t composeStart, bool atParagraphStart);
+    // Japanese composer: marks the segment of fOffset characters from paragraph position
+    // `position` with the pair rules at its two edges (0x2 across its start, 0x4 across the break,
+    // 0x200 a kinsoku objection at the break), read through the run cache.
+    static void MarkEdgePairFlags(BreakNode* node, TextRunCache& cache, bool vertical, uint32_t position);
 };
 
 static_assert(sizeof(BreakNode) == 88, "a break node is an 88-byte record");

@@ -22,4 +22,16 @@ struct JustificationRanges {
     // The paragraph's ranges: for word spacing, letter spacing and glyph scaling in this order,
     // maximum - desired (stretch) and desired - minimum (shrink). A missing facet gives none.
     void FromStyle(TE::IJustificationStyle* style);
+
+    // How one line spends the free space `target - natural` over the paragraph's `ranges`, the
+    // line's `amounts` multiplying them: word spacing first, then letter spacing and glyph scaling
+    // together in proportion to their ranges, and past the ranges glyph scaling at its limit while
+    // word and letter spacing take the rest (a word space never shrinks by more than 0.8 of its
+    // width). *out receives the fractions used; answers 0 when word spacing sufficed, 1 when
+    // letter spacing and glyph scaling were needed, 2 when the ranges were exceeded.
+    static int Distribute(JustificationRanges* out, const JustificationRanges& ranges,
+                          const JustificationRanges& amounts, double natural, double target);
+
+    // A word space shrinks by at most this fraction of its width.
+    static constexpr double kMaxWordShrink = 0.8;
 };

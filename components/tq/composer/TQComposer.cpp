@@ -114,13 +114,6 @@ bool ParagraphComposer::ComposeWith(CompositionPolicy* policy, TE::IRecomposeHel
     return result;
 }
 
-bool ParagraphComposer::RebuildLine(TE::IRebuildHelper*) {
-    // The rebuild composer, which refills the contexts for the line and writes them through
-    // the wax builder, is not built yet: the line is left as it is.
-    VX_ASSERT(false, "ParagraphComposer::RebuildLine: not built yet");
-    return false;
-}
-
 bool ParagraphComposer::Recompose(TE::IRecomposeHelper* helper) {
     if (!VX_ASSERT(helper != nullptr, "ParagraphComposer::Recompose without a request")) return false;
     const uint32_t length = static_cast<uint32_t>(helper->GetParagraphLength());

@@ -12,6 +12,7 @@
 
 #include "VXAssert.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -58,7 +59,7 @@ TQ_Globals* ComposeContext::Settings() const { return fRoot ? fRoot->fSettings :
 
 // Creates children one after the other from `start` and fills them. With a line record the fill
 // goes on while characters are wanted; the break search (no line record) makes one child per
-// call. The leading-ignorables count adds up the children that hold nothing but ignorable
+// call, and a child that takes nothing ends it. The leading-ignorables count adds up the children that hold nothing but ignorable
 // characters, from the first child on; the first child with a visible character ends it.
 uint32_t ComposeContext::Fill(LineRecord* lineRecord, uint32_t start, uint32_t* lineFlags, int32_t maxChars,
                               bool* stop, uint32_t* leadingIgnorables) {
@@ -81,7 +82,8 @@ uint32_t ComposeContext::Fill(LineRecord* lineRecord, uint32_t start, uint32_t* 
         }
         taken += n;
         position += n;
-        if (!lineRecord || !child || maxChars <= static_cast<int32_t>(taken) || (stop && *stop)) break;
+        // A child that takes nothing ends the fill: the next child would start where it did.
+        if (!lineRecord || !child || n == 0 || maxChars <= static_cast<int32_t>(taken) || (stop && *stop)) break;
     }
     return taken;
 }
@@ -109,7 +111,8 @@ bool ComposeContext::Advance(int32_t n) {
 // a table of its own and merged into one table for the line; a tab stops the collection for the
 // children before it, since the text before a tab does not justify. The merged table turns the
 // free space into ratios per priority, and each child's width changes by its own amounts at those
-// ratios. Then the children are fitted left to right in the fitting mode: centre and right put
+// ratios (its share: a flush space's unlimited stretch is scaled, never summed, so that two flush
+// spaces in two children split the space between them). Then the children are fitted left to right in the fitting mode: centre and right put
 // the extra space at the first child's start (and, centred, half at the last child's end).
 bool ComposeContext::FitLine(double width, int32_t alignment, double* scale, double* startShift,
                              uint32_t* lineFlags) {
@@ -181,7 +184,7 @@ bool ComposeContext::FitLine(double width, int32_t alignment, double* scale, dou
                     }
                     bool finished = false;
                     for (const AkiPriorityEntry& e : secondary.Entries()) {
-                        const double a = own.GetExpansion(AkiInformation::kSecondaryCompression, e.priority) * e.amount;
+                        const double a = own.Share(AkiInformation::kSecondaryCompression, e.priority, e.amount);
                         if (free + a > kEps) {
                             if (a == 0.0) continue;
                             // This child's secondary compression covers what is left of the
@@ -194,7 +197,7 @@ bool ComposeContext::FitLine(double width, int32_t alignment, double* scale, dou
                     }
                     if (!finished) {
                         for (const AkiPriorityEntry& e : compression.Entries()) {
-                            w -= own.GetExpansion(AkiInformation::kCompression, e.priority) * e.amount;
+                            w -= own.Share(AkiInformation::kCompression, e.priority, e.amount);
                         }
                     }
                 } else {
@@ -204,7 +207,7 @@ bool ComposeContext::FitLine(double width, int32_t alignment, double* scale, dou
                         break;
                     }
                     for (const AkiPriorityEntry& e : expansion.Entries()) {
-                        w += own.GetExpansion(AkiInformation::kExpansion, e.priority) * e.amount;
+                        w += own.Share(AkiInformation::kExpansion, e.priority, e.amount);
                     }
                 }
                 widths[i] = w;
@@ -401,11 +404,25 @@ double ComposeContext::DistanceToChar(uint32_t codePoint, bool* found) {
     return distance;
 }
 
-double ComposeContext::LimitJustifySpace(const TQ_Globals*, double, double, double, int32_t, const uint32_t*,
-                                         double) {
-    // The hang rule comes with the Japanese line fitting; until then no amount hangs.
-    VX_ASSERT(false, "ComposeContext::LimitJustifySpace: not built yet");
-    return 0.0;
+double ComposeContext::LimitJustifySpace(const TQ_Globals* settings, double hang, double natural, double width,
+                                         int32_t alignment, const uint32_t* lineFlags, double lastAfter) {
+    constexpr double kTolerance = 0.000488;
+    if (hang <= kTolerance) return 0.0;
+    const uint32_t mode = settings ? settings->fHangingMode : 0;
+    const double over = natural - width;
+    const bool last = !lineFlags || LineFlags::IsLastSegment(*lineFlags);
+    const bool justified = alignment == LineAlignment::kJustify;
+    if (over <= kTolerance) {
+        // A line that fits hangs only when the mode asks its last character to hang always.
+        return mode == 2 && last && justified ? hang : 0.0;
+    }
+    const double m = std::min(over, hang);
+    if (!last) return m;
+    if (mode != 1) return hang;
+    if (!justified) return m;
+    // Justified, hanging when needed: only the last character's own after-aki leaves the line
+    // when that is what the line is too long by.
+    return hang - over > kTolerance && over - lastAfter <= kTolerance ? lastAfter : hang;
 }
 
 // --- Leaf iterator ------------------------------------------------------------------------------

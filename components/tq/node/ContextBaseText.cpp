@@ -9,6 +9,7 @@
 #include "node/DictionaryLineBreaker.h"
 #include "node/TextAdorner.h"
 #include "node/TextRunCache.h"
+#include "node/TextRunIterator.h"
 #include "shaping/TQCharUtils.h"
 #include "shaping/TQGlyphLayout.h"
 
@@ -30,8 +31,7 @@ Context_BaseText::Context_BaseText(ComposeContext* parent, uint32_t start)
 Context_BaseText::~Context_BaseText() {
     DeleteAdorners();
     fAdorners.reset();
-    // The run iterator is made only by the Japanese aki code, which is not part of this leaf yet.
-    VX_ASSERT(fRunIterator == nullptr, "Context_BaseText: a run iterator the leaf cannot delete");
+    delete fRunIterator;
 }
 
 void Context_BaseText::DeleteAdorners() {
@@ -97,7 +97,7 @@ uint32_t Context_BaseText::Fill(LineRecord* lineRecord, uint32_t start, uint32_t
     if (!lineRecord) {
         maxChars = std::min(maxChars, kWindowChars);
     } else if (!(lineFlags && (*lineFlags & LineFlags::kFirstLine)) && start > 0 &&
-               !TQ_CharUtils::IsWordSeparator(cache.CharAt(start - 1, false))) {
+               !TQ_CharUtils::IsWordSeparator(cache.CharAt(start - 1, true))) {
         // The line starts inside a word.
         ApplyLineStartHyphenation(start, maxChars, cache.RunAt(start, nullptr));
         fetch = start + static_cast<uint32_t>(TextCount());
@@ -260,6 +260,8 @@ void Context_BaseText::ShapeText(LineRecord* lineRecord, uint32_t* lineFlags) {
     }
     fLayout->Layout(Settings(), fText, fRuns, fTextStart, lineRecord, IsInDropcap() ? 1 : 0, fGroupedText, 0,
                     lineFlags, this);
+    // The run iterator borrows the text and the glyph records: it follows every shaping.
+    if (fRunIterator) EnsureRunIterator();
     if (!fComplexScript) return;
 
     // One character value per glyph, for the wax writer. The buffer takes one value per code
@@ -336,11 +338,11 @@ ComposeContext* Context_BaseText::CreateChildContext(uint32_t) { return nullptr;
 
 namespace {
 
-void DescribeChar(uint16_t* mojikumiClass, TextRun* runCopy, const TextRun& run) {
+void DescribeChar(TQ_Globals* settings, uint32_t codePoint, uint16_t* mojikumiClass, TextRun* runCopy,
+                  const TextRun& run) {
     if (mojikumiClass) {
-        // The class comes from the Japanese character classes, which are built with the aki engine.
-        VX_ASSERT(false, "TQ_CharUtils::GetMojikumiClass: not built yet");
-        *mojikumiClass = 0;
+        const bool vertical = (run.fFlags & (TextRun::kUpright | TextRun::kUprightRoman)) != 0;
+        *mojikumiClass = TQ_CharUtils::GetMojikumiClass(settings, codePoint, vertical, run.fStyle, 0xFFFFFFFF);
     }
     if (runCopy) *runCopy = run;
 }
@@ -360,7 +362,7 @@ bool Context_BaseText::GetFirstCharInfo(uint16_t* mojikumiClass, uint32_t* codeP
     if (codePoint) *codePoint = fText[i];
     size_t r = 0;
     for (int32_t left = i; r + 1 < fRuns.size() && left >= fRuns[r].fCharCount; ++r) left -= fRuns[r].fCharCount;
-    DescribeChar(mojikumiClass, runCopy, fRuns[r]);
+    DescribeChar(Settings(), fText[i], mojikumiClass, runCopy, fRuns[r]);
     return true;
 }
 
@@ -390,7 +392,7 @@ bool Context_BaseText::GetLastCharInfo(uint16_t* mojikumiClass, uint32_t* codePo
         *mojikumiClass = 22;
         mojikumiClass = nullptr;
     }
-    DescribeChar(mojikumiClass, runCopy, fRuns[r]);
+    DescribeChar(Settings(), fText[i], mojikumiClass, runCopy, fRuns[r]);
     return true;
 }
 
@@ -436,60 +438,3 @@ void Context_BaseText::AdornWaxRun(TE::IWaxRun* waxRun) {
 // ----- what later work of the leaf builds ---------------------------------------------------------
 // Each of these answers that it is not built and declines, so that nothing looks composed.
 
-void Context_BaseText::GetLineEndAdjustment(double* trail, double* tailAdjust, int32_t* trailingCount,
-                                            double* letterAmount, double* hang) {
-    VX_ASSERT(false, "Context_BaseText::GetLineEndAdjustment: not built yet");
-    if (trail) *trail = 0.0;
-    if (tailAdjust) *tailAdjust = 0.0;
-    if (trailingCount) *trailingCount = 0;
-    if (letterAmount) *letterAmount = 0.0;
-    if (hang) *hang = 0.0;
-}
-
-void Context_BaseText::ApplyMojikumi(uint32_t*, double*, double*) {
-    VX_ASSERT(false, "Context_BaseText::ApplyMojikumi: not built yet");
-}
-
-void Context_BaseText::Position(LineRecord*, double) { VX_ASSERT(false, "Context_BaseText::Position: not built yet"); }
-
-bool Context_BaseText::FitLine(double, int32_t, double*, double*, uint32_t*) {
-    VX_ASSERT(false, "Context_BaseText::FitLine: not built yet");
-    return false;
-}
-
-void Context_BaseText::WriteToWax(double*, TE::IWaxBuilder*) {
-    VX_ASSERT(false, "Context_BaseText::WriteToWax: not built yet");
-}
-
-void Context_BaseText::CollectJustification(int32_t, uint32_t*, AkiInformation*) {
-    VX_ASSERT(false, "Context_BaseText::CollectJustification: not built yet");
-}
-
-double Context_BaseText::GetEndOrigin(double* overhang) {
-    VX_ASSERT(false, "Context_BaseText::GetEndOrigin: not built yet");
-    if (overhang) *overhang = 0.0;
-    return 0.0;
-}
-
-uint16_t Context_BaseText::GetNextCharClass(const uint32_t*, TextRun*) {
-    VX_ASSERT(false, "Context_BaseText::GetNextCharClass: not built yet");
-    return 22;
-}
-
-uint16_t Context_BaseText::GetPrevCharClass(const uint32_t*, TextRun*) {
-    VX_ASSERT(false, "Context_BaseText::GetPrevCharClass: not built yet");
-    return 22;
-}
-
-void Context_BaseText::SetCharOrigins(const double*) {
-    VX_ASSERT(false, "Context_BaseText::SetCharOrigins: not built yet");
-}
-
-double Context_BaseText::MeasureBreakStretch_J(int32_t start, int32_t end, double* startAdj, double* endAdj,
-                                               uint32_t* lastVisible, BreakNode*) {
-    double trailing = 0.0;
-    MeasureBreakStretch(start, end, startAdj, endAdj, &trailing, lastVisible);
-    // The aki at the stretch's edges and inside it comes from the aki engine's run iterator.
-    VX_ASSERT(false, "Context_BaseText::MeasureBreakStretch_J: not built yet");
-    return 0.0;
-}

@@ -12,6 +12,7 @@
 // position of index 0.
 
 #include "TEUTF16String.h"
+#include "composer/JustificationRanges.h"
 #include "node/BreakCandidateList.h"
 #include "node/ComposeContext.h"
 #include "node/TQUTF16Buffer.h"
@@ -25,6 +26,7 @@
 struct DictionaryLineBreaker;
 class TextAdorner;
 class TextRunIterator;
+struct AkiTriple;
 class TQ_GlyphLayout;
 
 class Context_BaseText : public ComposeContext {
@@ -119,6 +121,24 @@ public:
                                     double* trailingSpaceWidth, uint32_t* lastVisible);
     double MeasureBreakStretch_J(int32_t start, int32_t end, double* startAdj, double* endAdj,
                                  uint32_t* lastVisible, BreakNode* node);
+    // The Japanese stretch measure's steps: the aki before the first visible character at a line
+    // start; the natural aki inside [first, end) (booking compressible aki and the line-start
+    // correction into the node; walk ends on the last character); the aki after the last
+    // character at a line end, or its hang.
+    void GetLineStartAki(const TextRunIterator& at, double* min, double* opt);
+    double SumStretchAki(const TextRunIterator& first, const TextRunIterator& end, BreakNode* node,
+                         TextRunIterator& walk, double lineStartMin, double lineStartOpt, double* firstBeforeOpt,
+                         double* lastAfterMin, double* lastAfterOpt, bool* lastCompressible);
+    double GetLineEndAki(const TextRunIterator& first, const TextRunIterator& end, BreakNode* node,
+                         const TextRunIterator& last, double lastAfterMin, double lastAfterOpt, bool lastCompressible,
+                         bool* hanging);
+    bool IsFullWidthAt(const TextRunIterator& at, bool noFullWidthForms) const;
+    // The paragraph's character spacing added to the triple of the iterator's character.
+    void AddCharacterSpacing(const TextRunIterator& at, AkiTriple& triple, double em, bool lineEdge);
+    // The layout's grid spacing value of character i (0 without one).
+    double GridValueAt(int64_t i) const;
+    // Makes the run iterator over the window at the position, or moves it there.
+    void EnsureRunIterator();
 
     // The spacing after the last character that the last SetCharOrigins set; *overhang gets how
     // far the last glyph's advance now exceeds its natural one.
@@ -127,6 +147,47 @@ public:
     // end), and its run.
     uint16_t GetNextCharClass(const uint32_t* lineFlags, TextRun* runOut);
     uint16_t GetPrevCharClass(const uint32_t* lineFlags, TextRun* runOut);
+
+    // --- fitting a line (the alignment, the justification and their grade) -----------------------
+    // Fit grades: 0 within the paragraph's ranges, 1 to 4 beyond them, 5 does not fit. The free
+    // space results 6 (justify it) and 7 (an overfull last line may take the pending end indent)
+    // stay inside the fit.
+    uint8_t FitLineStandard(double width, int32_t alignment, double* scale, double* startShift, bool isLast);
+    // Only the text after the last tab or indent-to-here character is aligned or justified.
+    uint8_t FitTabTailStandard(double width, double natural, int32_t alignment, double* scale,
+                               int32_t trailingCount, bool isLast);
+    int32_t AlignFreeSpace(double free, int32_t alignment, double* start, bool isLast, int32_t from);
+    uint8_t JustifyBySpacing(int32_t first, const JustificationRanges& amounts, double width, double natural,
+                             int32_t alignment, int32_t trailingCount, double* startShift, double* scale);
+    // Letter spacing and glyph scaling from character `first` (run runIndex, offsetInRun into it).
+    void ApplyLetterAndGlyphSpacing(size_t runIndex, int32_t offsetInRun, int32_t first, int32_t trailingCount,
+                                    double letterFraction, double glyphFraction);
+    // The alignment a single word (nothing to stretch) takes on a justified line.
+    int32_t WordAlignment(int32_t alignment);
+    // The Japanese fit: aki by priority, the hanging of the last character, the tab tail.
+    uint8_t FitLineJapanese(double width, int32_t alignment, double* startShift, uint32_t* lineFlags);
+    uint8_t FitTabTailJapanese(double width, double natural, int32_t alignment, double hang, int32_t trailingCount,
+                               bool isLast);
+    // The line starts the paragraph for the paragraph-start class (the switch on and the leaf
+    // within the paragraph's start extent).
+    bool AtParagraphStartClass();
+
+    // --- the line's edges -------------------------------------------------------------------------
+    // The start adjustment, end adjustment, tail adjustment (line-end tracking), trailing count,
+    // letter-gap amount and hangable amount of the leaf on its line; with adjustGlyphs the text
+    // after the first tab keeps its tab position against the start adjustment.
+    void GetLineEdgeMetrics(double* lead, double* trail, double* tailAdjust, int32_t* trailingCount,
+                            double* letterAmount, double* hang, bool adjustGlyphs);
+    void GetComplexLineEdgeMetrics(double* lead, double* trail, int32_t* trailingCount, double* letterAmount,
+                                   double* hang);
+    void GetComplexLineEdgeMetricsRightToLeft(double* lead, double* trail, int32_t* trailingCount,
+                                              double* letterAmount, double* hang);
+    // The distance from the leaf's end to the next tab on the line (for the tab aligner).
+    double GetEdgeAdjustedWidth();
+
+    // --- writing -----------------------------------------------------------------------------------
+    // Whether runs of the two styles go into one host wax run.
+    bool RunsWriteAlike(TE::IDrawingStyle* a, TE::IDrawingStyle* b, bool japanese);
 
     // The hyphenation scan of a searched stretch; it leaves pending candidates when it finds
     // points.
@@ -167,7 +228,7 @@ public:
     double fLineEndHangLimit = 0.0;
     std::unique_ptr<TQ_GlyphLayout> fLayout;
     LineRecord* fLineRecord = nullptr;
-    // Japanese composer: the aki engine's iterator over the runs (made by its issue's code).
+    // Japanese composer: the iterator over the window's runs that the break search walks (owned).
     TextRunIterator* fRunIterator = nullptr;
     std::unique_ptr<std::multimap<int32_t, TextAdorner*>> fAdorners;
     // ICU's iterator of the last dictionary locale the rule search met.
@@ -210,6 +271,14 @@ protected:
 
 private:
     double WidthBetween(int32_t from, int32_t to) const;
+    // The units the fit and the writer walk: characters, or glyphs of a complex-script layout.
+    int32_t UnitCount() const;
+    // The code point of unit i (the per-glyph character value in a complex-script layout).
+    uint32_t UnitChar(int32_t i) const;
+    bool IsLoneInlineObject() const;
+    void WriteComplexToWax(double* origin, TE::IWaxBuilder* builder);
+    // Line-end tracking (with manual kerning) of the run's style.
+    static double LineEndTracking(const TextRun* run, bool withKerning);
     // Widths, adjustments, flags, quality and type of the stretch [start, end) the rule search found.
     void FinishNodeByRules(BreakNode* node, int32_t start, int32_t end);
     void ApplyBreakTable(BreakNode* node, int32_t* end, uint32_t lastVisible);

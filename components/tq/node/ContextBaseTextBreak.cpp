@@ -9,7 +9,10 @@
 #include "composer/RunMetrics.h"
 #include "composer/TQComposer.h"
 #include "composer/TQGlobals.h"
+#include "TEJapaneseFacets.h"
+#include "japanese/MojiIter.h"
 #include "node/ContextRoot.h"
+#include "node/TextRunIterator.h"
 #include "shaping/TQCharUtils.h"
 #include "shaping/TQGlyphLayout.h"
 
@@ -61,11 +64,6 @@ bool Context_BaseText::EdgeAmountsAtEnd() const {
 bool Context_BaseText::NextBreak(BreakNode* node, RunMetrics* lineMetrics, double* runMaximum, int32_t maxChars,
                                  CompositionPolicy* policy) {
     if (!node || fPosition < 0) return false;  // not filled
-    if (fJapanese) {
-        // The Japanese break search walks the aki engine's run iterator and its own pair rules.
-        VX_ASSERT(false, "Context_BaseText::NextBreak: the Japanese break search is not built yet");
-        return false;
-    }
     if (fComplexScript) {
         // The complex-script text is measured by the shaping engine's pass of the glyph layout;
         // without it every stretch would measure as nothing and a paragraph set as one line.
@@ -98,6 +96,15 @@ bool Context_BaseText::NextBreak(BreakNode* node, RunMetrics* lineMetrics, doubl
         }
         ShapeText(nullptr, nullptr);
         MeasureShapedWidth();
+    }
+    if (fJapanese) {
+        // The run iterator stands at the position, on its glyph.
+        if (!fRunIterator) EnsureRunIterator();
+        if (fRunIterator) {
+            fRunIterator->SyncRunToIndex();
+            fRunIterator->MoveTo(static_cast<uint32_t>(fPosition));
+            fRunIterator->PointAtGlyphs(fLayout.get());
+        }
     }
 
     int32_t start = fPosition;
@@ -203,6 +210,10 @@ bool Context_BaseText::RefillAndShape(int32_t* start, int32_t* end, int32_t maxC
     if (shape) {
         ShapeText(nullptr, &flags);
         MeasureShapedWidth();
+        if (fJapanese) {
+            fPosition = 0;
+            if (!fRunIterator) EnsureRunIterator();
+        }
     }
     return true;
 }
@@ -210,8 +221,10 @@ bool Context_BaseText::RefillAndShape(int32_t* start, int32_t* end, int32_t maxC
 bool Context_BaseText::CanBreakBetween(TQ_Globals* settings, bool suppress, bool japanese, uint32_t first,
                                        uint32_t second) {
     if (japanese) {
-        VX_ASSERT(false, "TQ_CharUtils::IsBreakProhibited_J: not built yet");
-        return false;
+        // No font script is known here (0x9999).
+        bool numeral = false;
+        if (TQ_CharUtils::IsBreakProhibited_J(settings, first, 0x9999, second, 0x9999, numeral)) return false;
+        return !suppress;
     }
     if (TQ_CharUtils::IsBreakProhibited(settings, first, second)) return false;
     return !suppress;
@@ -275,7 +288,25 @@ void Context_BaseText::AddBreakCandidate(int32_t start, int32_t end, const TE::U
         a.fEndAdjust = hyphen * extra;
     }
     b.fOffset = static_cast<int16_t>(s);
-    if (fJapanese) VX_ASSERT(false, "Context_BaseText::AddBreakCandidate: the Japanese fixed aki is not built yet");
+    if (fJapanese) {
+        // The runs' fixed aki (one reading with the aki engine's: any value but -1.0 is fixed)
+        // of the characters before the point widens the first part, of the others the second.
+        TextRunIterator it(nullptr, nullptr, fLayout.get(), fText, fRuns, fTextStart, start);
+        while (!it.AtEnd() && it.Index() < static_cast<uint32_t>(end)) {
+            const TextRun& run = it.CurrentRun();
+            TE::IMojikumiStyle* facet = run.fStyle ? run.fStyle->GetMojikumiStyle() : nullptr;
+            if (facet) {
+                const bool vertical = (run.fFlags & (TextRun::kUpright | TextRun::kUprightRoman)) != 0;
+                const double em = run.fStyle->GetEmSize(vertical);
+                AkiTriple before, after;
+                double aki = 0.0;
+                if (FixedAkiTriple(facet->GetAkiBefore(), em, &before)) aki += before.opt;
+                if (FixedAkiTriple(facet->GetAkiAfter(), em, &after)) aki += after.opt;
+                (it.Index() < static_cast<uint32_t>(point) ? a : b).fWidth += aki;
+            }
+            ++it;
+        }
+    }
     if (quality == -1) {
         a.fBreakQuality = 25;
         a.fFlags |= BreakFlag::kHyphenMark;
@@ -319,12 +350,14 @@ double Context_BaseText::GetWidth(double* lineEndHang, double* lineEndHangLimit)
     if (fEndEdge) {
         double trail = 0.0, hang = 0.0;
         int32_t trailing = 0;
-        // The complex-script composer measures the line end from its glyphs; both forms come with
-        // the line-end adjustments.
+        // The complex-script composer measures the line's edges on its glyphs.
         if (fComplexScript) {
-            // The complex-script line edges are measured on the glyphs, with the line-end
-            // adjustments' own complex forms.
-            VX_ASSERT(false, "Context_BaseText::GetComplexLineEdgeMetrics: not built yet");
+            double lead = 0.0, letter = 0.0;
+            if (settings && settings->fRightToLeft)
+                GetComplexLineEdgeMetricsRightToLeft(&lead, &trail, &trailing, &letter, nullptr);
+            else
+                GetComplexLineEdgeMetrics(&lead, &trail, &trailing, &letter, nullptr);
+            trail += lead;
         } else {
             GetLineEndAdjustment(&trail, nullptr, &trailing, nullptr, &hang);
         }

@@ -156,14 +156,12 @@ bool Context_BaseText::FindBreakByWidth(BreakNode* node, int32_t* start, int32_t
 
 bool Context_BaseText::FindBreakByRules(BreakNode* node, int32_t* start, int32_t* end, int32_t maxChars) {
     node->fFlags = 0;
-    if (fJapanese) {
-        VX_ASSERT(false, "TQ_CharUtils::FindRuleBreak_J: not built yet");
-        return false;
-    }
     TQ_Globals* settings = Settings();
     bool found = false;
     for (;;) {
-        found = TQ_CharUtils::FindRuleBreak(settings, fLayout.get(), fText, start, end, &maxChars);
+        found = fJapanese ? TQ_CharUtils::FindRuleBreak_J(settings, fRuns, fRunIndex, static_cast<uint32_t>(std::max(fRunOffset, 0)),
+                                                          fLayout.get(), fText, start, end, &maxChars)
+                          : TQ_CharUtils::FindRuleBreak(settings, fLayout.get(), fText, start, end, &maxChars);
         if (found || maxChars <= 0 || *end < TextCount() || fEndedAtBoundary) break;
         if (*start <= kWindowKeep) {
             // The stretch runs to the end of the window.
@@ -230,7 +228,14 @@ void Context_BaseText::FinishNodeByRules(BreakNode* node, int32_t start, int32_t
 
     double startAdj = 0.0, endAdj = 0.0, trailingSpaceWidth = 0.0;
     uint32_t lastVisible = 0x20;
-    MeasureBreakStretch(start, end, &startAdj, &endAdj, &trailingSpaceWidth, &lastVisible);
+    if (fJapanese) {
+        // The aki inside the stretch is part of its width; the measure books the compressible aki
+        // as its space width and the line-edge corrections into the node.
+        node->fSpaceWidth = 0.0;
+        w += MeasureBreakStretch_J(start, end, &startAdj, &endAdj, &lastVisible, node);
+    } else {
+        MeasureBreakStretch(start, end, &startAdj, &endAdj, &trailingSpaceWidth, &lastVisible);
+    }
 
     uint32_t flags = 0;
     const TextRun* startRun = fRuns.empty() ? nullptr : &fRuns[static_cast<size_t>(std::max(fRunIndex, 0))];
@@ -238,6 +243,10 @@ void Context_BaseText::FinishNodeByRules(BreakNode* node, int32_t start, int32_t
     if (r < 0) r = fRuns.empty() ? 0 : static_cast<int32_t>(fRuns.size()) - 1;
     const TextRun* endRun = fRuns.empty() ? nullptr : &fRuns[static_cast<size_t>(r)];
     if (endRun && endRun->fStyle && endRun->fStyle->KeepsMissingGlyphs()) flags |= BreakFlag::kBreakMark;
+    if (fJapanese && startRun) {
+        if (startRun->fFlags & TextRun::kJidori) flags |= BreakFlag::kJidoriStart;
+        else if (startRun->fFlags & TextRun::kTateChuYoko) flags |= BreakFlag::kTateChuYokoStart;
+    }
     if (r == fRunIndex) {
         if (IsNoBreakRun(endRun)) flags |= BreakFlag::kNoBreakBefore | BreakFlag::kNoBreakHere;
     } else {
@@ -260,16 +269,20 @@ void Context_BaseText::FinishNodeByRules(BreakNode* node, int32_t start, int32_t
     node->fEndAdjust = endAdj;
     node->fSoloAdjust = 0.0;
     node->fOffset = static_cast<int16_t>(end - start);
+    if (fJapanese && Root())
+        BreakNode::MarkEdgePairFlags(node, Root()->RunCache(), fVertical != 0, fTextStart + static_cast<uint32_t>(start));
 
     // Inline objects keep value records one past their position.
     bool allZero = true;
     if (fLayout->fHasInlineObjects && fLayout->fBreakIndex.HasValueInRange(static_cast<uint32_t>(start), end, &allZero))
         node->fFlags |= allZero ? BreakFlag::kZeroInlineValue : BreakFlag::kInlineValue;
 
-    const TQ_Composer* composer = Root()->Composer();
-    const double inverse = composer ? composer->fWordSpacingInverse : 1.0;
-    node->fSpaceWidth = trailingSpaceWidth * inverse;
-    if (trailingSpaceWidth > 0.0) node->fTrailingSpace = -node->fSpaceWidth;
+    if (!fJapanese) {
+        const TQ_Composer* composer = Root()->Composer();
+        const double inverse = composer ? composer->fWordSpacingInverse : 1.0;
+        node->fSpaceWidth = trailingSpaceWidth * inverse;
+        if (trailingSpaceWidth > 0.0) node->fTrailingSpace = -node->fSpaceWidth;
+    }
 
     int32_t breakEnd = end;
     ApplyBreakTable(node, &breakEnd, lastVisible);

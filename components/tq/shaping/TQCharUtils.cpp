@@ -1,9 +1,14 @@
 // Character tests of the glyph layout and the line-break pair rules.
 #include "shaping/TQCharUtils.h"
 
+#include "TEDrawingStyle.h"
 #include "TEFont.h"
+#include "TEJapaneseFacets.h"
+#include "TELanguage.h"
 #include "TEUTF16String.h"
 #include "composer/TQGlobals.h"
+#include "node/TextRun.h"
+#include "shaping/TQGlyphLayout.h"
 
 #include <unicode/uchar.h>
 
@@ -324,6 +329,185 @@ bool FindRuleBreak(TQ_Globals* settings, TQ_GlyphLayout* /*layout*/, const TE::U
         // After a full stop, abbreviations like "e.g." hold together; an ellipsis breaks.
         if (*position - *start < 4) continue;
         if (text[*position - 3] != '.' || text[*position - 2] == '.') return true;
+    }
+}
+
+}  // namespace TQ_CharUtils
+
+// ----- line-break pair rules of the Japanese composer and the numeral rule -----------------
+
+namespace TQ_CharUtils {
+namespace {
+
+TE::IMojikumiStyle* ParagraphMojikumi(TQ_Globals* settings) {
+    return settings && settings->fParagraphStyle ? settings->fParagraphStyle->GetMojikumiStyle() : nullptr;
+}
+
+bool QuotesFullWidth(TQ_Globals* settings) {
+    return settings && !settings->UseFullWidthForms(settings->fParagraphStyle);
+}
+
+// A word letter that is not an ambiguous-width character set full width in its font script.
+bool IsWordLetterIn(TQ_Globals* settings, uint32_t c, int32_t script) {
+    return IsWordLetter(c) && !IsAmbiguousFullWidth(c, script, QuotesFullWidth(settings));
+}
+
+bool IsHangulWordLetter(uint32_t c) {
+    const int32_t hst = u_getIntPropertyValue(U(c), UCHAR_HANGUL_SYLLABLE_TYPE);
+    return hst == U_HST_LV_SYLLABLE || hst == U_HST_LVT_SYLLABLE || InBlock(c, UBLOCK_HANGUL_COMPATIBILITY_JAMO) ||
+           (c >= 0xFFA0 && c <= 0xFFDC);
+}
+
+bool IsSymbolCategory(uint32_t c) {
+    const int8_t t = u_charType(U(c));
+    return t == U_MATH_SYMBOL || t == U_CURRENCY_SYMBOL || t == U_MODIFIER_SYMBOL || t == U_OTHER_SYMBOL;
+}
+
+// The font script of the code point at text index i: the run that holds it, found by walking the
+// run lengths from the run and offset of index `base`.
+int32_t ScriptAt(const std::vector<TextRun>& runs, int32_t runIndex, uint32_t offsetInRun, int32_t base, int32_t i) {
+    if (runs.empty()) return 0;
+    int64_t at = static_cast<int64_t>(offsetInRun) + (i - base);
+    size_t r = static_cast<size_t>(std::clamp<int32_t>(runIndex, 0, static_cast<int32_t>(runs.size()) - 1));
+    while (at < 0 && r > 0) at += std::max(runs[--r].fCharCount, 0);
+    while (r + 1 < runs.size() && at >= std::max(runs[r].fCharCount, 0)) at -= std::max(runs[r++].fCharCount, 0);
+    return runs[r].fStyle ? runs[r].fStyle->GetFontScript() : 0;
+}
+
+}  // namespace
+
+bool IsWordLetter(uint32_t c) {
+    if (IsHangulWordLetter(c)) return true;
+    if (IgnoreThisCharacter(c) && !IsVariationSelector(c)) return true;
+    if (IsWideChar(c) && !IsLetterNonCJK(c)) return false;
+    if (c == 0x30FB || c == 0xFF65) return true;
+    if (InBlock(c, UBLOCK_KATAKANA) || (c >= 0xFF66 && c <= 0xFF9F)) return false;
+    return true;
+}
+
+bool IsLatinOrNumberOrPunct(uint32_t c) {
+    if (IsWideChar(c)) return false;
+    return IsLetterNonCJK(c) || (c >= '0' && c <= '9') || (c >= 0x0018 && c <= 0x001A) || IsSymbolCategory(c) ||
+           u_ispunct(U(c));
+}
+
+bool IsNumeral(uint32_t c, bool asciiToo) {
+    switch (c) {
+    case 0x3007: case 0x4E00: case 0x4E8C: case 0x4E09: case 0x56DB: case 0x4E94: case 0x516D: case 0x4E03:
+    case 0x516B: case 0x4E5D: case 0x5341: case 0x767E: case 0x5343: case 0x4E07: case 0x5104: case 0x5146:
+        return true;
+    default:
+        return (c >= 0xFF10 && c <= 0xFF19) || (asciiToo && c >= '0' && c <= '9');
+    }
+}
+
+bool IsNumeralSeparatorChar(uint32_t c, bool vertical) {
+    return vertical ? (c == 0x30FB || c == 0x3001) : (c == ',' || c == '.' || c == 0xFF0C || c == 0xFF0E);
+}
+
+bool IsNumeralPair(uint32_t a, uint32_t b, bool aVertical, bool bVertical, bool separatorMayLead) {
+    const bool aOk = IsNumeral(a, aVertical) || (separatorMayLead && IsNumeralSeparatorChar(a, aVertical));
+    return aOk && (IsNumeral(b, bVertical) || IsNumeralSeparatorChar(b, bVertical));
+}
+
+bool IsNumeralSeparator(uint32_t previous, uint32_t c, uint32_t next, bool previousVertical, bool vertical,
+                        bool nextVertical, bool noPreviousAllowed) {
+    if (next == 0 || !IsNumeralSeparatorChar(c, vertical) || !IsNumeral(next, nextVertical)) return false;
+    return IsNumeral(previous, previousVertical) || (previous == 0 && !vertical && noPreviousAllowed);
+}
+
+bool CanBreakBetween_J(TQ_Globals* settings, uint32_t first, int32_t firstScript, uint32_t second,
+                       int32_t secondScript, bool* numeral) {
+    TE::IMojikumiStyle* mojikumi = ParagraphMojikumi(settings);
+    // The numeral state follows every pair, also one that another rule already holds together:
+    // in 1,000 the comma is kept to the 1 by kinsoku, and the 0 after it must still see that it
+    // continues a number.
+    bool pair = false;
+    if (mojikumi && mojikumi->UsesNumeralRule()) {
+        const bool vertical = settings && settings->fVertical;
+        pair = IsNumeralPair(first, second, vertical, vertical, numeral ? *numeral : false);
+    }
+    if (numeral) *numeral = pair;
+    if (TE::IKinsokuTable* kinsoku = settings ? settings->GetKinsokuTable() : nullptr) {
+        if (kinsoku->IsLineEndProhibited(first) || kinsoku->IsLineStartProhibited(second)) return false;
+        if (first == second && mojikumi && mojikumi->UsesInseparableRule() && kinsoku->IsInseparable(second))
+            return false;
+    }
+    const bool strict = IsStrictLineBreaking(settings);
+    if (strict && (firstScript == 3 || secondScript == 3)) return false;
+    const bool letterA = IsWordLetterIn(settings, first, firstScript);
+    const bool letterB = IsWordLetterIn(settings, second, secondScript);
+    if (letterA && letterB) {
+        if (numeral) *numeral = false;
+        return CanBreakBetweenLetters(first, second, strict);
+    }
+    bool allowed = !(first == 0x2011 || second == 0x2011 || second == 0x0004 || first == 0xFEFF ||
+                     (letterA && IsLatinOrNumberOrPunct(second)) || (letterB && IsLatinOrNumberOrPunct(first)) ||
+                     (settings && settings->fIdeographicSpaceIsSpace && second == 0x3000));
+    return allowed && !pair;
+}
+
+bool IsBreakProhibited_J(TQ_Globals* settings, uint32_t first, int32_t firstScript, uint32_t second,
+                         int32_t secondScript, bool& numeral) {
+    auto answer = [&numeral](bool value) {
+        numeral = false;
+        return value;
+    };
+    if (IsLineBreakChar(first)) return answer(false);
+    if (first == 0xFFFC && !IsBreakSpace(second, settings)) return false;
+    switch (second) {
+    case 0x0007: case 0x0008: case 0x0009: case 0x0016: case 0x0017: return answer(false);
+    default: break;
+    }
+    if (IsWordSeparator(first) && !IsBreakSpace(second, settings)) return answer(false);
+    if (IgnoreThisCharacter(first)) return answer(true);
+    if (IsVariationSelector(second)) return answer(true);
+    if (second == 0xFFFC || IsVariationSelector(first) || (IsVisibleChar(first) && IsVisibleChar(second)))
+        return !CanBreakBetween_J(settings, first, firstScript, second, secondScript, &numeral);
+    if (IsBreakAfterChar(second, settings)) return answer(true);
+    if (first == 0x2001) return second == 0x2001;
+    if (first == 0x0007 || first == 0x0008 || first == 0x200B || IsNarrowWhiteSpace(first)) return answer(true);
+    if (IsGlueSecond(second)) return answer(true);
+    return answer(false);
+}
+
+bool FindRuleBreak_J(TQ_Globals* settings, const std::vector<TextRun>& runs, int32_t runIndex, uint32_t offsetInRun,
+                     TQ_GlyphLayout* layout, const TE::UTF16String& text, int32_t* start, int32_t* position,
+                     int32_t* remaining) {
+    const int32_t count = static_cast<int32_t>(text.CodePointCount());
+    const int32_t base = *start;
+    bool numeral = false;
+    auto skippable = [](uint32_t c) { return c == 0xFEFF || IsVariationSelector(c); };
+    for (;;) {
+        ++*position;
+        --*remaining;
+        if (*position >= count) {
+            *position = count;
+            return false;
+        }
+        if (*remaining <= 0) return true;
+
+        int32_t f = *position - 1;
+        while (f > *start && skippable(text[f])) --f;
+        int32_t s = *position;
+        while (s + 1 < count && skippable(text[s])) ++s;
+        const uint32_t first = text[f];
+        const uint32_t second = text[s];
+        const int32_t firstScript = ScriptAt(runs, runIndex, offsetInRun, base, f);
+        const int32_t secondScript = ScriptAt(runs, runIndex, offsetInRun, base, s);
+        if (IsBreakProhibited_J(settings, first, firstScript, second, secondScript, numeral)) continue;
+
+        if (second == 0x0007 || second == 0x0008 || second == 0x0009 || IsGlueSecond(second)) return true;
+        if (*remaining != 0 && layout && static_cast<size_t>(*position) + 1 < layout->fGlyphs.size() &&
+            layout->WidthBetween(static_cast<uint32_t>(*position), static_cast<uint32_t>(*position) + 1) == 0.0f) {
+            const uint32_t here = text[*position];
+            if (here != 0xFFFC && !IgnoreThisCharacter(here)) continue;
+        }
+        if (first == '.') {
+            if (*position - *start < 4 || text[*position - 3] == '.') continue;
+            return true;
+        }
+        return true;
     }
 }
 

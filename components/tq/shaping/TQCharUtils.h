@@ -3,9 +3,13 @@
 // take a Unicode code point, read their properties from ICU and keep no state.
 
 #include <cstdint>
+#include <vector>
 
 class TQ_Globals;
 class TQ_GlyphLayout;
+class TextRunCache;
+struct ShapedGlyph;
+struct TextRun;
 namespace TE {
 class IDrawingStyle;
 class IFontInstance;
@@ -82,5 +86,76 @@ bool IsBreakSpace(uint32_t codePoint, TQ_Globals* settings);
 bool IsBreakAfterChar(uint32_t codePoint, TQ_Globals* settings);
 // Line ends: U+000A, U+000D, U+0016, U+0017.
 constexpr bool IsLineBreakChar(uint32_t c) { return c == 0x000A || c == 0x000D || c == 0x0016 || c == 0x0017; }
+
+// --- Japanese composition ---------------------------------------------------------------------
+// Mojikumi classes (0 to 35, 36 none) that the aki engine asks the mojikumi table with.
+using MojikumiClass = uint16_t;
+inline constexpr MojikumiClass kClassNone = 0;
+inline constexpr MojikumiClass kClassOpening = 1;
+inline constexpr MojikumiClass kClassClosing = 2;
+inline constexpr MojikumiClass kClassMiddleDot = 5;
+inline constexpr MojikumiClass kClassFullStop = 6;
+inline constexpr MojikumiClass kClassHiragana = 11;
+inline constexpr MojikumiClass kClassJapanese = 12;
+inline constexpr MojikumiClass kClassPunctuation = 16;
+inline constexpr MojikumiClass kClassSpace = 17;
+inline constexpr MojikumiClass kClassWestern = 18;
+inline constexpr MojikumiClass kClassComma = 21;
+inline constexpr MojikumiClass kClassLineEdge = 22;
+inline constexpr MojikumiClass kClassParagraphStart = 23;
+inline constexpr MojikumiClass kClassFullWidthDigit = 24;
+inline constexpr MojikumiClass kClassWesternDigit = 25;
+
+// Property bits of a code point (East Asian wide 0x1, letter 0x2, upper case 0x4, number 0x8,
+// hiragana 0x10, katakana 0x20, small kana 0x40, ideograph 0x100, punctuation or symbol 0x200,
+// opening 0x400, closing 0x800, full stop 0x1000, comma 0x2000, middle dot or colon 0x4000).
+uint32_t GetCharacterFlags(uint32_t codePoint);
+// The JIS character class of the fixed table (0 for unlisted code points).
+uint16_t GetJISClass(uint32_t codePoint);
+// The class of a character in its run: built-in rules, then the paragraph's mojikumi table, else
+// the property flags. glyph is the character's glyph, or 0xFFFFFFFF when none is known.
+MojikumiClass GetMojikumiClass(TQ_Globals* settings, uint32_t codePoint, bool vertical, TE::IDrawingStyle* style,
+                               uint32_t glyph);
+// The class a neighbouring run shows across a run boundary (tate-chu-yoko and warichu groups,
+// drop caps and jidori runs act as one character), or `fallback`.
+MojikumiClass GetClassAtRunBoundary(MojikumiClass fallback, const TextRun& own, const TextRun& neighbour);
+// The class of the next (previous) visible character after (before) a paragraph position: 22 at
+// the end of the paragraph text, 0 at a range limit before it.
+MojikumiClass GetClassAfter(TextRunCache& cache, uint32_t position);
+MojikumiClass GetClassBefore(TextRunCache& cache, uint32_t position);
+// Whether the aki engine passes the character over. `glyph` is the character's record, followed
+// in memory by the next one; null before shaping, when no glyph is known: then U+FFFC counts as
+// having width and no character is ignorable by being drawn as the space glyph.
+bool IsAkiIgnorable(uint32_t codePoint, TE::IDrawingStyle* style, bool vertical, const ShapedGlyph* glyph,
+                    bool* hasWidth);
+// The same with the run's space glyph already known (the aki walk keeps it per run).
+bool IsAkiIgnorableWithSpaceGlyph(uint32_t codePoint, uint32_t spaceGlyph, bool vertical, const ShapedGlyph* glyph);
+
+// Line-break pair rules of the Japanese composer: kinsoku, inseparable pairs, numerals and mixed
+// scripts. *numeral carries whether the pair before was a numeral pair (a separator after a
+// numeral), and receives whether this one is.
+bool IsBreakProhibited_J(TQ_Globals* settings, uint32_t first, int32_t firstScript, uint32_t second,
+                         int32_t secondScript, bool& numeral);
+bool CanBreakBetween_J(TQ_Globals* settings, uint32_t first, int32_t firstScript, uint32_t second,
+                       int32_t secondScript, bool* numeral);
+// The Japanese composer's search for the next break opportunity: as FindRuleBreak, with the runs
+// (runIndex and offsetInRun belong to *start) for the font script of each character.
+bool FindRuleBreak_J(TQ_Globals* settings, const std::vector<TextRun>& runs, int32_t runIndex, uint32_t offsetInRun,
+                     TQ_GlyphLayout* layout, const TE::UTF16String& text, int32_t* start, int32_t* position,
+                     int32_t* remaining);
+// A character that breaks like a letter of a word (not a wide CJK character, not katakana).
+bool IsWordLetter(uint32_t codePoint);
+// Not East Asian wide, and a non-CJK letter, an ASCII digit, U+0018 to U+001A, a symbol or
+// punctuation.
+bool IsLatinOrNumberOrPunct(uint32_t codePoint);
+
+// Numerals of the numeral rule: U+3007, the kanji numerals, full-width digits and, when
+// `asciiToo` (vertical text), ASCII digits.
+bool IsNumeral(uint32_t codePoint, bool asciiToo);
+// A separator between numerals: , . U+FF0C U+FF0E horizontally, U+30FB U+3001 vertically.
+bool IsNumeralSeparatorChar(uint32_t codePoint, bool vertical);
+bool IsNumeralPair(uint32_t a, uint32_t b, bool aVertical, bool bVertical, bool separatorMayLead);
+bool IsNumeralSeparator(uint32_t previous, uint32_t codePoint, uint32_t next, bool previousVertical, bool vertical,
+                        bool nextVertical, bool noPreviousAllowed);
 
 }  // namespace TQ_CharUtils

@@ -45,7 +45,7 @@ void TQ_GlyphLayout::Reset() {
     fHasExpansions = fHasMergedChars = fMergedNonWide = fHasTabs = 0;
     fHasIndentToHere = fHasNoBreakSpace = fInDropCap = fInTateChuYoko = fHasZWNJ = 0;
     fSpaceWidthTotal = fSpaceBeforeObject = fGapSpaceWidth = fWidth = 0.0;
-    fFirstOrigin = fLastOrigin = 0.0;
+    fFirstOrigin = fLastOrigin = fOriginOffsetX = fOriginOffsetY = 0.0;
     fLastTabIndex = -1;
     fSavedGlyphs.reset();
     fSavedSpacing.reset();

@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+class AkiInformation;
 class ComposeContext;
 struct OwnedItemRecord;
 class LineRecord;
@@ -172,6 +173,19 @@ public:
     // Natural aki over the whole text; classes 22 at a line edge.
     void ApplyDefaultAki(const TE::UTF16String& text, std::vector<TextRun>& runs, uint16_t classBefore,
                          uint16_t classAfter);
+    // What the characters [start, count - trailing) (one fewer with excludeLast) can stretch and
+    // shrink through their aki, into *info. gapFound: a character other than a space follows a
+    // space or a full-width character; leadingOnly: nothing but spaces and at most one full-width
+    // character; lastSecondaryAfter (with excludeLast): the last character's all-or-nothing aki.
+    void CollectAki(const TE::UTF16String& text, const std::vector<TextRun>& runs, AkiInformation* info,
+                    uint16_t classBefore, uint16_t classAfter, bool* gapFound, bool* leadingOnly, uint32_t start,
+                    uint32_t trailing, bool excludeLast, double* lastSecondaryAfter);
+    // Moves the glyphs of the same characters by distributed ratios. Answers false, with every
+    // glyph where it was, when Western letter spacing would leave the paragraph's limits (unless
+    // the paragraph is in its rebuild pass, which takes the line as it is).
+    bool ApplyAkiJustification(const TE::UTF16String& text, const std::vector<TextRun>& runs,
+                               const AkiInformation* ratios, uint16_t classBefore, uint16_t classAfter,
+                               uint32_t start, uint32_t trailing, bool excludeLast);
 
     // Starts a layout afresh (the kind bytes, the spacing switches and the per-glyph vectors stay).
     void Reset();
@@ -226,6 +240,10 @@ public:
     double fWidth = 0.0;
     double fFirstOrigin = 0.0;
     double fLastOrigin = 0.0;
+    // Origin offsets of the line's wax segment that the natural-aki pass leaves (the root keeps
+    // their maxima over the line's leaves).
+    double fOriginOffsetX = 0.0;
+    double fOriginOffsetY = 0.0;
     int32_t fLastTabIndex = -1;
     double fGroupExtent = 0.0;
     double fGroupWidth = 0.0;
@@ -251,6 +269,8 @@ public:
     uint8_t fHasZWNJ = 0;
     uint8_t fRecordSpacing = 0;
     uint8_t fUseGrid = 0;
+    // Letter spacing of this layout is tested against the paragraph's limits when a line is fitted.
+    uint8_t fChecksLetterSpacing = 0;
 
 private:
     float XAt(size_t glyph) const;

@@ -283,6 +283,7 @@ double TQ_GlyphLayout::ShapeSegments(std::vector<TextRun>& runs, LineRecord* lin
                                 static_cast<int32_t>(glyphBase), &end,
                                 fUseGrid && glyphBase < fGridSpacing.size() ? fGridSpacing.data() + glyphBase : nullptr,
                                 static_cast<int32_t>(glyphBase));
+            pen[0] = end;  // the side bearings moved the pen
         }
         glyphBase += static_cast<size_t>(segmentChars);
         runIndex = segmentEnd;

@@ -16,4 +16,7 @@ struct TQ_GlyphLayoutYVData {
     uint32_t glyphListValue = 0;
     float firstTabWidth = 0.0f;
     uint8_t ownLevels = 0;
+    // The shaping engine's glyph scale of the line and the offset it gives the line's start.
+    double glyphScale = 1.0;
+    float lineStartOffset = 0.0f;
 };

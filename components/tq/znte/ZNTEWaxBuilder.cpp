@@ -13,6 +13,8 @@
 #include "VXObjectModel.h"
 #include "composer/LineRecord.h"
 #include "composer/TQGlobals.h"
+#include "composer/TQRebuildComposer.h"
+#include "node/ComposeContext.h"
 #include "node/TextRun.h"
 #include "shaping/TEInputOutputMapping.h"
 #include "TextRunPosition.h"
@@ -60,12 +62,7 @@ std::vector<VXGlyphPosition> ToHostRecords(const ShapedGlyph* glyphs, std::int32
 
 }  // namespace
 
-// The settings part of the engine's rebuild composer. The rebuild composer is not built yet: no
-// composer reaches the builder before it is.
-const TQ_Globals* ZNTE_RebuildComposerSettings(TQ_RebuildComposer* composer) {
-    VX_ASSERT(composer == nullptr, "TQ_RebuildComposer: not built yet");
-    return nullptr;
-}
+const TQ_Globals* ZNTE_RebuildComposerSettings(TQ_RebuildComposer* composer) { return composer; }
 
 ZNTE_WaxBuilder::~ZNTE_WaxBuilder() = default;
 
@@ -400,9 +397,10 @@ double ZNTE_WaxBuilder::CloseRun(const std::vector<Cluster>* clusters, Interface
 }
 
 void ZNTE_WaxBuilder::AttachRun(IWaxRun* run) {
-    // Groups are not built, so every run goes into the line. The context's adorners (kenten and
-    // ruby) hang their data on the run once the contexts have them.
+    // Groups are not built, so every run goes into the line; the context's adorners (kenten and
+    // ruby) then hang their marks on it.
     if (fCollection) fCollection->Append(run);
+    if (fContext) fContext->AdornWaxRun(ZNTE_EngineWaxRun(run));
 }
 
 double ZNTE_WaxBuilder::FinishRun() { return CloseRun(nullptr, nullptr); }

@@ -35,6 +35,11 @@ class IRebuildHelper;
 // The settings part of the engine's rebuild composer (null for none).
 const TQ_Globals* ZNTE_RebuildComposerSettings(TQ_RebuildComposer* composer);
 
+// The engine knows a host wax run only as an opaque handle, which its adorners give back to the
+// host.
+inline TE::IWaxRun* ZNTE_EngineWaxRun(IWaxRun* run) { return reinterpret_cast<TE::IWaxRun*>(run); }
+inline IWaxRun* ZNTE_HostWaxRun(TE::IWaxRun* run) { return reinterpret_cast<IWaxRun*>(run); }
+
 class ZNTE_WaxBuilder final : public TE::IWaxBuilder {
 public:
     // One cluster a flush writes: its width and the glyphs of the run it covers.
