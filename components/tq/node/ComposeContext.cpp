@@ -59,7 +59,7 @@ TQ_Globals* ComposeContext::Settings() const { return fRoot ? fRoot->fSettings :
 
 // Creates children one after the other from `start` and fills them. With a line record the fill
 // goes on while characters are wanted; the break search (no line record) makes one child per
-// call, and a child that takes nothing ends it. The leading-ignorables count adds up the children that hold nothing but ignorable
+// call. The leading-ignorables count adds up the children that hold nothing but ignorable
 // characters, from the first child on; the first child with a visible character ends it.
 uint32_t ComposeContext::Fill(LineRecord* lineRecord, uint32_t start, uint32_t* lineFlags, int32_t maxChars,
                               bool* stop, uint32_t* leadingIgnorables) {
@@ -67,6 +67,8 @@ uint32_t ComposeContext::Fill(LineRecord* lineRecord, uint32_t start, uint32_t* 
     uint32_t taken = 0;
     uint32_t position = start;
     bool collecting = leadingIgnorables != nullptr;
+    constexpr int kMostEmptyChildrenInARow = 8;  // more than any run of empty groups at one place
+    int emptyInARow = 0;
     for (;;) {
         ComposeContext* child = CreateChildContext(position);
         uint32_t n = 0;
@@ -82,8 +84,12 @@ uint32_t ComposeContext::Fill(LineRecord* lineRecord, uint32_t start, uint32_t* 
         }
         taken += n;
         position += n;
-        // A child that takes nothing ends the fill: the next child would start where it did.
-        if (!lineRecord || !child || n == 0 || maxChars <= static_cast<int32_t>(taken) || (stop && *stop)) break;
+        // An empty child is passed over, but children that keep taking nothing at one position
+        // would be made there forever: a few in a row end the fill.
+        emptyInARow = n == 0 ? emptyInARow + 1 : 0;
+        if (!lineRecord || !child || emptyInARow >= kMostEmptyChildrenInARow ||
+            maxChars <= static_cast<int32_t>(taken) || (stop && *stop))
+            break;
     }
     return taken;
 }

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr uint32_t kNoGlyph = 0xFFFFFFFF;
-
 bool IsRotated(const TextRun* run) {
     return run && (run->fFlags & (TextRun::kUpright | TextRun::kUprightRoman)) != 0;
 }
