@@ -4,13 +4,13 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config clang libasan8 libubsan1 libtsan2
   libgtest-dev libgmock-dev libbenchmark-dev
   libicu-dev libboost-dev
   libfreetype-dev libharfbuzz-dev libfontconfig-dev libcairo2-dev
   libhyphen-dev hyphen-en-us hyphen-de hyphen-hu
   nlohmann-json3-dev
-  fonts-dejavu-core fonts-ipafont-gothic fonts-ipafont-mincho fonts-freefont-ttf fonts-thai-tlwg
+  fonts-dejavu-core fonts-ipafont-gothic fonts-ipafont-mincho fonts-freefont-ttf fonts-freefont-otf fonts-thai-tlwg
 )
 
 missing=()

@@ -1,15 +1,28 @@
-// The command-line host: starts a session, loads the composition module, lists the
-// implementations it registered and the composers it offers, with the default composer for the
-// host's locale; with --png or --pdf it also sets a sample story into a frame and draws it.
+// The command-line host: starts a session and loads the composition module. Without a document
+// it lists the implementations the module registered and the composers it offers, with the
+// default composer for the host's locale, and with --png or --pdf it also sets a sample story
+// into a frame and draws it; with a document it composes the document into its frames with the
+// composer named and prints every line. It also saves a document of one story and opens a saved
+// document, converting one saved with older data of the module and printing the steps the
+// conversion took.
 
 #include "SamplePicture.h"
+#include "TqrunDocument.h"
 #include "WLocaleSetting.h"
+#include "attributes/AttributeSet.h"
 #include "core/ObjectModel.h"
 #include "core/Session.h"
+#include "IStrand.h"
+#include "InterfacePtr.h"
 #include "layout/Composers.h"
+#include "layout/Document.h"
+#include "layout/DocumentFile.h"
+#include "layout/Lifecycle.h"
+#include "layout/TextFlow.h"
 #include "plugins/Module.h"
 
 #include <cstdio>
+#include <optional>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -17,14 +30,137 @@
 namespace {
 
 void PrintUsage(const char* program) {
-    std::printf("usage: %s [--module PATH] [--locale LOCALE] [--png FILE] [--pdf FILE] [--sample NAME]"
-                " [--composer NAME]\n", program);
+    std::printf("usage: %s [--module PATH] [--locale LOCALE] [--composer NAME] [--png FILE] [--pdf FILE]"
+                " [--sample NAME] [DOCUMENT]\n", program);
     std::printf("  --module PATH    the module to load (default: %s)\n", TQ_MODULE_PATH);
     std::printf("  --locale LOCALE  the host's locale: en, de, ja, zh, ar, he, hi or a locale id\n");
-    std::printf("  --png FILE       set the sample into a frame and draw it as PNG\n");
+    std::printf("  --composer NAME  the composer that sets the document (default: the document's, else\n");
+    std::printf("                   the locale's default composer)\n");
+    std::printf("  --width W        plain text: the frame's width in points (default 300)\n");
+    std::printf("  --png FILE       without a document: set the sample into a frame and draw it as PNG\n");
     std::printf("  --pdf FILE       the same as PDF\n");
     std::printf("  --sample NAME    justified (default) or ragged\n");
-    std::printf("  --composer NAME  the composer that sets the sample (default: the locale's)\n");
+    std::printf("  DOCUMENT         a JSON document (samples/*.json) or a plain text file\n");
+    std::printf("  --save PATH      save a document of one story (--text) to PATH\n");
+    std::printf("  --text TEXT      the story's text for --save (paragraphs end at '|')\n");
+    std::printf("  --older VERSION  --save as a version before this one would: MAJOR.MINOR, or none\n");
+    std::printf("  --open PATH      open a saved document and print its stories\n");
+}
+
+std::string Utf8(const std::u16string& text, int32_t start, int32_t count) {
+    std::string out;
+    for (int32_t i = start; i < start + count && i < static_cast<int32_t>(text.size()); ++i) {
+        uint32_t c = text[static_cast<std::size_t>(i)];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < static_cast<int32_t>(text.size())) {
+            const uint32_t low = text[static_cast<std::size_t>(i + 1)];
+            if (low >= 0xDC00 && low < 0xE000) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                ++i;
+            }
+        }
+        if (c == u'\r' || c == u'\n') continue;
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+// Composes the document and prints its lines; the exit status.
+int ComposeDocument(const tqrun::DocumentSpec& spec, const std::string& composerName) {
+    IParagraphComposer* composer = host::CreateComposer(composerName);
+    if (!composer) {
+        std::fprintf(stderr, "no composer is named '%s'\n", composerName.c_str());
+        return 1;
+    }
+    bool singleLine = false;
+    for (const host::ComposerEntry& entry : host::ListComposers()) {
+        if (entry.name == composerName) {
+            singleLine = entry.composerClass == host::kTQSinglelineComposerBoss ||
+                         entry.composerClass == host::kTQJSinglelineComposerBoss ||
+                         entry.composerClass == host::kTQQeltoSinglelineComposerBoss;
+        }
+    }
+    host::Document doc("tqrun");
+    host::Story& story = doc.NewStory();
+    host::Page* firstPage = nullptr;
+    for (const tqrun::FrameSpec& f : spec.frames) {
+        host::Page& page = doc.NewPage(host::PageSide::kRight);
+        if (!firstPage) firstPage = &page;
+        host::Frame& frame =
+            doc.NewFrame(page, host::Rect{f.top, f.left, f.top + f.height, f.left + f.width}, f.columns, f.gutter);
+        doc.AddToChain(story, frame);
+    }
+    for (const tqrun::WrapSpec& w : spec.wraps) {
+        firstPage->wraps.push_back({host::Rect{w.top, w.left, w.top + w.height, w.left + w.width}, w.standoff});
+    }
+    host::attributes::TextAttributes values;
+    values.fontFamily = spec.style.font;
+    values.fontStyle = spec.style.fontStyle;
+    values.pointSize = spec.style.size;
+    if (spec.style.leading > 0.0) {
+        values.autoLeading = false;
+        values.leading = spec.style.leading;
+    }
+    values.alignment = spec.style.alignment;
+    values.leftIndent = spec.style.leftIndent;
+    values.rightIndent = spec.style.rightIndent;
+    values.firstLineIndent = spec.style.firstLineIndent;
+    if (!spec.style.hyphenation) values.hyphenationMode = 0;
+    auto* attributes = host::attributes::AttributeSet::Create(values, doc.GetDataBase());
+    IVXUnknown* run = static_cast<IDrawingStyleAttributes*>(attributes);
+    story.SetText(spec.text, run, run);
+    attributes->Release();
+
+    host::ComposeSettings settings;
+    settings.singleLine = singleLine;
+    const host::FlowResult result = host::FlowStory(doc, story, composer, settings);
+    composer->Release();
+
+    host::TextChain* chain = doc.GetChain(story);
+    std::printf("%s: %d characters, %d paragraphs, %zu lines in %d requests%s\n", composerName.c_str(),
+                story.GetLength(), story.GetParagraphCount(), chain->lines.size(), result.requests,
+                result.overset ? " (overset)" : "");
+    int number = 0;
+    for (const host::WaxLineRef& line : chain->lines) {
+        double natural = 0.0;
+        std::string widths;
+        for (const host::WaxSegment& segment : line->segments) {
+            natural += segment.textWidth;
+            char buffer[32];
+            std::snprintf(buffer, sizeof buffer, "%s%.2f", widths.empty() ? "" : ",", segment.width);
+            widths += buffer;
+        }
+        std::printf("%4d  y %7.2f  left %7.2f  segments [%s]  natural %7.2f  class %u  parcel %u  |%s|\n",
+                    ++number, line->y, line->segments.empty() ? 0.0 : line->segments[0].left, widths.c_str(),
+                    natural, line->fitnessClass, line->parcelKey,
+                    Utf8(story.GetText(), line->textStart, static_cast<int32_t>(line->characters)).c_str());
+    }
+    // How ragged the text is: the squared shortfalls of every line but the last.
+    double rag = 0.0;
+    for (std::size_t i = 0; i + 1 < chain->lines.size(); ++i) {
+        for (const host::WaxSegment& segment : chain->lines[i]->segments) {
+            rag += (segment.width - segment.textWidth) * (segment.width - segment.textWidth);
+        }
+    }
+    std::printf("squared shortfall of all lines but the last: %.2f\n", rag);
+    if (!result.complete) {
+        std::printf("composed up to character %d of %d\n", result.composedTo, story.GetLength());
+        return 3;
+    }
+    return 0;
 }
 
 // The locale of a name or a number (decimal or 0x...); false for neither.
@@ -45,22 +181,95 @@ bool ParseLocale(const char* text, VXLocaleID* locale) {
     return true;
 }
 
+
+// "3.9" or "none"; false for neither.
+bool ParseVersion(const char* text, std::optional<DataVersion>* version) {
+    if (std::strcmp(text, "none") == 0) {
+        version->reset();
+        return true;
+    }
+    int major = 0, minor = 0;
+    char tail = 0;
+    if (std::sscanf(text, "%d.%d%c", &major, &minor, &tail) != 2) return false;
+    *version = DataVersion{major, minor};
+    return true;
+}
+
+std::string VersionText(const std::optional<DataVersion>& v) {
+    return v ? std::to_string(v->major) + "." + std::to_string(v->minor) : std::string("none");
+}
+
+VXUID TableStrandUID(host::Story& story) {
+    InterfacePtr<IVXUnknown> strand(story.QueryStrand(kTQTableStrandClass, IID_IBOSS));
+    return GetUIDRef(strand.get()).GetUID();
+}
+
+int Save(const std::string& path, const std::string& text, const std::optional<DataVersion>& version) {
+    host::Document document;
+    host::Story& story = document.NewStory();
+    std::u16string units;
+    for (char c : text) units.push_back(c == '|' ? u'\r' : static_cast<char16_t>(static_cast<unsigned char>(c)));
+    story.SetText(units, nullptr, nullptr);
+    host::SaveOptions options;
+    options.moduleVersion = version;
+    // Older versions kept no table strand.
+    options.omitTableStrands = !version || *version < host::kTQModuleDataVersion;
+    std::string error;
+    if (!host::SaveDocument(document, path, options, &error)) {
+        std::fprintf(stderr, "tqrun: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("saved %s: 1 story of %d paragraphs, module data %s%s\n", path.c_str(), story.GetParagraphCount(),
+                VersionText(version).c_str(), options.omitTableStrands ? ", no table strands" : "");
+    return 0;
+}
+
+int Open(const std::string& path) {
+    host::ConversionRecord before = host::LastConversion();
+    host::TakeCommandLog();
+    const int updates = host::DocumentUpdateCount();
+    std::string error;
+    auto document = host::OpenDocument(path, &error);
+    if (!document) {
+        std::fprintf(stderr, "tqrun: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("opened %s: %zu stories\n", path.c_str(), document->GetStories().size());
+    const host::ConversionRecord after = host::LastConversion();
+    const auto commands = host::TakeCommandLog();
+    const bool converted = after.progressSteps != before.progressSteps || after.converted != before.converted ||
+                           !commands.empty() || host::DocumentUpdateCount() != updates;
+    if (converted || !after.progressSteps.empty()) {
+        const std::optional<DataVersion> saved = after.hadVersion ? std::optional<DataVersion>(after.saved) : std::nullopt;
+        std::printf("converted from module data %s to %d.%d:\n", VersionText(saved).c_str(),
+                    host::kTQModuleDataVersion.major, host::kTQModuleDataVersion.minor);
+        for (int32_t steps : after.progressSteps) std::printf("  progress steps announced: %d\n", steps);
+        for (VXClassID c : after.converted) std::printf("  stories converted (class %u reported)\n", c);
+        for (const host::CommandRecord& c : commands)
+            if (c.command == kAddStrandCmdBoss && c.classData == kTQTableStrandClass)
+                std::printf("  table strand added to story %u\n", c.item.GetUID());
+        if (host::DocumentUpdateCount() != updates) std::printf("  root object updated\n");
+    }
+    for (const auto& story : document->GetStories()) {
+        std::printf("  story %u: %d paragraphs, %d characters, table strand %u\n", story->GetUID(),
+                    story->GetParagraphCount(), story->GetLength(), TableStrandUID(*story));
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string modulePath = TQ_MODULE_PATH;
+    std::string composerName, documentPath;
+    double width = 0.0;
     SamplePicture picture;
+    std::string savePath, openPath;
+    std::string text = "A first paragraph.|A second one.|";
+    std::optional<DataVersion> saveVersion = host::kTQModuleDataVersion;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--module") == 0 && i + 1 < argc) {
             modulePath = argv[++i];
-        } else if (std::strcmp(argv[i], "--png") == 0 && i + 1 < argc) {
-            picture.png = argv[++i];
-        } else if (std::strcmp(argv[i], "--pdf") == 0 && i + 1 < argc) {
-            picture.pdf = argv[++i];
-        } else if (std::strcmp(argv[i], "--sample") == 0 && i + 1 < argc) {
-            picture.sample = argv[++i];
-        } else if (std::strcmp(argv[i], "--composer") == 0 && i + 1 < argc) {
-            picture.composer = argv[++i];
         } else if (std::strcmp(argv[i], "--locale") == 0 && i + 1 < argc) {
             VXLocaleID locale = 0;
             if (!ParseLocale(argv[++i], &locale)) {
@@ -68,6 +277,29 @@ int main(int argc, char** argv) {
                 return 2;
             }
             WLocaleSetting::SetLocale(locale);
+        } else if (std::strcmp(argv[i], "--composer") == 0 && i + 1 < argc) {
+            composerName = argv[++i];
+        } else if (std::strcmp(argv[i], "--png") == 0 && i + 1 < argc) {
+            picture.png = argv[++i];
+        } else if (std::strcmp(argv[i], "--pdf") == 0 && i + 1 < argc) {
+            picture.pdf = argv[++i];
+        } else if (std::strcmp(argv[i], "--sample") == 0 && i + 1 < argc) {
+            picture.sample = argv[++i];
+        } else if (std::strcmp(argv[i], "--save") == 0 && i + 1 < argc) {
+            savePath = argv[++i];
+        } else if (std::strcmp(argv[i], "--open") == 0 && i + 1 < argc) {
+            openPath = argv[++i];
+        } else if (std::strcmp(argv[i], "--text") == 0 && i + 1 < argc) {
+            text = argv[++i];
+        } else if (std::strcmp(argv[i], "--older") == 0 && i + 1 < argc) {
+            if (!ParseVersion(argv[++i], &saveVersion)) {
+                std::fprintf(stderr, "%s: not a version '%s'\n", argv[0], argv[i]);
+                return 2;
+            }
+        } else if (std::strcmp(argv[i], "--width") == 0 && i + 1 < argc) {
+            width = std::strtod(argv[++i], nullptr);
+        } else if (argv[i][0] != '-' && documentPath.empty()) {
+            documentPath = argv[i];
         } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             PrintUsage(argv[0]);
             return 0;
@@ -85,6 +317,24 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: cannot load the module: %s\n", argv[0], error.c_str());
         return 1;
     }
+    if (!savePath.empty() || !openPath.empty()) {
+        int result = savePath.empty() ? 0 : Save(savePath, text, saveVersion);
+        if (result == 0 && !openPath.empty()) result = Open(openPath);
+        return result;
+    }
+    if (!documentPath.empty()) {
+        tqrun::DocumentSpec spec;
+        std::string problem;
+        if (!tqrun::ReadDocument(documentPath, &spec, &problem)) {
+            std::fprintf(stderr, "%s: %s\n", argv[0], problem.c_str());
+            return 2;
+        }
+        if (width > 0.0)
+            for (tqrun::FrameSpec& frame : spec.frames) frame.width = width;
+        if (composerName.empty()) composerName = spec.composer;
+        if (composerName.empty()) composerName = host::DefaultComposerName();
+        return ComposeDocument(spec, composerName);
+    }
     auto implementations = module->Implementations();
     std::printf("%s registered %zu implementations:\n", modulePath.c_str(), implementations.size());
     const host::ObjectModel& model = host::ObjectModel::Instance();
@@ -98,6 +348,7 @@ int main(int argc, char** argv) {
         std::printf("  %s%s\n", composer.name.c_str(), composer.isDefault ? "  (default)" : "");
     const std::string byDefault = host::DefaultComposerName();
     std::printf("default composer: %s\n", byDefault.empty() ? "none" : byDefault.c_str());
+    picture.composer = composerName;
     if (!picture.png.empty() || !picture.pdf.empty()) return WriteSamplePicture(picture);
     return 0;
 }

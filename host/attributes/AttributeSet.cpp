@@ -13,10 +13,6 @@
 namespace host::attributes {
 namespace {
 
-// The font a run is set in when its own family is not installed.
-constexpr const char* kFallbackFamily = "DejaVu Sans";
-constexpr const char* kFallbackStyle = "Book";
-
 double Finite(double v) { return std::isfinite(v) ? v : 0.0; }
 
 void Triple(double a, double b, double c, VXReal* x, VXReal* y, VXReal* z) {
@@ -137,7 +133,8 @@ std::shared_ptr<fonts::FontFace> AttributeSet::Face() const {
     auto& library = fonts::FontLibrary::Instance();
     fFace = library.Find(fValues.fontFamily, fValues.fontStyle);
     if (!fFace) fFace = library.Find(fValues.fontFamily, "Regular");
-    if (!fFace) fFace = library.Find(kFallbackFamily, kFallbackStyle);
+    // A family that is not installed is set in the face fontconfig falls back to for it.
+    if (!fFace) fFace = library.Match(fValues.fontFamily, fValues.fontStyle);
     fFaceFamily = fValues.fontFamily;
     fFaceStyle = fValues.fontStyle;
     return fFace;

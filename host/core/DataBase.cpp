@@ -39,6 +39,11 @@ public:
         if (!database || database->GetFootnoteOptionsUID() == kInvalidUID) return UIDRef();
         return UIDRef(database, database->GetFootnoteOptionsUID());
     }
+    // The root object keeps the family list itself.
+    UIDRef GetFontFamilyList() const override {
+        const Boss* boss = dynamic_cast<const Boss*>(GetBoss());
+        return boss ? UIDRef(boss->GetDataBase(), boss->GetUID()) : UIDRef();
+    }
 };
 
 std::atomic<DataBase::SharedObjectLookup>& SharedLookup() {
@@ -90,9 +95,15 @@ IVXUnknown* DataBase::Instantiate(VXUID uid, VXInterfaceID iid) {
     return result;
 }
 
-IVXUnknown* DataBase::NewObject(VXClassID classID, VXInterfaceID iid) {
+IVXUnknown* DataBase::NewObject(VXClassID classID, VXInterfaceID iid) { return NewObjectAt(kInvalidUID, classID, iid); }
+
+IVXUnknown* DataBase::NewObjectAt(VXUID wanted, VXClassID classID, VXInterfaceID iid) {
     ClassInfo info;
     if (!ObjectModel::Instance().FindClass(classID, &info)) return nullptr;
+    {
+        std::lock_guard lock(fLock);
+        if (wanted != kInvalidUID && (wanted >= kSharedUIDBase || fObjects.count(wanted))) return nullptr;
+    }
     // Every persistent object answers for its database and uid.
     bool persistent = std::any_of(info.interfaces.begin(), info.interfaces.end(),
                                   [](const InterfaceBinding& b) { return b.iid == IID_IPERSISTENT; });
@@ -100,7 +111,9 @@ IVXUnknown* DataBase::NewObject(VXClassID classID, VXInterfaceID iid) {
     Boss* boss = new Boss(std::move(info));
     {
         std::lock_guard lock(fLock);
-        VXUID uid = fNextUID++;
+        // A boss has its uid before any of its implementations is made.
+        const VXUID uid = wanted != kInvalidUID ? wanted : fNextUID++;
+        if (uid >= fNextUID) fNextUID = uid + 1;
         boss->SetPersistence(this, uid);
         fObjects.emplace(uid, boss);  // the database keeps the first reference
     }

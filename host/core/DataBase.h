@@ -19,6 +19,8 @@ public:
     VXUID GetRootUID() const override { return kRootUID; }
     IVXUnknown* Instantiate(VXUID uid, VXInterfaceID iid) override;
     IVXUnknown* NewObject(VXClassID classID, VXInterfaceID iid) override;
+    // A new object under a given uid (a document being read); null when the uid is taken.
+    IVXUnknown* NewObjectAt(VXUID uid, VXClassID classID, VXInterfaceID iid);
 
     // The document's preference `iid`, holding one reference; null when it has none.
     IVXUnknown* QueryPreferences(VXInterfaceID iid);

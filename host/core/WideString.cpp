@@ -1,5 +1,7 @@
 #include "WideString.h"
 
+#include <unicode/utf.h>
+
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -36,7 +38,7 @@ char32_t DecodeUTF8(const unsigned char*& p, const unsigned char* end) {
         }
         c = (c << 6) | (p[i] & 0x3F);
     }
-    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+    if (c < min || c > 0x10FFFF || U_IS_SURROGATE(c)) {
         ++p;
         return kReplacement;
     }
@@ -98,8 +100,8 @@ WideString& WideString::Append(char32_t c) {
         fUnits.push_back(static_cast<Unit>(c));
         if (!joins) ++fCount;
     } else {
-        fUnits.push_back(static_cast<Unit>(0xD800 + ((c - 0x10000) >> 10)));
-        fUnits.push_back(static_cast<Unit>(0xDC00 + (c & 0x3FF)));
+        fUnits.push_back(static_cast<Unit>(U16_LEAD(c)));
+        fUnits.push_back(static_cast<Unit>(U16_TRAIL(c)));
         ++fCount;
     }
     return *this;
@@ -117,7 +119,7 @@ std::string WideString::ToUTF8() const {
     out.reserve(fUnits.size());
     for (auto it = begin(); it != end(); ++it) {
         char32_t c = *it;
-        EncodeUTF8(c >= 0xD800 && c <= 0xDFFF ? kReplacement : c, out);
+        EncodeUTF8(U_IS_SURROGATE(c) ? kReplacement : c, out);
     }
     return out;
 }

@@ -237,6 +237,18 @@ char32_t FontFace::CharForGlyph(std::uint32_t glyph) const {
     return it == fReverseCmap.end() ? 0 : it->second;
 }
 
+std::uint32_t FontFace::GlyphForSymbolByte(std::uint8_t byte) const {
+    std::lock_guard lock(gLibraryMutex);
+    FT_CharMap previous = fFace->charmap;
+    std::uint32_t glyph = 0;
+    if (FT_Select_Charmap(fFace, FT_ENCODING_MS_SYMBOL) == 0) {
+        glyph = FT_Get_Char_Index(fFace, 0xF000u + byte);
+        if (!glyph) glyph = FT_Get_Char_Index(fFace, byte);
+    }
+    if (previous) FT_Set_Charmap(fFace, previous);
+    return glyph;
+}
+
 double FontFace::Advance(std::uint32_t glyph, bool vertical) const {
     if (glyph >= GlyphCount()) return 0.0;
     if (!vertical) return hb_font_get_glyph_h_advance(fHbFont, glyph) / double(fUnitsPerEm);
@@ -321,7 +333,12 @@ bool FontFace::Outline(std::uint32_t glyph, OutlineSink& sink) const {
     funcs.line_to = OnLineTo;
     funcs.conic_to = OnConicTo;
     funcs.cubic_to = OnCubicTo;
-    DecomposeState state{&sink, 1.0 / fUnitsPerEm};
+    // The decomposition puts the on-curve point implied between two off-curve points at their
+    // midpoint in whole units; in 64ths of a font unit that midpoint is exact.
+    constexpr FT_Fixed kFine = 64;
+    const FT_Matrix fine{kFine << 16, 0, 0, kFine << 16};
+    FT_Outline_Transform(&fFace->glyph->outline, &fine);
+    DecomposeState state{&sink, 1.0 / (static_cast<double>(kFine) * fUnitsPerEm)};
     sink.BeginOutline();
     FT_Outline_Decompose(&fFace->glyph->outline, &funcs, &state);
     if (state.open) sink.ClosePath();

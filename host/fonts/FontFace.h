@@ -94,6 +94,9 @@ public:
     std::uint32_t GlyphForChar(char32_t c) const;
     // A code point that maps to the glyph (the smallest one), 0 when none does.
     char32_t CharForGlyph(std::uint32_t glyph) const;
+    // The glyph of an 8-bit code through the face's symbol character map (codes at 0xF000 + b
+    // or at b); 0 when the face has no such map or lacks the code.
+    std::uint32_t GlyphForSymbolByte(std::uint8_t byte) const;
     // Advance of a glyph, em: horizontal, or vertical (from vmtx, else one em).
     double Advance(std::uint32_t glyph, bool vertical) const;
     // Ink box of a glyph, em; an empty box for a glyph without outline.

@@ -5,6 +5,7 @@
 #include "VXAssert.h"
 
 #include <hb-ot.h>
+#include <unicode/utf16.h>
 #include <hb.h>
 
 #include <algorithm>
@@ -46,15 +47,15 @@ std::size_t FontInstance::MapCharsToGlyphs(GlyphRecord* records, std::size_t cou
     std::size_t written = 0;
     std::size_t i = offset;
     while (written < count && i < textLength) {
-        char32_t c = text[i];
+        UChar32 c = text[i];
         std::size_t units = 1;
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < textLength && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+        if (U16_IS_LEAD(c) && i + 1 < textLength && U16_IS_TRAIL(text[i + 1])) {
+            c = U16_GET_SUPPLEMENTARY(c, text[i + 1]);
             units = 2;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
+        } else if (U16_IS_SURROGATE(c)) {
             c = 0;  // a lone surrogate is no character: it draws the missing glyph
         }
-        records[written++] = {c ? GlyphForChar(c) : 0u, 0.0f, 0.0f};
+        records[written++] = {c ? GlyphForChar(static_cast<char32_t>(c)) : 0u, 0.0f, 0.0f};
         i += units;
     }
     return written;

@@ -95,6 +95,30 @@ std::shared_ptr<FontFace> FontLibrary::Find(const std::string& family, const std
     return face;
 }
 
+std::shared_ptr<FontFace> FontLibrary::Match(const std::string& family, const std::string& style) {
+    FcConfig* config = Config();
+    if (!config) return nullptr;
+    FcPattern* pattern = FcPatternCreate();
+    if (!family.empty()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    // A regular style is left to the configuration's default weight and slant.
+    if (NormalStyle(style) != "regular")
+        FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>(style.c_str()));
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(config, pattern, &result);
+    std::string path;
+    int index = 0;
+    if (match) {
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) path = reinterpret_cast<const char*>(file);
+        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return path.empty() ? nullptr : Open(path, index);
+}
+
 std::vector<std::string> FontLibrary::StyleNames(const std::string& family) {
     std::vector<std::string> styles;
     FcConfig* config = Config();

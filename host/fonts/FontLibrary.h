@@ -22,6 +22,10 @@ public:
     // Null when fontconfig knows no face of that family: a host never silently substitutes
     // another family for a named one.
     std::shared_ptr<FontFace> Find(const std::string& family, const std::string& style);
+    // The face fontconfig's substitution and matching choose for the family and style
+    // (FcConfigSubstitute, FcDefaultSubstitute, FcFontMatch): for a family that is not installed,
+    // the one the configuration falls back to. Null only when fontconfig matches nothing.
+    std::shared_ptr<FontFace> Match(const std::string& family, const std::string& style);
     // The style names of the faces installed under a family name (each face's own first style
     // name, sorted, one per style as SameStyleName counts them); empty for an unknown family.
     std::vector<std::string> StyleNames(const std::string& family);

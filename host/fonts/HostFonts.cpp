@@ -2,6 +2,8 @@
 
 #include "core/DataBase.h"
 
+#include <unicode/utf16.h>
+
 #include <array>
 #include <cmath>
 #include <map>
@@ -20,28 +22,33 @@ std::uint32_t FaceTag(const std::uint32_t* memoryOrder) {
     return memoryOrder ? TagFromMemoryOrder(*memoryOrder) : 0;
 }
 
-// Passes an outline on to the host's callbacks, which take their values by reference.
+// Passes an outline on to the host's callbacks, which take their values by reference and y
+// downward: the instance gives the outline y-up (as the font draws it), so y is negated after the
+// instance matrix, and the outline is then moved to the origin.
 class CallbackSink final : public OutlineSink {
 public:
-    explicit CallbackSink(IOutlineCallbacks* out) : fOut(out) {}
+    CallbackSink(IOutlineCallbacks* out, double x, double y) : fOut(out), fX(x), fY(y) {}
     void BeginOutline() override { fOut->BeginOutline(); }
     void EndOutline() override { fOut->EndOutline(); }
     void MoveTo(double x, double y) override {
-        VXReal rx(x), ry(y);
+        VXReal rx(X(x)), ry(Y(y));
         fOut->MoveTo(rx, ry);
     }
     void LineTo(double x, double y) override {
-        VXReal rx(x), ry(y);
+        VXReal rx(X(x)), ry(Y(y));
         fOut->LineTo(rx, ry);
     }
     void CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) override {
-        VXReal a(x1), b(y1), c(x2), d(y2), e(x3), f(y3);
+        VXReal a(X(x1)), b(Y(y1)), c(X(x2)), d(Y(y2)), e(X(x3)), f(Y(y3));
         fOut->CurveTo(a, b, c, d, e, f);
     }
     void ClosePath() override { fOut->ClosePath(); }
 
 private:
+    double X(double x) const { return fX + x; }
+    double Y(double y) const { return fY - y; }
     IOutlineCallbacks* fOut;
+    double fX, fY;
 };
 
 }  // namespace
@@ -128,11 +135,11 @@ std::vector<std::uint64_t>* HostFont::GetCharacterSegmentation(const char16_t* t
                                                               std::int32_t offset) const {
     auto* out = new std::vector<std::uint64_t>();
     for (std::int32_t i = offset < 0 ? 0 : offset; text && i < length;) {
-        const bool pair = text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 &&
-                          text[i + 1] <= 0xDFFF;
-        const std::uint64_t units = pair ? 2 : 1;
-        out->push_back(static_cast<std::uint64_t>(static_cast<std::uint32_t>(i)) | (units << 32));
-        i += static_cast<std::int32_t>(units);
+        const std::int32_t at = i;
+        UChar32 c;
+        U16_NEXT(reinterpret_cast<const UChar*>(text), i, length, c);
+        const std::uint64_t units = static_cast<std::uint64_t>(i - at);
+        out->push_back(static_cast<std::uint64_t>(static_cast<std::uint32_t>(at)) | (units << 32));
     }
     return out;
 }
@@ -211,8 +218,8 @@ bool16 HostFontInstance::PositionGlyphs(VXGlyphRecord* records, std::int32_t* co
 void HostFontInstance::WalkOutline(IOutlineCallbacks* sink, std::uint32_t glyph, VXReal x, VXReal y,
                                    std::int32_t) const {
     if (!sink) return;
-    CallbackSink forward(sink);
-    fInstance.Outline(glyph, x.Value(), y.Value(), forward);
+    CallbackSink forward(sink, x.Value(), y.Value());
+    fInstance.Outline(glyph, 0.0, 0.0, forward);
 }
 
 bool16 HostFontInstance::PrefersDefaultLanguage() const { return 1; }

@@ -93,7 +93,21 @@ VXReal ComposeRequest::GetParcelMeasure(ParcelKey key) const {
     return parcel ? parcel->measure : 0.0;
 }
 
-bool16 ComposeRequest::GetParagraphFlag(ParcelKey) const { return 0; }
+bool16 ComposeRequest::GetParagraphFlag(ParcelKey) const { return fSettings.paragraphFlag ? 1 : 0; }
+
+bool16 ComposeRequest::RequiresSingleLineMode(int32_t start, int32_t end) const {
+    for (const auto& [from, to] : fSettings.singleLineRanges)
+        if (from < std::max(end, start + 1) && to > start) return 1;
+    return 0;
+}
+
+bool16 ComposeRequest::AdjustComposeStart() {
+    const int32_t to = fSettings.adjustedComposeStart;
+    if (to < fParagraph.start || to >= fParagraph.start + fParagraph.length) return 0;
+    fComposeStart = to;
+    fLineStart = to;
+    return 1;
+}
 
 void ComposeRequest::GetParcelId(ParcelKey key, VXUID* id) const {
     const Parcel* parcel = fDocument.FindParcel(key.Get());
@@ -105,9 +119,10 @@ VXRect ComposeRequest::GetParcelBounds(ParcelKey key) const {
     return parcel ? ToVXRect(parcel->bounds) : VXRect();
 }
 
-bool16 ComposeRequest::GetLineBands(VXReal width, VXReal, VXReal height, uint32_t, VXReal,
-                                    uint32_t, VXReal, VXReal, VXReal, uint32_t, bool16,
-                                    ParcelKey* key, VXReal* y, uint32_t* heightKind,
+bool16 ComposeRequest::GetLineBands(VXReal width, VXReal heightMetric, VXReal height,
+                                    uint32_t gridMode, VXReal gridOffset, uint32_t alignmentMode,
+                                    VXReal leading, VXReal characterAlignmentOffset, VXReal below,
+                                    uint32_t lineCounter, bool16 plainLine, ParcelKey* key, VXReal* y, uint32_t* heightKind,
                                     std::vector<VXRect>* bands, bool16* firstBaselineMark,
                                     bool16* pageSideDependent, VXReal* columnLeft,
                                     VXReal* columnRight) {
@@ -117,6 +132,15 @@ bool16 ComposeRequest::GetLineBands(VXReal width, VXReal, VXReal height, uint32_
     q.parcelKey = key ? key->Get() : 0;
     q.y = y ? ToDouble(*y) : 0.0;
     q.heightKind = heightKind ? *heightKind : 0;
+    q.heightMetric = ToDouble(heightMetric);
+    q.leading = ToDouble(leading);
+    q.below = ToDouble(below);
+    q.gridMode = gridMode;
+    q.gridOffset = ToDouble(gridOffset);
+    q.alignmentMode = alignmentMode;
+    q.charAlignOffset = ToDouble(characterAlignmentOffset);
+    q.lineCounter = lineCounter;
+    q.plainLine = plainLine != 0;
     BandAnswer a = fFitter.Ask(q);
     if (key) *key = ParcelKey(a.parcelKey);
     if (y) *y = a.y;

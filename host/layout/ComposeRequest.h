@@ -11,6 +11,7 @@
 #include "text/ComposeScanner.h"
 
 #include <atomic>
+#include <utility>
 #include <vector>
 
 namespace host {
@@ -21,6 +22,15 @@ struct ComposeSettings {
     bool updateNumbering = false;
     // The composer sets one line per request (the lines are marked so).
     bool singleLine = false;
+    // Text ranges [start, end) that the host wants broken line by line.
+    std::vector<std::pair<int32_t, int32_t>> singleLineRanges;
+    // Where the host moves a compose start inside a paragraph when asked to adjust it (-1: it
+    // leaves it where it is).
+    int32_t adjustedComposeStart = -1;
+    // The host lets a single-line recompose leave its lines as they are.
+    bool canSkipRecompose = false;
+    // The paragraph flag of every parcel.
+    bool paragraphFlag = false;
 };
 
 class ComposeRequest : public ::IComposeRequest {
@@ -79,9 +89,9 @@ public:
                         bool16* pageSideDependent, VXReal* columnLeft,
                         VXReal* columnRight) override;
 
-    bool16 RequiresSingleLineMode(int32_t, int32_t) const override { return 0; }
-    bool16 AdjustComposeStart() override { return 0; }
-    bool16 CanSkipRecompose() const override { return 0; }
+    bool16 RequiresSingleLineMode(int32_t start, int32_t end) const override;
+    bool16 AdjustComposeStart() override;
+    bool16 CanSkipRecompose() const override { return fSettings.canSkipRecompose ? 1 : 0; }
     bool16 QueryCancel() const override { return fCancel; }
 
     IPairKerningService* GetPairKerning(uint32_t kerningId) override;

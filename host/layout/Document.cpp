@@ -3,6 +3,7 @@
 #include "ICalculatedText.h"
 #include "InterfacePtr.h"
 #include "layout/DocumentClasses.h"
+#include "layout/Lifecycle.h"
 #include "text/ComposeScanner.h"
 
 #include <algorithm>
@@ -58,6 +59,8 @@ Document::Document(std::string name) : fName(std::move(name)) {
 }
 
 Document::~Document() {
+    // Responders hear of the closing while the database and its objects still live.
+    SignalDocumentClosed(UIDRef(&fDataBase, DataBase::kRootUID));
     std::lock_guard lock(gDocumentsLock);
     Documents().erase(&fDataBase);
 }
@@ -74,7 +77,19 @@ VXUID Document::NewUID(VXClassID classID) {
 }
 
 Story& Document::NewStory() {
-    fStories.push_back(std::make_unique<Story>(&fDataBase, NewUID(kStoryBoss)));
+    Story& story = AddStory(NewUID(kStoryBoss));
+    // The responders add their strands (the composition module its table strand).
+    SignalNewStory(UIDRef(&fDataBase, story.GetUID()));
+    return story;
+}
+
+Story* Document::LoadStory(VXUID uid) {
+    InterfacePtr<IVXUnknown> boss(fDataBase.NewObjectAt(uid, kStoryBoss, IID_IBOSS));
+    return boss ? &AddStory(uid) : nullptr;
+}
+
+Story& Document::AddStory(VXUID uid) {
+    fStories.push_back(std::make_unique<Story>(&fDataBase, uid));
     Story& story = *fStories.back();
     // Every story keeps its paragraphs in a strand of its own.
     auto* paragraphs = new ParagraphStrand(story);
@@ -188,6 +203,25 @@ uint32_t Document::AddCharacterStyle(CharacterStyle style) {
 
 const CharacterStyle* Document::FindCharacterStyle(uint32_t id) const {
     return id >= 1 && id <= fCharacterStyles.size() ? &fCharacterStyles[id - 1] : nullptr;
+}
+
+Document* DocumentOfObject(IVXUnknown* object, VXUID* uid) {
+    const UIDRef ref = GetUIDRef(object);
+    if (uid) *uid = ref.GetUID();
+    return Document::Of(ref.GetDataBase());
+}
+
+Story* StoryOfObject(IVXUnknown* object) {
+    VXUID uid = kInvalidUID;
+    Document* document = DocumentOfObject(object, &uid);
+    return document ? document->FindStory(uid) : nullptr;
+}
+
+TextChain* ChainOfObject(IVXUnknown* object) {
+    VXUID uid = kInvalidUID;
+    Document* document = DocumentOfObject(object, &uid);
+    Story* story = document ? document->FindStory(uid) : nullptr;
+    return story ? document->GetChain(*story) : nullptr;
 }
 
 }  // namespace host

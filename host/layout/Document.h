@@ -62,6 +62,15 @@ struct CalculatedObject {
     std::u16string second;
 };
 
+// A paragraph style: the style it is based on (an index into the document's paragraph styles,
+// -1 for none), whether it is the root style, and its own tab-stop attribute (class 6953; null
+// when the style sets no tab stops of its own).
+struct ParagraphStyle {
+    int32_t basedOn = -1;
+    bool root = false;
+    ObjectRef tabStops;
+};
+
 // An inline graphic anchored in a story.
 struct InlineGraphic {
     VXUID uid = kInvalidUID;
@@ -85,6 +94,9 @@ public:
     const std::string& GetName() const { return fName; }
 
     Story& NewStory();
+    // A story read from a file, under its saved uid: it is no new story, so no responder hears of
+    // it. Null when the uid is taken.
+    Story* LoadStory(VXUID uid);
     Page& NewPage(PageSide side, bool master = false);
     Frame& NewFrame(Page& page, const Rect& bounds, int columns = 1, double gutter = 12.0);
     // Threads the frame onto the end of the story's chain.
@@ -110,6 +122,11 @@ public:
     // The style of the id, or null.
     const CharacterStyle* FindCharacterStyle(uint32_t id) const;
     const std::vector<std::unique_ptr<Story>>& GetStories() const { return fStories; }
+    // Paragraph styles, by index.
+    int32_t AddParagraphStyle(ParagraphStyle style);
+    const std::vector<ParagraphStyle>& GetParagraphStyles() const { return fParagraphStyles; }
+    // Gives the paragraphs that [pos, pos + count) touches the style.
+    void SetParagraphStyle(Story& story, int32_t pos, int32_t count, int32_t style);
 
     FootnoteSettings footnotes;
     TextOptionSettings textOptions;
@@ -118,6 +135,8 @@ public:
 
 private:
     VXUID NewUID(VXClassID classID);
+    // The story of a boss already made under uid, with its paragraph strand and its chain.
+    Story& AddStory(VXUID uid);
 
     std::string fName;
     DataBase fDataBase;
@@ -128,9 +147,17 @@ private:
     std::vector<InlineGraphic> fInlineGraphics;
     std::vector<CalculatedObject> fCalculatedObjects;
     std::vector<CharacterStyle> fCharacterStyles;  // id k at k - 1
+    std::vector<ParagraphStyle> fParagraphStyles;
     VXUID fFootnoteOptions = kInvalidUID;
     DocumentTextOptions fTextOptionObjects{textOptions};
     uint32_t fNextParcelKey = 1;
 };
+
+// The document of a persistent object's database (null for another object), and in uid the
+// object's uid.
+Document* DocumentOfObject(IVXUnknown* object, VXUID* uid = nullptr);
+// The story whose boss the object is, and its chain; null for any other object.
+Story* StoryOfObject(IVXUnknown* object);
+TextChain* ChainOfObject(IVXUnknown* object);
 
 }  // namespace host

@@ -162,11 +162,18 @@ std::u16string RomanNumeral(int32_t n, bool upper) {
     return out;
 }
 
-// The texts of a frame's page: its number in the kind asked for (Arabic digits, or Roman numerals
-// for kinds 1 and 2), or its section marker.
-class PageNumberUtils final : public CVXUnknown<IPageNumberUtils> {
+// The page utilities: the texts of a frame's page (its number in the kind asked for, Arabic
+// digits or Roman numerals for kinds 1 and 2, or its section marker) and a story's owned items.
+class PageUtils final : public CVXUnknown<IPageUtils> {
 public:
     using CVXUnknown::CVXUnknown;
+    void GetOwnedItems(ITextModel* model, int32_t position, int32_t count, std::vector<OwnedItemInfo>& out) override {
+        out.clear();
+        Story* story = StoryOfObject(model);
+        if (!story) return;
+        for (const OwnedItemInfo& item : story->GetOwnedItems())
+            if (item.fPosition >= position && item.fPosition < position + count) out.push_back(item);
+    }
     bool16 GetPageText(IDataBase* database, VXUID frame, int32_t kind, bool16 second, WideString* out) override {
         Document* document = Document::Of(database);
         const Frame* f = document ? document->FindFrame(frame) : nullptr;
@@ -229,9 +236,9 @@ HostImplementation<BulletNumberUtils> kBulletNumberUtilsImpl{kHostBulletNumberUt
 
 HostImplementation<CalculatedTextObject> kCalculatedTextObjectImpl{kHostCalculatedTextObjectImpl,
                                                                    "HostCalculatedTextObject"};
-HostImplementation<PageNumberUtils> kPageNumberUtilsImpl{kHostPageNumberUtilsImpl, "HostPageNumberUtils"};
+HostImplementation<PageUtils> kPageUtilsImpl{kHostPageUtilsImpl, "HostPageUtils"};
 HostImplementation<TextDisplayUtils> kTextDisplayUtilsImpl{kHostTextDisplayUtilsImpl, "HostTextDisplayUtils"};
-InterfaceAddition kPageNumbers{kUtilsBoss, IID_IPAGENUMBERUTILS, kHostPageNumberUtilsImpl};
+InterfaceAddition kPageUtils{kUtilsBoss, IID_IPAGEUTILS, kHostPageUtilsImpl};
 InterfaceAddition kTextDisplay{kUtilsBoss, IID_ITEXTDISPLAYUTILS, kHostTextDisplayUtilsImpl};
 ClassDefinition kFootnoteClass{kFootnoteBoss, "kFootnoteBoss",
                                {{IID_ICALCULATEDTEXTOBJECT, kHostCalculatedTextObjectImpl}}};
@@ -243,6 +250,9 @@ InterfaceAddition kPageOwner{kUtilsBoss, IID_IPAGEOWNERUTILS, kHostPageOwnerUtil
 InterfaceAddition kBulletNumbers{kUtilsBoss, IID_IBULLETNUMBERUTILS, kHostBulletNumberUtilsImpl};
 
 ClassDefinition kStoryClass{kStoryBoss, "kStoryBoss", {}};
+// The module's table strand: a persistent object of its own in the story's document, so that it has
+// a uid; the module binds its implementations to the class.
+ClassDefinition kTableStrandClass{kTQTableStrandClass, "kTQTableStrandBoss", {}};
 ClassDefinition kPageClass{kPageBoss, "kPageBoss", {{IID_IHIERARCHY, kHostPageHierarchyImpl}}};
 ClassDefinition kMasterPageClass{kMasterPageBoss, "kMasterPageBoss",
                                  {{IID_IHIERARCHY, kHostPageHierarchyImpl},

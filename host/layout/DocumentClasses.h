@@ -26,7 +26,7 @@ inline constexpr VXImplementationID kHostPageOwnerUtilsImpl = 0x7D0109;
 inline constexpr VXImplementationID kHostBulletNumberUtilsImpl = 0x7D010A;
 inline constexpr VXImplementationID kHostStyleManagerImpl = 0x7D010B;
 inline constexpr VXImplementationID kHostCalculatedTextObjectImpl = 0x7D010C;
-inline constexpr VXImplementationID kHostPageNumberUtilsImpl = 0x7D010D;
+inline constexpr VXImplementationID kHostPageUtilsImpl = 0x7D010D;
 inline constexpr VXImplementationID kHostTextDisplayUtilsImpl = 0x7D010E;
 
 // How often the host's bullets-and-numbering utilities were asked to renumber a list, and to

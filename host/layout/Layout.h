@@ -62,6 +62,9 @@ enum class HeightKind : uint32_t {
     kEmBox = 3,
     kXHeight = 4,
     kBandHeight = 5,
+    // A fixed first baseline: the line's height is the frame's own offset, which the caller
+    // passes as the height (the engine names this kind 10).
+    kFixed = 9,
 };
 
 class Frame {

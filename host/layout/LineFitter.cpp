@@ -25,23 +25,30 @@ BandAnswer LineFitter::Ask(const BandQuestion& q) {
     a.parcelKey = q.parcelKey;
     a.y = q.y;
     a.heightKind = q.heightKind;
-    const double height = std::isfinite(q.height) && q.height > 0.0 ? q.height : 0.0;
-    const double width = std::isfinite(q.width) ? q.width : 0.0;
-    double y = std::isfinite(q.y) ? q.y : 0.0;
+    auto finite = [](double v, double otherwise) { return std::isfinite(v) ? v : otherwise; };
+    double height = finite(q.height, 0.0);
+    if (q.heightKind == static_cast<uint32_t>(HeightKind::kLeading) && finite(q.leading, 0.0) > 0.0) {
+        height = q.leading;
+    }
+    height = std::max(height, 0.0);
+    const double width = finite(q.width, 0.0);
+    const double below = std::max(finite(q.below, 0.0), 0.0);
+    const double shift = q.alignmentMode != 0 ? finite(q.charAlignOffset, 0.0) : 0.0;
+    const double y = finite(q.y, 0.0);
 
     const Parcel* parcel = ResolveParcel(q.parcelKey);
     if (!parcel) {
         // No frame at all: one band wide enough for the line, in no parcel.
         a.fits = true;
         a.parcelKey = 0;
-        a.bands.push_back(Rect{y - height, 0.0, y, std::max(width, 0.0)});
+        a.y = y + height;
+        a.bands.push_back(Rect{y, 0.0, y + height, std::max(width, 0.0)});
         a.columnRight = std::max(width, 0.0);
         return a;
     }
     // The retry of a line sent to a parcel's top (whatever y it is asked with).
     const bool pending = fPendingKey != 0 && parcel->key == fPendingKey;
-    const bool first = pending || parcel->key != q.parcelKey ||
-                       y - height <= parcel->bounds.top + kTolerance;
+    const bool first = pending || parcel->key != q.parcelKey || y <= parcel->bounds.top + kTolerance;
     const auto wantedKind = static_cast<uint32_t>(
         first && parcel->frame ? parcel->frame->firstBaseline : HeightKind::kLeading);
     a.parcelKey = parcel->key;
@@ -52,8 +59,16 @@ BandAnswer LineFitter::Ask(const BandQuestion& q) {
     }
     fPendingKey = 0;
 
-    double top = first ? parcel->bounds.top : y - height;
-    double baseline = first ? parcel->bounds.top + height : y;
+    double top = first ? parcel->bounds.top : y;
+    double baseline = top + height;
+    if (q.gridMode != 0 && !q.plainLine && parcel->measure > 0.0) {
+        // On the baseline grid: down to the next grid line.
+        const double origin = parcel->bounds.top + finite(q.gridOffset, 0.0);
+        const double steps = std::ceil((baseline - origin) / parcel->measure - 1e-9);
+        const double snapped = origin + std::max(steps, 0.0) * parcel->measure;
+        top += snapped - baseline;
+        baseline = snapped;
+    }
     for (int move = 0; move < kMaxMoves; ++move) {
         const bool last = fChain.NextParcel(parcel->key) == nullptr;
         if (baseline > parcel->bounds.bottom + kTolerance && !last) {
@@ -66,15 +81,28 @@ BandAnswer LineFitter::Ask(const BandQuestion& q) {
             fPendingKey = next->key;
             return a;
         }
-        a.bands = FreeBands(*parcel, top, baseline, width);
+        // The box that must clear the wraps: the line's height, what lies below its baseline,
+        // and its character-alignment shift.
+        const double boxTop = std::min(top, baseline - finite(q.heightMetric, height)) + shift;
+        const double boxBottom = baseline + below + shift;
+        // A line wider than the whole column gets the column's bands as they are: moving it
+        // down would never make room.
+        a.bands = FreeBands(*parcel, boxTop, boxBottom, std::min(width, parcel->bounds.Width()));
+        for (Rect& band : a.bands) {
+            band.top = top;
+            band.bottom = baseline;
+        }
         if (!a.bands.empty()) break;
         // Blocked by a wrap: stand just below it.
-        const double clear = BelowWraps(*parcel, top, baseline);
-        const double step = clear > top + kTolerance ? clear - top : std::max(height, 1.0);
+        const double clear = BelowWraps(*parcel, boxTop, boxBottom);
+        const double step = clear > boxTop + kTolerance ? clear - boxTop : std::max(height, 1.0);
         top += step;
         baseline += step;
     }
-    if (baseline > parcel->bounds.bottom + kTolerance) fOverset = true;
+    if (baseline > parcel->bounds.bottom + kTolerance && !fOverset) {
+        fOverset = true;
+        fOversetCounter = q.lineCounter;
+    }
     a.fits = true;
     a.y = baseline;
     a.firstBaselineMark = first;

@@ -1,5 +1,7 @@
 #include "plugins/Module.h"
 
+#include "layout/Lifecycle.h"
+
 #include "VXObjectModel.h"
 
 #include <dlfcn.h>
@@ -36,13 +38,16 @@ std::unique_ptr<Module> Module::Load(const std::string& path, std::string* error
     ISession* session = GetExecutionContextSession();
     plugIn->Load(session);
     plugIn->LoadFactories(id, session);
-    return std::unique_ptr<Module>(new Module(handle, plugIn, id, path));
+    auto module = std::unique_ptr<Module>(new Module(handle, plugIn, id, path));
+    StartServices();
+    return module;
 }
 
 Module::Module(void* handle, IPlugIn* plugIn, VXPluginID id, std::string path)
     : fHandle(handle), fPlugIn(plugIn), fPluginID(id), fPath(std::move(path)) {}
 
 Module::~Module() {
+    ShutdownServices();
     fPlugIn->Shutdown();
     int live = ObjectModel::Instance().UnregisterPlugIn(fPluginID);
     // Objects still alive need the library's code to end; keep it mapped for them.

@@ -5,6 +5,8 @@
 #include "attributes/AttributeSet.h"
 #include "VXInterfaceIDs.h"
 
+#include <unicode/utf16.h>
+
 #include <algorithm>
 
 namespace host {
@@ -70,7 +72,7 @@ TextChunk ComposeScanner::GetTextChunk(int32_t pos, bool wantStyle, int32_t* cou
     chunk.begin = text.data() + pos;
     chunk.end = text.data() + end;
     chunk.fixedWidth = std::none_of(chunk.begin, chunk.end,
-                                    [](char16_t u) { return u >= 0xD800 && u <= 0xDFFF; });
+                                    [](char16_t u) { return U16_IS_SURROGATE(u); });
     if (count) {
         TextIterator counter(chunk);
         *count = counter.CountLeft();

@@ -4,7 +4,8 @@
 // The scanner answers the attribute object in force at a position as the position's drawing
 // style (the character run's, or the paragraph's where the character run has none), hands out
 // text chunks (the rest of a character run), and the attribute runs of one class. Its boss also
-// answers the story's text model.
+// answers the story's text model, and answers for the story's database and uid (IPersistent), as a
+// scanner of a persistent story does.
 
 #include "IComposeScanner.h"
 #include "attributes/HostObject.h"
@@ -33,7 +34,7 @@ private:
     std::map<int32_t, std::vector<LineStyleRunData>> fApplied;
 };
 
-class ComposeScanner final : public HostObject<::IComposeScanner, ITextModel> {
+class ComposeScanner final : public HostObject<::IComposeScanner, ITextModel, IPersistent> {
 public:
     // A new scanner holds one reference, its creator's.
     explicit ComposeScanner(Story& story);
@@ -58,6 +59,11 @@ public:
         if (out) *out = fStory.GetUID();
         return out;
     }
+    void InsertOwnedItem(const OwnedItemInfo& item) override { fStory.AddOwnedItem(item); }
+
+    // The story's reference.
+    IDataBase* GetDataBase() const override { return fStory.GetDataBase(); }
+    VXUID GetUID() const override { return fStory.GetUID(); }
 
     Story& GetStory() const { return fStory; }
     int ParagraphsBegun() const { return fParagraphsBegun; }
@@ -66,6 +72,10 @@ public:
 
 private:
     ~ComposeScanner() override = default;
+    IVXUnknown* Find(VXInterfaceID iid) override {
+        if (iid == IID_IPERSISTENT) return static_cast<IPersistent*>(this);
+        return HostObject::Find(iid);
+    }
 
     // The drawing style of a run: one attribute object over its paragraph's and its own
     // attributes, made once per pair (styles are compared by identity).

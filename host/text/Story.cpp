@@ -1,11 +1,26 @@
 #include "text/Story.h"
 
+#include "IStrand.h"
+#include "InterfacePtr.h"
+#include "text/Strands.h"
+
 #include <algorithm>
 
 namespace host {
 
 Story::Story(IDataBase* database, VXUID uid) : fDataBase(database), fUID(uid) {
     SetText(u"", nullptr, nullptr);
+}
+
+template <class I, class Tell>
+void Story::TellStrands(Tell tell) const {
+    // A copy: a strand may be told while another is added.
+    const auto strands = fStrands;
+    for (const auto& [id, ref] : strands) {
+        if (!ref.get()) continue;
+        InterfacePtr<I> strand(ref.get(), I::kDefaultIID);
+        if (strand) tell(strand.get());
+    }
 }
 
 void Story::SetText(std::u16string text, IVXUnknown* paragraphAttributes,
@@ -16,6 +31,7 @@ void Story::SetText(std::u16string text, IVXUnknown* paragraphAttributes,
     fParagraphRuns.assign(1, AttributeRun{GetLength(), ObjectRef(paragraphAttributes)});
     fOwnedItems.clear();
     fClassRuns.clear();
+    TellStrands<IStrand>([](IStrand* strand) { strand->StoryReplaced(); });
 }
 
 RunSpan Story::FindRun(const std::vector<AttributeRun>& runs, int32_t pos) {
@@ -64,13 +80,17 @@ void Story::ApplyRun(std::vector<AttributeRun>& runs, int32_t pos, int32_t count
 void Story::SetCharacterAttributes(int32_t pos, int32_t count, IVXUnknown* attributes) {
     pos = std::clamp(pos, 0, GetLength());
     count = std::clamp(count, 0, GetLength() - pos);
-    if (count > 0) ApplyRun(fCharacterRuns, pos, count, attributes);
+    if (count <= 0) return;
+    ApplyRun(fCharacterRuns, pos, count, attributes);
+    TellStrands<IAttributeStrand>([&](IAttributeStrand* strand) { strand->ApplyAttributes(pos, count); });
 }
 
 void Story::SetParagraphAttributes(int32_t pos, int32_t count, IVXUnknown* attributes) {
     ParagraphSpan first = GetParagraph(pos);
     ParagraphSpan last = GetParagraph(pos + std::max(count, 1) - 1);
-    ApplyRun(fParagraphRuns, first.start, last.start + last.length - first.start, attributes);
+    const int32_t length = last.start + last.length - first.start;
+    ApplyRun(fParagraphRuns, first.start, length, attributes);
+    TellStrands<IStrand>([&](IStrand* strand) { strand->AttributesChanged(first.start, length); });
 }
 
 ParagraphSpan Story::GetParagraph(int32_t pos) const {
@@ -87,7 +107,51 @@ int32_t Story::GetParagraphCount() const {
 }
 
 void Story::Insert(int32_t pos, const std::u16string& text) {
-    if (text.empty()) return;
+    const std::pair<int32_t, int32_t> inserted = InsertText(pos, text);
+    const int32_t at = inserted.first, n = inserted.second;
+    if (n > 0) TellStrands<IStrand>([&](IStrand* strand) { strand->Insert(at, n); });
+}
+
+void Story::Delete(int32_t pos, int32_t count) {
+    const std::pair<int32_t, int32_t> deleted = DeleteText(pos, count);
+    const int32_t at = deleted.first, n = deleted.second;
+    if (n > 0) TellStrands<IStrand>([&](IStrand* strand) { strand->Delete(at, n); });
+}
+
+Clipping Story::Cut(int32_t pos, int32_t count) {
+    Clipping clipping;
+    const int32_t at = std::clamp(pos, 0, GetLength() - 1);
+    const int32_t n = std::clamp(count, 0, GetLength() - 1 - at);
+    if (n == 0) return clipping;
+    clipping.text = fText.substr(static_cast<size_t>(at), static_cast<size_t>(n));
+    DeleteText(at, n);
+    const auto strands = fStrands;
+    for (const auto& [id, ref] : strands) {
+        InterfacePtr<IStrand> strand(ref.get(), IID_ISTRAND);
+        if (!strand) continue;
+        InterfacePtr<IStrandPastePiece> piece(strand->Cut(at, n));
+        if (piece) clipping.pieces.emplace_back(id, ObjectRef(piece.get()));
+    }
+    return clipping;
+}
+
+void Story::Paste(int32_t pos, const Clipping& clipping) {
+    const auto [at, n] = InsertText(pos, clipping.text);
+    if (n == 0) return;
+    const auto strands = fStrands;
+    for (const auto& [id, ref] : strands) {
+        InterfacePtr<IStrand> strand(ref.get(), IID_ISTRAND);
+        if (!strand) continue;
+        TextRecord record;
+        record.length = n;
+        for (const auto& [pieceClass, piece] : clipping.pieces)
+            if (pieceClass == id) record.pieces.push_back(static_cast<IStrandPastePiece*>(piece.get()));
+        strand->InsertRecord(at, record);
+    }
+}
+
+std::pair<int32_t, int32_t> Story::InsertText(int32_t pos, const std::u16string& text) {
+    if (text.empty()) return {pos, 0};
     pos = std::clamp(pos, 0, GetLength() - 1);
     const auto n = static_cast<int32_t>(text.size());
     fText.insert(static_cast<size_t>(pos), text);
@@ -107,12 +171,13 @@ void Story::Insert(int32_t pos, const std::u16string& text) {
     RealignParagraphRuns();
     for (OwnedItem& item : fOwnedItems)
         if (item.fPosition >= pos) item.fPosition += n;
+    return {pos, n};
 }
 
-void Story::Delete(int32_t pos, int32_t count) {
+std::pair<int32_t, int32_t> Story::DeleteText(int32_t pos, int32_t count) {
     pos = std::clamp(pos, 0, GetLength() - 1);
     count = std::clamp(count, 0, GetLength() - 1 - pos);  // the final end mark stays
-    if (count == 0) return;
+    if (count == 0) return {pos, 0};
     fText.erase(static_cast<size_t>(pos), static_cast<size_t>(count));
     std::vector<std::vector<AttributeRun>*> all{&fCharacterRuns, &fParagraphRuns};
     for (auto& entry : fClassRuns) all.push_back(&entry.second);
@@ -132,6 +197,7 @@ void Story::Delete(int32_t pos, int32_t count) {
     });
     for (OwnedItem& item : fOwnedItems)
         if (item.fPosition >= pos + count) item.fPosition -= count;
+    return {pos, count};
 }
 
 void Story::RealignParagraphRuns() {
@@ -168,7 +234,9 @@ void Story::SetClassAttribute(VXClassID attributeClass, int32_t pos, int32_t cou
     }
     pos = std::clamp(pos, 0, GetLength());
     count = std::clamp(count, 0, GetLength() - pos);
-    if (count > 0) ApplyRun(*runs, pos, count, attribute);
+    if (count <= 0) return;
+    ApplyRun(*runs, pos, count, attribute);
+    TellStrands<IAttributeStrand>([&](IAttributeStrand* strand) { strand->ApplyAttributesOver(&pos, &count); });
 }
 
 RunSpan Story::GetClassRun(VXClassID attributeClass, int32_t pos) const {

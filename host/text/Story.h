@@ -55,6 +55,8 @@ struct RunSpan {
 
 using OwnedItem = OwnedItemInfo;
 
+struct Clipping;
+
 struct ParagraphSpan {
     int32_t start = 0;
     int32_t length = 0;  // including the end mark
@@ -79,6 +81,11 @@ public:
     void Insert(int32_t pos, const std::u16string& text);
     // Deletes count characters at pos (the final end mark is kept).
     void Delete(int32_t pos, int32_t count);
+    // Deletes count characters at pos as Delete does, and answers them with the paste pieces
+    // that the strands hand out for them.
+    Clipping Cut(int32_t pos, int32_t count);
+    // Inserts the clipping's text before pos; each strand gets its own pieces back.
+    void Paste(int32_t pos, const Clipping& clipping);
 
     // The paragraph holding pos (pos clamped into the text).
     ParagraphSpan GetParagraph(int32_t pos) const;
@@ -111,6 +118,14 @@ public:
     const std::vector<std::pair<VXClassID, ObjectRef>>& GetStrands() const { return fStrands; }
 
 private:
+    // Inserts without telling the strands; answers the position used and the count inserted.
+    std::pair<int32_t, int32_t> InsertText(int32_t pos, const std::u16string& text);
+    std::pair<int32_t, int32_t> DeleteText(int32_t pos, int32_t count);
+    // Calls `tell` with interface I of every strand that has it. Strands hear of every change of
+    // the text, after it was made.
+    template <class I, class Tell>
+    void TellStrands(Tell tell) const;
+
     static RunSpan FindRun(const std::vector<AttributeRun>& runs, int32_t pos);
     static void ApplyRun(std::vector<AttributeRun>& runs, int32_t pos, int32_t count,
                          IVXUnknown* attributes);

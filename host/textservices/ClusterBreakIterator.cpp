@@ -1,11 +1,12 @@
-// The cluster iterator of the host text services: the grapheme cluster rules of Unicode
-// Standard Annex 29 over the break property of ICU's character database, with the client's
-// classes (hard breaks, joiners, the text start) taking precedence.
+// The cluster iterator of the host text services: ICU's character break iterator finds the
+// extended grapheme clusters, and the client's classes (hard breaks, joiners, the text start)
+// and the mode's missing bits are applied on top of its boundaries.
 #include "NQClusterBreakIterator.h"
 
-#include "textservices/Utf16.h"
-
+#include <unicode/brkiter.h>
 #include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf16.h>
 
 namespace {
 
@@ -32,9 +33,22 @@ uint16_t PropertyFromICU(uint32_t codePoint) {
                                                                : kNQGCB_Other;
 }
 
-bool IsControl(uint16_t p) { return p == kNQGCB_Control || p == kNQGCB_CR || p == kNQGCB_LF; }
+bool IsHangulPair(uint16_t a, uint16_t b) {
+    if (a == kNQGCB_L) return b == kNQGCB_L || b == kNQGCB_V || b == kNQGCB_LV || b == kNQGCB_LVT;
+    if (a == kNQGCB_LV || a == kNQGCB_V) return b == kNQGCB_V || b == kNQGCB_T;
+    if (a == kNQGCB_LVT || a == kNQGCB_T) return b == kNQGCB_T;
+    return false;
+}
+
+bool EndsWindow(const NQClusterChar& c) {
+    return c.clusterClass == kNQCluster_TextStart || c.clusterClass == kNQCluster_HardBreak;
+}
 
 }  // namespace
+
+struct UCDBClusterBreakIterator::Rules {
+    std::unique_ptr<icu::BreakIterator> characters;
+};
 
 UCDBClusterBreakIterator::UCDBClusterBreakIterator(int32_t mode) : fMode(mode) {}
 UCDBClusterBreakIterator::~UCDBClusterBreakIterator() = default;
@@ -67,72 +81,100 @@ NQClusterChar UCDBClusterBreakIterator::GetChar(int32_t index) {
 }
 
 bool UCDBClusterBreakIterator::IsBreakBetween(const NQClusterChar& before, const NQClusterChar& after,
-                                              int32_t riCount, bool pictographicBefore) {
+                                              bool charactersBreak) {
+    if (before.clusterClass == kNQCluster_TextStart || after.clusterClass == kNQCluster_TextStart) return true;
+    if (before.clusterClass == kNQCluster_HardBreak || after.clusterClass == kNQCluster_HardBreak) return true;
+    if (after.clusterClass == kNQCluster_Joiner) return false;  // the client's joiners always join
+    if (charactersBreak) return true;
+    // What the character data joins, a mode without the bit that joins it splits again.
     const uint16_t a = before.breakProperty;
     const uint16_t b = after.breakProperty;
-    if (a == kNQGCB_TextStart || b == kNQGCB_TextStart) return true;  // text edges
-    if (before.clusterClass == kNQCluster_HardBreak || after.clusterClass == kNQCluster_HardBreak)
+    if (!(fMode & kNQClusterMode_Marks) && (b == kNQGCB_Extend || b == kNQGCB_ZWJ)) return true;
+    if (!(fMode & kNQClusterMode_Extended) && (b == kNQGCB_SpacingMark || a == kNQGCB_Prepend)) return true;
+    if (!(fMode & kNQClusterMode_Sequences) &&
+        (IsHangulPair(a, b) || (a == kNQGCB_ZWJ && b == kNQGCB_ExtendedPictographic) ||
+         (a == kNQGCB_RegionalIndicator && b == kNQGCB_RegionalIndicator)))
         return true;
-    if (after.clusterClass == kNQCluster_Joiner) return false;  // the client's joiners always join
-    if (a == kNQGCB_CR && b == kNQGCB_LF) return false;
-    if (IsControl(a) || IsControl(b)) return true;
-    if (fMode & kNQClusterMode_Sequences) {
-        if (a == kNQGCB_L && (b == kNQGCB_L || b == kNQGCB_V || b == kNQGCB_LV || b == kNQGCB_LVT))
-            return false;
-        if ((a == kNQGCB_LV || a == kNQGCB_V) && (b == kNQGCB_V || b == kNQGCB_T)) return false;
-        if ((a == kNQGCB_LVT || a == kNQGCB_T) && b == kNQGCB_T) return false;
-    }
-    if ((fMode & kNQClusterMode_Marks) && (b == kNQGCB_Extend || b == kNQGCB_ZWJ)) return false;
-    if (fMode & kNQClusterMode_Extended) {
-        if (b == kNQGCB_SpacingMark) return false;
-        if (a == kNQGCB_Prepend) return false;
-    }
-    if (fMode & kNQClusterMode_Sequences) {
-        if (a == kNQGCB_ZWJ && b == kNQGCB_ExtendedPictographic && pictographicBefore) return false;
-        if (a == kNQGCB_RegionalIndicator && b == kNQGCB_RegionalIndicator && (riCount % 2) == 1)
-            return false;
-    }
-    return true;
-}
-
-bool UCDBClusterBreakIterator::BreakBefore(int32_t index, const NQClusterChar& current) {
-    NQClusterChar before = GetChar(index - 1);
-    int32_t riCount = 0;
-    bool pictographic = false;
-    if (before.breakProperty == kNQGCB_RegionalIndicator) {
-        riCount = 1;
-        for (int32_t i = index - 2; i >= 0 && riCount < kMaxClusterLength; --i, ++riCount)
-            if (GetChar(i).breakProperty != kNQGCB_RegionalIndicator) break;
-    } else if (before.breakProperty == kNQGCB_ZWJ) {
-        for (int32_t i = index - 2; i >= 0 && index - i < kMaxClusterLength; --i) {
-            uint16_t p = GetChar(i).breakProperty;
-            if (p == kNQGCB_Extend) continue;
-            pictographic = (p == kNQGCB_ExtendedPictographic);
-            break;
-        }
-    }
-    return IsBreakBetween(before, current, riCount, pictographic);
+    return false;
 }
 
 bool UCDBClusterBreakIterator::GetCluster(int32_t index, int32_t* first, int32_t* end) {
     if (index < 0 || !first || !end) return false;
-    NQClusterChar current = GetChar(index);
+    const NQClusterChar current = GetChar(index);
     if (current.clusterClass == kNQCluster_TextStart) return false;
+    if (current.clusterClass == kNQCluster_HardBreak) {
+        *first = index;
+        *end = index + 1;
+        return true;
+    }
 
-    int32_t start = index;
-    while (start > 0 && index - start < kMaxClusterLength && !BreakBefore(start, current)) {
-        --start;
-        current = GetChar(start);
+    if (!fRules) {
+        fRules = std::make_unique<Rules>();
+        UErrorCode status = U_ZERO_ERROR;
+        fRules->characters.reset(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        if (U_FAILURE(status)) fRules->characters.reset();
     }
-    int32_t stop = index + 1;
-    while (stop - start < kMaxClusterLength) {
-        NQClusterChar next = GetChar(stop);
-        if (next.clusterClass == kNQCluster_TextStart || BreakBefore(stop, next)) break;
-        ++stop;
+    icu::BreakIterator* characters = fRules->characters.get();
+
+    // The characters around index up to a hard break or an edge of the text: a few on either side
+    // first, more while the cluster reaches an end of the window that is not an end of the text,
+    // at most kMaxClusterLength on either side.
+    for (int32_t reach = 8;; reach *= 2) {
+        reach = reach < kMaxClusterLength ? reach : kMaxClusterLength;
+        std::vector<NQClusterChar> before;
+        bool openBefore = false;
+        for (int32_t i = index - 1; i >= 0; --i) {
+            // The window starts at a character of property Other, so that the rules see the
+            // whole of a sequence (flag pairs count from their first indicator).
+            const uint16_t earliest = before.empty() ? current.breakProperty : before.back().breakProperty;
+            if (index - i > reach && (earliest == kNQGCB_Other || index - i > kMaxClusterLength)) {
+                openBefore = true;
+                break;
+            }
+            NQClusterChar c = GetChar(i);
+            if (EndsWindow(c)) break;
+            before.push_back(c);
+        }
+        const int32_t low = index - static_cast<int32_t>(before.size());
+        std::vector<NQClusterChar> window(before.rbegin(), before.rend());
+        window.push_back(current);
+        bool openAfter = false;
+        for (int32_t i = index + 1;; ++i) {
+            if (i - index > reach) {
+                openAfter = true;
+                break;
+            }
+            NQClusterChar c = GetChar(i);
+            if (EndsWindow(c)) break;
+            window.push_back(c);
+        }
+
+        // The rules' boundaries over the window's text; offsets[k] is the UTF-16 offset of
+        // character k.
+        icu::UnicodeString text;
+        std::vector<int32_t> offsets;
+        offsets.reserve(window.size());
+        for (const NQClusterChar& c : window) {
+            offsets.push_back(text.length());
+            text.append(c.codePoint <= 0x10FFFF ? static_cast<UChar32>(c.codePoint) : 0xFFFD);
+        }
+        if (characters) characters->setText(text);
+        const auto breakBefore = [&](int32_t at) {  // at: an index into window, at > 0
+            const bool rulesBreak = !characters || characters->isBoundary(offsets[static_cast<size_t>(at)]);
+            return IsBreakBetween(window[static_cast<size_t>(at - 1)], window[static_cast<size_t>(at)], rulesBreak);
+        };
+
+        int32_t start = index - low;
+        while (start > 0 && !breakBefore(start)) --start;
+        int32_t stop = index - low + 1;
+        while (stop < static_cast<int32_t>(window.size()) && !breakBefore(stop)) ++stop;
+        const bool cut = (openBefore && start == 0) || (openAfter && stop == static_cast<int32_t>(window.size()));
+        if (!cut || reach >= kMaxClusterLength) {
+            *first = low + start;
+            *end = low + stop;
+            return true;
+        }
     }
-    *first = start;
-    *end = stop;
-    return true;
 }
 
 ClusterBreakIterator::ClusterBreakIterator(int32_t mode) : UCDBClusterBreakIterator(mode) {}
@@ -141,10 +183,11 @@ ClusterBreakIterator::~ClusterBreakIterator() = default;
 int32_t ClusterBreakIterator::SetText(const uint16_t* text, int32_t count) {
     fText.clear();
     if (count < 0 || (count > 0 && !text)) return 1;
+    const auto* units = reinterpret_cast<const UChar*>(text);
     for (int32_t i = 0; i < count;) {
-        uint32_t unit = 0;
-        i += host::textservices::DecodeUTF16(text, count, i, &unit);
-        fText.push_back(unit);
+        UChar32 c;
+        U16_NEXT(units, i, count, c);  // a lone surrogate is a code point of its own
+        fText.push_back(static_cast<uint32_t>(c));
     }
     return 0;
 }

@@ -1,7 +1,7 @@
 // The encoding map of the host text services: UTF-16 in, UTF-32 out, with the index map.
 #include "NQEncodingMap.h"
 
-#include "textservices/Utf16.h"
+#include <unicode/utf16.h>
 
 #include <algorithm>
 
@@ -14,11 +14,12 @@ int32_t NQEncodingMap::SetUTF16(const uint16_t* text, int32_t count) {
     if (count < 0 || (count > 0 && !text)) return 1;
     fFixed.reserve(static_cast<size_t>(count));
     fVarIndex.reserve(static_cast<size_t>(count) + 1);
+    const auto* units = reinterpret_cast<const UChar*>(text);
     int32_t i = 0;
     while (i < count) {
-        uint32_t unit = 0;
-        i += host::textservices::DecodeUTF16(text, count, i, &unit);
-        fFixed.push_back(unit);
+        UChar32 c;
+        U16_NEXT(units, i, count, c);  // a lone surrogate is a code point of its own
+        fFixed.push_back(static_cast<uint32_t>(c));
         fVarIndex.push_back(i);
     }
     return 0;

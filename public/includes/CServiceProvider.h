@@ -10,7 +10,10 @@ class CServiceProvider : public CVXUnknown<IQ8ServiceProvider> {
 public:
     explicit CServiceProvider(IVXUnknown* boss) : CVXUnknown<IQ8ServiceProvider>(boss) {}
 
-    void Register() override { fRegistered = true; }
+    bool16 Register() override {
+        fRegistered = true;
+        return 1;
+    }
     void Unregister() override { fRegistered = false; }
     bool16 IsRegistered() const override { return fRegistered ? 1 : 0; }
 

@@ -6,14 +6,17 @@
 #include "IVXUnknown.h"
 #include "UIDRef.h"
 #include "VXTextAttributeIDs.h"
+#include "VXTextRecords.h"
 #include "WideString.h"
 
 #include <cstdint>
+#include <vector>
 
 class IDataBase;
+class ITextModel;
 
 inline constexpr VXInterfaceID IID_ICALCULATEDTEXTOBJECT = 706;   // a footnote or a text variable
-inline constexpr VXInterfaceID IID_IPAGENUMBERUTILS = 650;        // utilities: the texts of a page
+inline constexpr VXInterfaceID IID_IPAGEUTILS = 650;              // utilities: a page's texts, a story's owned items
 inline constexpr VXInterfaceID IID_ITEXTDISPLAYUTILS = 0x2006;    // utilities: display form, translations
 inline constexpr VXInterfaceID IID_IPAGENUMBERATTRIBUTES = 0x2071; // a run's page-number kind
 
@@ -40,13 +43,17 @@ protected:
 
 // The texts of the page a frame lies on: its number in a kind, or its second text (the section
 // marker). False when the frame lies on no page of the database.
-class IPageNumberUtils : public IVXUnknown {
+// The page utilities: the texts of a frame's page, and the owned items of a story's text.
+class IPageUtils : public IVXUnknown {
 public:
-    static constexpr VXInterfaceID kDefaultIID = IID_IPAGENUMBERUTILS;
+    static constexpr VXInterfaceID kDefaultIID = IID_IPAGEUTILS;
     virtual bool16 GetPageText(IDataBase* database, VXUID frame, int32_t kind, bool16 second, WideString* out) = 0;
+    // The story's owned items anchored in [position, position + count), in text order.
+    virtual void GetOwnedItems(ITextModel* story, int32_t position, int32_t count,
+                               std::vector<OwnedItemInfo>& out) = 0;
 
 protected:
-    ~IPageNumberUtils() = default;
+    ~IPageUtils() = default;
 };
 
 // The display form of a calculated text in a run's style, and the host's translated strings.

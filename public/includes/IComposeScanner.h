@@ -52,6 +52,8 @@ public:
     virtual IVXUnknown* QueryStrand(VXClassID strandClass, VXInterfaceID iid) = 0;
     // The key that names the text among the document's texts; writes out and returns it.
     virtual uint32_t* GetKey(uint32_t* out) const = 0;
+    // Adds an owned item to the text (kept sorted by position).
+    virtual void InsertOwnedItem(const OwnedItemInfo& item) = 0;
 
 protected:
     ~ITextModel() = default;

@@ -146,7 +146,8 @@ public:
                                   const std::uint32_t* values, const std::int64_t* ranges,
                                   std::uint8_t* charFlags, std::uint32_t mode, const std::uint32_t* script,
                                   const std::uint32_t* language, VXReal* penX, VXReal* penY) const = 0;
-    // The outline of a glyph with its origin at (x, y), scaled by the instance; `flags` unused (0).
+    // The outline of a glyph with its origin at (x, y), scaled by the instance, y downward (points
+    // above the baseline have a smaller y than the origin); `flags` unused (0).
     virtual void WalkOutline(IOutlineCallbacks* sink, std::uint32_t glyph, VXReal x, VXReal y,
                              std::int32_t flags) const = 0;
     // Whether a run of a language the font has no system for may fall back to 'dflt'.

@@ -18,8 +18,9 @@ public:
     virtual VXServiceID GetServiceID() = 0;
     // Whether this service is the default of its kind for the host's current locale.
     virtual bool16 IsDefaultServiceProvider() = 0;
-    // Registration of the service with the host's service registry.
-    virtual void Register() = 0;
+    // Registration of the service with the host's service registry: whether the provider took
+    // the registration (false: the host keeps the provider only as its class's provider).
+    virtual bool16 Register() = 0;
     virtual void Unregister() = 0;
     virtual bool16 IsRegistered() const = 0;
     // The number of service ids the provider offers beyond its own (a composer service: 2, the

@@ -7,6 +7,7 @@
 #include "VXAssert.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // One character handed to FetchChar. The client fills codePoint and clusterClass for index.
@@ -45,7 +46,8 @@ enum NQClusterBreakProperty : uint16_t {
     kNQGCB_TextStart,
 };
 
-// Mode bits of the iterator; 7 (all of them) gives the extended grapheme clusters.
+// Mode bits of the iterator; 7 (all of them) gives the extended grapheme clusters. A mode without
+// a bit splits again what that bit's rules join.
 enum NQClusterMode : int32_t {
     kNQClusterMode_Marks = 1,      // combining marks and joiners stay with their base
     kNQClusterMode_Extended = 2,   // spacing marks and prepended characters too
@@ -71,21 +73,25 @@ public:
     // Fetches and classifies character `index`.
     virtual NQClusterChar GetChar(int32_t index);
     // Whether a cluster boundary falls between `before` and `after` (adjacent characters,
-    // classified). `riCount` is the number of regional indicators that end at `before`;
-    // `pictographicBefore` says that `before` is a zero-width joiner ending an emoji
-    // (an extended pictographic character followed by extending characters).
+    // classified), given whether the extended grapheme cluster rules put one there
+    // (`charactersBreak`): the client's classes decide first, then a mode without all its bits
+    // splits what the rules join.
     virtual bool IsBreakBetween(const NQClusterChar& before, const NQClusterChar& after,
-                                int32_t riCount, bool pictographicBefore);
+                                bool charactersBreak);
 
     int32_t GetMode() const { return fMode; }
 
     // Longest cluster the iterator looks at; longer runs of joining characters are cut.
     static constexpr int32_t kMaxClusterLength = 256;
 
-private:
-    bool BreakBefore(int32_t index, const NQClusterChar& current);
+    UCDBClusterBreakIterator(const UCDBClusterBreakIterator&) = delete;
+    UCDBClusterBreakIterator& operator=(const UCDBClusterBreakIterator&) = delete;
 
+private:
     int32_t fMode;
+    // The extended grapheme cluster rules (ICU's character break iterator), made on first use.
+    struct Rules;
+    std::unique_ptr<Rules> fRules;
 };
 
 // The cluster iterator over a UTF-16 text; indices are code-point indices.

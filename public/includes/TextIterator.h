@@ -8,6 +8,10 @@
 
 #include <cstdint>
 
+// The host's logs file the iterator's check under the SDK header's own source name and line.
+inline constexpr const char* kTextIteratorSource = "public/includes/textiterator";
+inline constexpr int kTextIteratorCurrentLine = 134;
+
 class IVXUnknown;
 
 // One chunk of text: units [begin, end) of the story, whether every unit is one character (no
@@ -77,12 +81,12 @@ inline int32_t TextIterator::CountLeft() const {
 }
 
 inline char32_t TextIterator::operator*() const {
-    if (!VX_ASSERT_AT(fCurrent.PtrAt() != nullptr, "fCurrent.PtrAt() != nil",
-                      "public/includes/textiterator", 134))
+    if (!VX_ASSERT_AT(fCurrent.PtrAt() != nullptr, "fCurrent.PtrAt() != nil", kTextIteratorSource,
+                      kTextIteratorCurrentLine))
         return 0;
     const char16_t* p = fCurrent.PtrAt();
     if (UnitsAt(p) == 2)
-        return ((char32_t(p[0]) - 0xD800) << 10) + (char32_t(p[1]) - 0xDC00) + 0x10000;
+        return static_cast<char32_t>(U16_GET_SUPPLEMENTARY(p[0], p[1]));
     return *p;
 }
 

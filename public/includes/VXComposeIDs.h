@@ -27,6 +27,30 @@ inline constexpr VXInterfaceID IID_IWAXLINEDIRECTION = 51741;       // 0xCA1D
 inline constexpr VXInterfaceID IID_ITEXTMODEL = 514;
 inline constexpr VXInterfaceID IID_IPARAGRAPHSTRAND = 719;
 inline constexpr VXClassID kParagraphStrandClass = 566;
+// The class of the strand that ties a story to the composition module's break tables; its uid
+// is part of each table's key.
+inline constexpr VXClassID kTQTableStrandClass = 0x2025;
+
+// Strands and paste pieces of a story (IStrand.h).
+inline constexpr VXInterfaceID IID_ISTRAND = 0x7F0110;
+inline constexpr VXInterfaceID IID_IATTRIBUTESTRAND = 0x7F0111;
+inline constexpr VXInterfaceID IID_ISTRANDPASTEPIECE = 663;
+inline constexpr VXClassID kTQTablePastePieceClass = 0x204F;  // the table strand's paste piece
+
+// Responders, signals, start-up and shut-down (IResponder.h, IStartupShutdownService.h).
+inline constexpr VXInterfaceID IID_IRESPONDER = 0x7F0112;
+inline constexpr VXInterfaceID IID_ISIGNALMANAGER = 0x7F0113;
+inline constexpr VXInterfaceID IID_INEWSTORYSIGNAL = 545;
+inline constexpr VXInterfaceID IID_IDOCUMENTSIGNAL = 3614;
+inline constexpr VXInterfaceID IID_ICONVERSIONSIGNAL = 394;
+inline constexpr VXInterfaceID IID_ISTARTUPSHUTDOWN = 0x7F0114;
+
+// Commands (CmdUtils.h).
+inline constexpr VXInterfaceID IID_ICOMMAND = 0x7F0115;
+inline constexpr VXInterfaceID IID_ICOMMANDITEMLIST = 4100;
+inline constexpr VXInterfaceID IID_ICLASSIDDATA = 364;
+inline constexpr VXInterfaceID IID_IBOOLDATA = 4099;
+inline constexpr VXClassID kAddStrandCmdBoss = 658;  // adds a strand of a class to a story
 
 // Attributes that composition asks of the attribute object at a text position.
 inline constexpr VXInterfaceID IID_IBULLETNUMBERATTRIBUTES = 0x1A402;

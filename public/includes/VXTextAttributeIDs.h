@@ -29,7 +29,7 @@ inline constexpr VXInterfaceID IID_IFONTFAMILYLIST = 0x3E04;         // a docume
 inline constexpr VXInterfaceID IID_ITSUMEMETRICS = 0x3E0C;           // tsume tables of fonts
 inline constexpr VXInterfaceID IID_IFONTFAMILY = 0x3E03;             // a font family, by its id in a document
 inline constexpr VXInterfaceID IID_IFONTNAMERECORD = 0x3E11;         // naming of a family that is one font
-inline constexpr VXInterfaceID IID_IGLYPHLETSERVICE = 0x3E13;        // session: glyphlet fonts (none here)
+inline constexpr VXInterfaceID IID_IGLYPHLETSERVICE = 0x3E13;        // session: glyphlet fonts
 inline constexpr VXInterfaceID IID_IFONTNAMEBUILDER = 0x18401;       // session: font names for font services
 inline constexpr VXInterfaceID IID_ISINGLEFONTFAMILY = 0x18402;      // a family that is one font, not styles
 
@@ -59,3 +59,6 @@ inline constexpr VXImplementationID kHostFontServicesImpl = 0x7D0201;   // sessi
 inline constexpr VXImplementationID kHostFontFamilyListImpl = 0x7D0202; // document: IFontFamilyList
 inline constexpr VXImplementationID kHostTsumeMetricsImpl = 0x7D0203;   // document: ITsumeMetrics
 inline constexpr VXImplementationID kHostFontNameBuilderImpl = 0x7D0204; // session: IFontNameBuilder
+inline constexpr VXImplementationID kHostGlyphletServiceImpl = 0x7D0205; // session: IGlyphletService
+inline constexpr VXImplementationID kHostDocumentGlyphletsImpl = 0x7D0206; // document: IDocumentGlyphlets
+inline constexpr VXImplementationID kHostGaijiItemImpl = 0x7D0207;       // a gaiji item: IGaijiItem

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include <unicode/utf16.h>
+
 class VX_EXPORT WideString {
 public:
     using Unit = char16_t;
@@ -24,7 +26,7 @@ public:
         const_iterator(const Unit* p, const Unit* end) : fPtr(p), fEnd(end) {}
         char32_t operator*() const {
             if (fPtr + 1 < fEnd && IsHigh(fPtr[0]) && IsLow(fPtr[1])) {
-                return ((char32_t(fPtr[0]) - 0xD800) << 10) + (char32_t(fPtr[1]) - 0xDC00) + 0x10000;
+                return static_cast<char32_t>(U16_GET_SUPPLEMENTARY(fPtr[0], fPtr[1]));
             }
             return *fPtr;
         }
@@ -42,8 +44,8 @@ public:
         const Unit* fEnd = nullptr;
     };
 
-    static constexpr bool IsHigh(uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-    static constexpr bool IsLow(uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+    static constexpr bool IsHigh(uint32_t u) { return U16_IS_LEAD(u); }
+    static constexpr bool IsLow(uint32_t u) { return U16_IS_TRAIL(u); }
 
     WideString() = default;
     WideString(const Unit* units);  // zero-terminated; null gives an empty string

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,10 +25,9 @@ protected:
     void SetUp() override {
         AssertionCapture::SetUp();
         tqfake::RegisterMasterCacheFactory();
-        tqfake::InstallStoryResolver();
         source.breaks = {{4, 0, 0, 40.0}, {9, 0, 0, 90.0}, {10, BreakType::kParagraphEnd, 0, 100.0}};
         helper.styled.story = UIDRef(nullptr, 5);
-        stages.script = &source;
+        policies.script = &source;
     }
     void TearDown() override {
         TQ_Composer::DeleteCachedComposer();
@@ -43,7 +43,8 @@ protected:
     }
 
     host::SessionScope session;
-    tqfake::TestStages stages;
+    tqtest::StoryResolverScope resolver = tqfake::InstallStoryResolver();
+    tqfake::PolicyLog policies;
     tqfake::BreakScript source;
     tqfake::RecordingRecomposeHelper helper;
     InterfacePtr<ITQTableMasterCache> fCache;
@@ -84,19 +85,19 @@ TEST_F(ComposeDriver, ModeChoiceAsksOnlyWhatItNeeds) {
         h.paragraphLength = c.length;
         h.requiresSingleLine = c.singleLineRequest;
         h.singleLineAttribute = c.attribute;
-        stages.modes.clear();
-        ParagraphComposer composer(c.kind, c.singleLine);
+        policies.modes.clear();
+        tqfake::TakeEveryBreakComposer composer(c.kind, c.singleLine, policies);
         EXPECT_TRUE(composer.Recompose(&h)) << c.name;
-        ASSERT_EQ(stages.modes.size(), 1u) << c.name;
-        EXPECT_EQ(stages.modes[0], c.mode) << c.name;
+        ASSERT_EQ(policies.modes.size(), 1u) << c.name;
+        EXPECT_EQ(policies.modes[0], c.mode) << c.name;
         EXPECT_EQ(h.log, c.log) << c.name;
     }
     EXPECT_TRUE(TakeAssertions().empty());
 }
 
 TEST_F(ComposeDriver, DeclinedRequestsComposeNothing) {
-    ParagraphComposer paragraph(0, 0);
-    ParagraphComposer single(0, 1);
+    tqfake::TakeEveryBreakComposer paragraph(0, 0, policies);
+    tqfake::TakeEveryBreakComposer single(0, 1, policies);
     // The host cancels.
     helper.cancel = true;
     EXPECT_FALSE(paragraph.Recompose(&helper));
@@ -105,21 +106,23 @@ TEST_F(ComposeDriver, DeclinedRequestsComposeNothing) {
     helper.composeStart = 4;
     helper.adjustedComposeStart = 5;
     EXPECT_FALSE(paragraph.Recompose(&helper));
-    EXPECT_TRUE(stages.modes.empty());
+    EXPECT_TRUE(policies.modes.empty());
     // The host's line is continued, the style avoids a hyphen across parcels, and the host lets
     // its lines stand.
     helper.composeStart = 4;
     helper.canSkip = true;
     helper.styled.style.hyphenationFacet.avoidAcrossParcels = true;
-    stages.configure = [](tqfake::TakeEveryBreakPolicy& p) { p.fContinuedLineMark = 1; };
+    tqfake::MemoryWaxLine continued;
+    continued.flagF = true;  // the host's line ends with a hyphen that stands across parcels
+    helper.currentLine = &continued;
     EXPECT_FALSE(single.Recompose(&helper));
     EXPECT_EQ(source.nextBreakCalls, 0);
-    EXPECT_EQ(stages.emitted, 0);
+    EXPECT_TRUE(helper.added.empty());
     EXPECT_EQ(helper.styled.begun, 0);
     // Without the skip the same request composes.
     helper.canSkip = false;
     EXPECT_TRUE(single.Recompose(&helper));
-    EXPECT_GT(stages.emitted, 0);
+    EXPECT_FALSE(helper.added.empty());
 }
 
 TEST_F(ComposeDriver, ARequestWithoutAScannerComposesNothing) {
@@ -127,38 +130,38 @@ TEST_F(ComposeDriver, ARequestWithoutAScannerComposesNothing) {
     public:
         TE::IComposeScanner* GetComposeScanner() override { return nullptr; }
     } bare;
-    EXPECT_FALSE(ParagraphComposer(0, 0).Recompose(&bare));
-    EXPECT_FALSE(ParagraphComposer(0, 1).Recompose(&bare));
+    EXPECT_FALSE(tqfake::TakeEveryBreakComposer(0, 0, policies).Recompose(&bare));
+    EXPECT_FALSE(tqfake::TakeEveryBreakComposer(0, 1, policies).Recompose(&bare));
     EXPECT_EQ(source.nextBreakCalls, 0);
     EXPECT_EQ(TakeAssertions().size(), 2u);
     EXPECT_FALSE(TQ_Composer::IsCachedComposerBusy());
 }
 
 TEST_F(ComposeDriver, TheCachedComposerServesTheMainThreadWhenIdle) {
-    ParagraphComposer composer(0, 0);
+    tqfake::TakeEveryBreakComposer composer(0, 0, policies);
     EXPECT_TRUE(ZNThreading::IsMainThreadDomain());
     ASSERT_TRUE(composer.Recompose(&helper));
     TQ_Composer* cached = TQ_Composer::GetCachedComposer();
-    ASSERT_EQ(stages.composers.size(), 1u);
-    EXPECT_EQ(stages.composers[0], cached);
+    ASSERT_EQ(policies.composers.size(), 1u);
+    EXPECT_EQ(policies.composers[0], cached);
     EXPECT_FALSE(TQ_Composer::IsCachedComposerBusy());
 
     TQ_Composer::SetCachedComposerBusy(true);
     ASSERT_TRUE(composer.Recompose(&helper));
-    ASSERT_EQ(stages.composers.size(), 2u);
-    EXPECT_NE(stages.composers[1], cached);
+    ASSERT_EQ(policies.composers.size(), 2u);
+    EXPECT_NE(policies.composers[1], cached);
     TQ_Composer::SetCachedComposerBusy(false);
 
     // Another thread builds its own composer, and reaches the same session's cache.
     std::thread other([&] {
         tqfake::RecordingRecomposeHelper h;
         h.styled.story = UIDRef(nullptr, 77);
-        ParagraphComposer threaded(0, 0);
+        tqfake::TakeEveryBreakComposer threaded(0, 0, policies);
         EXPECT_TRUE(threaded.Recompose(&h));
     });
     other.join();
-    ASSERT_EQ(stages.composers.size(), 3u);
-    EXPECT_NE(stages.composers[2], cached);
+    ASSERT_EQ(policies.composers.size(), 3u);
+    EXPECT_NE(policies.composers[2], cached);
     EXPECT_NE(Cache()->Find(UIDRef(nullptr, 77), RangeData(0, 10)), nullptr);
 }
 
@@ -166,38 +169,38 @@ TEST_F(ComposeDriver, ANestedRecomposeGetsItsOwnComposer) {
     tqfake::RecordingRecomposeHelper nested;
     nested.styled.story = UIDRef(nullptr, 6);
     bool nestedResult = false;
-    stages.configure = [&](tqfake::TakeEveryBreakPolicy& p) {
-        if (stages.modes.size() == 1) {
-            p.onFirstBreak = [&](TQ_Composer*) { nestedResult = ParagraphComposer(0, 0).Recompose(&nested); };
+    policies.configure = [&](tqfake::TakeEveryBreakPolicy& p) {
+        if (policies.modes.size() == 1) {
+            p.onFirstBreak = [&](TQ_Composer*) { nestedResult = tqfake::TakeEveryBreakComposer(0, 0, policies).Recompose(&nested); };
         }
     };
-    ASSERT_TRUE(ParagraphComposer(0, 0).Recompose(&helper));
+    ASSERT_TRUE(tqfake::TakeEveryBreakComposer(0, 0, policies).Recompose(&helper));
     ASSERT_TRUE(nestedResult);
-    ASSERT_EQ(stages.modes.size(), 2u);
+    ASSERT_EQ(policies.modes.size(), 2u);
     TQ_Composer* cached = TQ_Composer::GetCachedComposer();
     // The outer compose reached its first break first; the nested one ran inside it.
-    ASSERT_EQ(stages.composers.size(), 2u);
-    EXPECT_EQ(stages.composers[0], cached);
-    EXPECT_NE(stages.composers[1], cached);
+    ASSERT_EQ(policies.composers.size(), 2u);
+    EXPECT_EQ(policies.composers[0], cached);
+    EXPECT_NE(policies.composers[1], cached);
     EXPECT_FALSE(TQ_Composer::IsCachedComposerBusy());
 }
 
 TEST_F(ComposeDriver, AWholeParagraphIsStoredAndItsNodesCopiedNextTime) {
-    ParagraphComposer composer(0, 0);
+    tqfake::TakeEveryBreakComposer composer(0, 0, policies);
     ASSERT_TRUE(composer.Recompose(&helper));
     TQTable* stored = Stored(helper);
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->NodeCount(), 4);
-    EXPECT_EQ(stages.emitted, 3);
+    EXPECT_EQ(helper.added.size(), 3u);
     const int measured = source.nextBreakCalls;
 
     ASSERT_TRUE(composer.Recompose(&helper));
     EXPECT_EQ(source.nextBreakCalls, measured);  // copied, not measured
     EXPECT_EQ(Stored(helper), stored);            // nothing new stored
-    EXPECT_EQ(stages.emitted, 6);
+    EXPECT_EQ(helper.added.size(), 6u);
 
     // Single-line breaking neither stores nor removes.
-    ASSERT_TRUE(ParagraphComposer(0, 1).Recompose(&helper));
+    ASSERT_TRUE(tqfake::TakeEveryBreakComposer(0, 1, policies).Recompose(&helper));
     EXPECT_EQ(Stored(helper), stored);
 
     // A compose from inside the paragraph removes the story's tables.
@@ -222,44 +225,46 @@ TEST_F(ComposeDriver, AStoredTableIsNotReusedWhenItsPathNeedsMeasuring) {
         helper.styled.style.compositionFacet.nested.clear();
         Cache()->Clear();
         c.spoil();
-        ASSERT_TRUE(ParagraphComposer(0, 0).Recompose(&helper)) << c.name;
+        ASSERT_TRUE(tqfake::TakeEveryBreakComposer(0, 0, policies).Recompose(&helper)) << c.name;
         const int measured = source.nextBreakCalls;
-        ASSERT_TRUE(ParagraphComposer(0, 0).Recompose(&helper)) << c.name;
+        ASSERT_TRUE(tqfake::TakeEveryBreakComposer(0, 0, policies).Recompose(&helper)) << c.name;
         EXPECT_GT(source.nextBreakCalls, measured) << c.name;
     }
     // Drop-cap items on the start record of the stored table.
     source.breaks = {{4, 0, 0, 40.0}, {10, BreakType::kParagraphEnd, 0, 100.0}};
     helper.styled.style.compositionFacet.nested.clear();
     Cache()->Clear();
-    ASSERT_TRUE(ParagraphComposer(0, 0).Recompose(&helper));
+    ASSERT_TRUE(tqfake::TakeEveryBreakComposer(0, 0, policies).Recompose(&helper));
     TQTable* stored = Stored(helper);
     ASSERT_NE(stored, nullptr);
     LineRecord::AddPositionValue(stored->Node(0).fLineRecord, 30.0, 2);
     const int measured = source.nextBreakCalls;
-    ASSERT_TRUE(ParagraphComposer(0, 0).Recompose(&helper));
+    ASSERT_TRUE(tqfake::TakeEveryBreakComposer(0, 0, policies).Recompose(&helper));
     EXPECT_GT(source.nextBreakCalls, measured);
     EXPECT_NE(Stored(helper), nullptr);
 }
 
 TEST_F(ComposeDriver, APolicyThatStepsBackLeavesNothingStored) {
-    stages.configure = [](tqfake::TakeEveryBreakPolicy& p) { p.stepBackAt = 2; };
-    ASSERT_TRUE(ParagraphComposer(0, 0).Recompose(&helper));
+    policies.configure = [](tqfake::TakeEveryBreakPolicy& p) { p.stepBackAt = 2; };
+    ASSERT_TRUE(tqfake::TakeEveryBreakComposer(0, 0, policies).Recompose(&helper));
     EXPECT_EQ(Stored(helper), nullptr);
-    ASSERT_EQ(stages.finalized.size(), 1u);
-    EXPECT_EQ(stages.finalized[0], 1);
+    // The path ends at node 1: one line.
+    ASSERT_EQ(helper.added.size(), 1u);
+    EXPECT_EQ(helper.addedChars[0], 4u);
 }
 
 TEST_F(ComposeDriver, AStepBackWhileCopyingCountsEachNodeOnce) {
     source.breaks[1].breakType = BreakType::kTab;  // node 2
-    stages.configure = [](tqfake::TakeEveryBreakPolicy& p) {
+    std::vector<int32_t> tabs;
+    policies.configure = [&tabs](tqfake::TakeEveryBreakPolicy& p) {
         p.stepBackAt = 2;
         p.stepBackContinues = true;
+        p.onFinish = [&tabs](TQ_Composer* composer) {
+            const TQTable& table = *composer->CurrentTable();
+            tabs.push_back(table.fBreakIndex.CountBetween(0, table.NodeCount() - 1, nullptr, 0));
+        };
     };
-    std::vector<int32_t> tabs;
-    stages.onFinalize = [&tabs](TQTable& table) {
-        tabs.push_back(table.fBreakIndex.CountBetween(0, table.NodeCount() - 1, nullptr, 0));
-    };
-    ParagraphComposer composer(0, 0);
+    tqfake::TakeEveryBreakComposer composer(0, 0, policies);
     ASSERT_TRUE(composer.Recompose(&helper));
     ASSERT_NE(Stored(helper), nullptr);
     const int measured = source.nextBreakCalls;
@@ -269,7 +274,7 @@ TEST_F(ComposeDriver, AStepBackWhileCopyingCountsEachNodeOnce) {
 }
 
 TEST_F(ComposeDriver, CopyingBeyondTheCachedTableMeasuresInstead) {
-    ASSERT_TRUE(ParagraphComposer(0, 0).Recompose(&helper));
+    ASSERT_TRUE(tqfake::TakeEveryBreakComposer(0, 0, policies).Recompose(&helper));
     TQTable* stored = Stored(helper);
     ASSERT_NE(stored, nullptr);
     // The stored table lost its last nodes, but its path still looks whole.
@@ -277,7 +282,7 @@ TEST_F(ComposeDriver, CopyingBeyondTheCachedTableMeasuresInstead) {
     stored->fFirstLineEnd = 1;
     stored->Node(1).fLink = 0;
     const int measured = source.nextBreakCalls;
-    ASSERT_TRUE(ParagraphComposer(0, 0).Recompose(&helper));
+    ASSERT_TRUE(tqfake::TakeEveryBreakComposer(0, 0, policies).Recompose(&helper));
     auto asserted = TakeAssertions();
     ASSERT_EQ(asserted.size(), 1u);
     EXPECT_EQ(asserted[0].message.rfind("Accessing a cached node beyond table size!", 0), 0u);
@@ -285,7 +290,7 @@ TEST_F(ComposeDriver, CopyingBeyondTheCachedTableMeasuresInstead) {
     EXPECT_EQ(asserted[0].line, 639);
     EXPECT_GT(source.nextBreakCalls, measured);
     // The measured rest continues from the copied break: the paragraph still ends at 10.
-    EXPECT_EQ(stages.emitted, 3 + 3);
+    EXPECT_EQ(helper.added.size(), 3u + 3u);
 }
 
 TEST_F(ComposeDriver, TheComplexScriptComposerHandsOnItsMappingKind) {
@@ -297,12 +302,12 @@ TEST_F(ComposeDriver, TheComplexScriptComposerHandsOnItsMappingKind) {
     services.mappingKind = [](const NQQeltoInstanceTE& i) {
         return static_cast<uint32_t>(*reinterpret_cast<const int*>(&i));
     };
-    TQ_Globals::SetServices(services);
-    ASSERT_TRUE(ParagraphComposer(3, 0).Recompose(&helper));
+    std::optional<tqtest::ServicesScope> installed(std::in_place, services);
+    ASSERT_TRUE(tqfake::TakeEveryBreakComposer(3, 0, policies).Recompose(&helper));
     EXPECT_EQ(helper.shaperId, 7u);
-    ASSERT_TRUE(ParagraphComposer(0, 0).Recompose(&helper));
+    ASSERT_TRUE(tqfake::TakeEveryBreakComposer(0, 0, policies).Recompose(&helper));
     EXPECT_EQ(helper.shaperId, 0xFFFFFFFFu);
-    TQ_Globals::SetServices({});
-    ASSERT_TRUE(ParagraphComposer(3, 0).Recompose(&helper));
+    installed.emplace(TQ_Globals::Services{});
+    ASSERT_TRUE(tqfake::TakeEveryBreakComposer(3, 0, policies).Recompose(&helper));
     EXPECT_EQ(helper.shaperId, 0u);  // no instance: no substitution log
 }

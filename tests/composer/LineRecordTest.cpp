@@ -67,7 +67,8 @@ TEST(LineRecord, ReferenceCountsAndLongChainsRelease) {
 
 TEST(LineRecord, MultiLineItemsAndTheChainedRecord) {
     TQ_LinebreakGlobals settings;
-    tqfake::TestStages stages;
+    tqfake::RecordingRecomposeHelper helper;
+    settings.fRecomposeHelper = &helper;
     LineRecord* r = Record(&settings, 1);
     RunMetrics m;
     LineRecord* next = LineRecord::GetOrReuse(r, &m, 100.0, false);
@@ -92,11 +93,11 @@ TEST(LineRecord, MultiLineItemsAndTheChainedRecord) {
 }
 
 TEST(LineRecord, GetOrReuseKeepsTheNextRecordWhileItStillFits) {
-    tqfake::TestStages stages;
     for (uint32_t kind : {0u, 1u}) {
         TQ_LinebreakGlobals settings;
+        tqfake::RecordingRecomposeHelper helper;  // one band query per record made
+        settings.fRecomposeHelper = &helper;
         settings.fComposerKind = kind;
-        stages.createdRecords = 0;
         LineRecord* r = Record(&settings, 0);
         RunMetrics m;
         m.Field(1) = 14.0;
@@ -105,7 +106,7 @@ TEST(LineRecord, GetOrReuseKeepsTheNextRecordWhileItStillFits) {
         EXPECT_EQ(a, b);
         EXPECT_EQ(a->RefCount(), 3u);  // the chain and two callers
         EXPECT_EQ(a->fLineNumber, 1);
-        EXPECT_EQ(stages.createdRecords, 1);
+        EXPECT_EQ(helper.bandQueries, 1);
 
         // A Japanese extent alone makes a new record only for the Japanese composer.
         RunMetrics japanese = m;
@@ -130,7 +131,8 @@ TEST(LineRecord, GetOrReuseKeepsTheNextRecordWhileItStillFits) {
 
 TEST(LineRecord, NextRecordAfterAStartRecordInsideTheParagraphIsLineTen) {
     TQ_LinebreakGlobals settings;
-    tqfake::TestStages stages;
+    tqfake::RecordingRecomposeHelper helper;
+    settings.fRecomposeHelper = &helper;
     LineRecord* start = LineRecord::Create(&settings, 1, 0.0, 40, 10);
     RunMetrics m;
     LineRecord* next = LineRecord::GetOrReuse(start, &m, 10.0, false);

@@ -5,6 +5,7 @@
 #include "node/TextRun.h"
 
 #include "InterfacePtr.h"
+#include "TEFeatureTag.h"
 #include "VXPreferences.h"
 #include "core/DataBase.h"
 #include "core/Session.h"
@@ -18,7 +19,7 @@ namespace {
 
 class Settings : public ::testing::Test {
 protected:
-    void Setup(uint32_t kind) {
+    void SetUpFor(uint32_t kind) {
         settings.Reset();
         settings.fBidiRequest = helper.composeStart;
         settings.SetupForRecompose(&helper, kind);
@@ -52,7 +53,7 @@ TEST_F(Settings, AlignmentPairAndParagraphEndRule) {
     composition.endRule = 2;
     for (const auto& c : cases) {
         composition.alignment = c[0];
-        Setup(0);
+        SetUpFor(0);
         EXPECT_EQ(settings.fAlignment, c[1]) << c[0];
         EXPECT_EQ(settings.fLastLineAlignment, c[2]) << c[0];
         EXPECT_EQ(settings.fParagraphEndRule, c[3] ? 2u : 0u) << c[0];
@@ -62,10 +63,10 @@ TEST_F(Settings, AlignmentPairAndParagraphEndRule) {
 TEST_F(Settings, WordSpacingInverseAndJustificationRanges) {
     auto& justification = helper.styled.style.justificationFacet;
     justification.word[1] = 0.001;
-    Setup(0);
+    SetUpFor(0);
     EXPECT_EQ(settings.fWordSpacingInverse, 1.0);
     justification.word[1] = 0.002;
-    Setup(0);
+    SetUpFor(0);
     EXPECT_DOUBLE_EQ(settings.fWordSpacingInverse, 500.0);
 
     justification.word[0] = 0.8;
@@ -74,7 +75,7 @@ TEST_F(Settings, WordSpacingInverseAndJustificationRanges) {
     justification.letter[0] = -0.05;
     justification.letter[2] = 0.1;
     justification.method = 3;
-    Setup(0);
+    SetUpFor(0);
     const JustificationRanges& r = settings.fJustificationRanges;
     EXPECT_DOUBLE_EQ(r[0], 0.5);
     EXPECT_DOUBLE_EQ(r[1], 0.2);
@@ -90,11 +91,11 @@ TEST_F(Settings, IndentsStylePositionAndBullets) {
     composition.firstLine = -20.0;
     composition.rightToLeft = true;
     helper.styled.style.bnFacet.type = 1;
-    Setup(0);
+    SetUpFor(0);
     EXPECT_EQ(settings.fFirstLineIndent, -10.0);  // only the complex-script composer reads the direction
     EXPECT_EQ(settings.fRightToLeft, 0);
     EXPECT_EQ(settings.fBNType, 1u);
-    Setup(3);
+    SetUpFor(3);
     EXPECT_EQ(settings.fFirstLineIndent, -5.0);
     EXPECT_EQ(settings.fRightToLeft, 1);
 
@@ -102,7 +103,7 @@ TEST_F(Settings, IndentsStylePositionAndBullets) {
     // the paragraph has no bullet.
     helper.composeStart = 9;
     helper.styled.stylePositions.clear();
-    Setup(0);
+    SetUpFor(0);
     ASSERT_FALSE(helper.styled.stylePositions.empty());
     EXPECT_EQ(helper.styled.stylePositions.front(), 8);
     EXPECT_EQ(settings.fBNType, 0u);
@@ -112,27 +113,27 @@ TEST_F(Settings, EdgeAlignmentAndTextOptions) {
     helper.options.tableId = 12;
     helper.options.baseSize = 10.0;
     helper.options.option3 = true;
-    Setup(0);
+    SetUpFor(0);
     EXPECT_EQ(settings.fEdgeTableId, 12u);
     EXPECT_EQ(settings.fEdgeAlignmentOff, 0);
     EXPECT_EQ(settings.fEdgeBaseSize, 10.0);
     EXPECT_EQ(settings.fTextOption3, 1);
     composition.ignoresEdgeAlignment = true;
-    Setup(0);
+    SetUpFor(0);
     EXPECT_EQ(settings.fEdgeTableId, 0u);
     EXPECT_EQ(settings.fEdgeAlignmentOff, 1);
     EXPECT_EQ(settings.fEdgeBaseSize, 12.0);
     EXPECT_EQ(settings.fTextOption3, 0);
     composition.ignoresEdgeAlignment = false;
     helper.options.tableId = 547;
-    Setup(0);
+    SetUpFor(0);
     EXPECT_EQ(settings.fEdgeAlignmentOff, 1);
 
     // Edge amounts: never asked for a character without a glyph or while switched off.
     FixedEdges edges;
     helper.edges = &edges;
     helper.options.tableId = 12;
-    Setup(0);
+    SetUpFor(0);
     helper.log.clear();
     EXPECT_EQ(settings.GetEdgeAmount(nullptr, 0xFFFFFFFF, true), 0.0);
     EXPECT_TRUE(helper.log.empty());
@@ -151,7 +152,7 @@ TEST_F(Settings, MissingTextOptionsAndHyphenationFacetLeaveNothingOfThePreviousR
     helper.options.option3 = true;
     auto& hyphenation = helper.styled.style.hyphenationFacet;
     hyphenation.mode = 1;
-    Setup(0);
+    SetUpFor(0);
     ASSERT_EQ(settings.fEdgeAlignmentOff, 0);
     ASSERT_EQ(settings.fJustifySplitLines, 0);
     ASSERT_EQ(settings.fHyphenMaxEdge, 3);
@@ -191,7 +192,7 @@ TEST_F(Settings, JapaneseSettingsOnlyForTheJapaneseComposer) {
     style.mojikumiFacet.hangingMode = 2;
     style.mojikumiFacet.ideographicSpace = true;
     helper.options.real[0] = 1.5;
-    Setup(0);
+    SetUpFor(0);
     EXPECT_EQ(settings.fGridValue, 0);
     EXPECT_EQ(settings.fGridOn, 0);
     EXPECT_EQ(settings.fGridAlignment, 0u);
@@ -199,7 +200,7 @@ TEST_F(Settings, JapaneseSettingsOnlyForTheJapaneseComposer) {
     EXPECT_EQ(settings.fJapaneseOption8, 0.0);
     EXPECT_EQ(settings.fGridSetting3, 4u);  // the grid facet's mode is read for every kind
     EXPECT_EQ(settings.fGridFree, 0);       // a grid count with the grid on
-    Setup(1);
+    SetUpFor(1);
     EXPECT_EQ(settings.fGridValue, 3);
     EXPECT_EQ(settings.fGridOn, 1);
     EXPECT_EQ(settings.fGridAlignment, 3u);
@@ -210,12 +211,12 @@ TEST_F(Settings, JapaneseSettingsOnlyForTheJapaneseComposer) {
 }
 
 TEST_F(Settings, CachedLookupsAreAskedOncePerRequest) {
-    Setup(0);
+    SetUpFor(0);
     helper.paragraphFlag = true;
     EXPECT_TRUE(settings.GetCachedParagraphFlag());
     EXPECT_TRUE(settings.GetCachedParagraphFlag());
     EXPECT_EQ(Count("GetParagraphFlag"), 1);
-    Setup(0);
+    SetUpFor(0);
     EXPECT_TRUE(settings.GetCachedParagraphFlag());
     EXPECT_EQ(Count("GetParagraphFlag"), 2);
 
@@ -238,7 +239,7 @@ TEST_F(Settings, CachedLookupsAreAskedOncePerRequest) {
 }
 
 TEST_F(Settings, HyphenationServicesAreCachedByLanguageName) {
-    Setup(0);
+    SetUpFor(0);
     NamedLanguage en(u"en"), en2(u"en"), de(u"de");
     settings.GetCachedByString(&en);
     settings.GetCachedByString(&en2);
@@ -248,12 +249,12 @@ TEST_F(Settings, HyphenationServicesAreCachedByLanguageName) {
     settings.GetCachedByString(nullptr);
     EXPECT_EQ(Count("GetHyphenationService"), 1);
     // After a request ends the name stays but the service is asked for again.
-    Setup(0);
+    SetUpFor(0);
     settings.GetCachedByString(&de);
     EXPECT_EQ(Count("GetHyphenationServiceForLanguage"), 3);
     // Hyphenation mode 1 always takes the default service and leaves the cache alone.
     helper.styled.style.hyphenationFacet.mode = 1;
-    Setup(0);
+    SetUpFor(0);
     settings.GetCachedByString(&de);
     settings.GetCachedByString(&de);
     EXPECT_EQ(Count("GetHyphenationService"), 3);
@@ -284,26 +285,33 @@ TEST_F(Settings, AlignmentOfSplitLineSegments) {
     }
 }
 
-TEST_F(Settings, FullWidthForms) {
-    class FwidFont : public tqfake::Font {
-    public:
-        bool SupportsFeature(const uint32_t*, const uint32_t*, const uint32_t*) override { return supports; }
-        bool supports = false;
-    };
+TEST_F(Settings, FullWidthFormsAreLeftToAFontWithFwidWhenTheParagraphAsksForIt) {
     class FwidStyle : public tqfake::SettingsStyle {
     public:
-        TE::IFont* GetFont() override { return &fwid; }
-        FwidFont fwid;
+        TE::IFont* GetFont() override { return &font; }
+        tqfake::Font font;
     } style;
+    const uint32_t fwid = TE::FeatureTag("fwid"), dflt = TE::FeatureTag("dflt");
     settings.fFullWidthForms = 0;
     EXPECT_FALSE(settings.UseFullWidthForms(&style));
     settings.fFullWidthForms = 1;
     EXPECT_TRUE(settings.UseFullWidthForms(nullptr));
     EXPECT_TRUE(settings.UseFullWidthForms(&style));
-    style.compositionFacet.hasFeature = true;
-    EXPECT_TRUE(settings.UseFullWidthForms(&style));
-    style.fwid.supports = true;
-    EXPECT_FALSE(settings.UseFullWidthForms(&style));
+    style.compositionFacet.features = {fwid};
+    EXPECT_TRUE(settings.UseFullWidthForms(&style));  // the font lacks it
+    // Only 'fwid' asked for any script in the default language system counts: the high-byte-first
+    // tag, or the language passed as the script, finds nothing.
+    const uint32_t highFirst = ('f' << 24) | ('w' << 16) | ('i' << 8) | 'd';
+    for (tqfake::Font::FeatureSupport wrong : {tqfake::Font::FeatureSupport{highFirst, 0, dflt},
+                                               tqfake::Font::FeatureSupport{fwid, dflt, 0},
+                                               tqfake::Font::FeatureSupport{fwid, 0, 0}}) {
+        style.font.supportedFeatures = {wrong};
+        EXPECT_TRUE(settings.UseFullWidthForms(&style)) << wrong.feature << " " << wrong.script;
+    }
+    style.font.supportedFeatures = {{fwid, 0, dflt}};
+    EXPECT_FALSE(settings.UseFullWidthForms(&style));  // the font does the work
+    style.compositionFacet.features = {highFirst};
+    EXPECT_TRUE(settings.UseFullWidthForms(&style));  // the paragraph's list holds memory-order tags
 }
 
 namespace {
@@ -326,18 +334,18 @@ TEST_F(Settings, BidiPassOfTheComplexScriptComposer) {
     TQ_Globals::Services services;
     services.characterClass = &TestClass;
     services.resolveDirections = &TestResolve;
-    TQ_Globals::SetServices(services);
+    const tqtest::ServicesScope installed(services);
     helper.styled.text = {'a', '1', 0x09, 'b', 0x0D, '2', 0x07, 0x16, 0x17, 0x08};
     helper.paragraphLength = 10;
     auto& yv = helper.styled.style.yvFacet;
     yv.digits = 3;
-    Setup(3);
+    SetUpFor(3);
     EXPECT_EQ(settings.fBidiStart, 0);
     const int16_t expected[] = {1, 12, 16, 1, 16, 12, 16, 16, 16, 16};
     for (int i = 0; i < 10; ++i) EXPECT_EQ(settings.fBidiClasses[i], expected[i]) << i;
     // A direction override gives every character its class, the controls keep theirs.
     yv.direction = 2;
-    Setup(3);
+    SetUpFor(3);
     const int16_t overridden[] = {4, 4, 16, 4, 16, 4, 16, 16, 16, 16};
     for (int i = 0; i < 10; ++i) EXPECT_EQ(settings.fBidiClasses[i], overridden[i]) << i;
     // The same request again reuses the levels.
@@ -349,19 +357,18 @@ TEST_F(Settings, BidiPassOfTheComplexScriptComposer) {
     // Chunks that give out before the paragraph ends, and a paragraph the buffers cannot take,
     // leave the paragraph in its own direction without writing past a buffer.
     helper.styled.text.resize(4);
-    Setup(3);
+    SetUpFor(3);
     EXPECT_EQ(settings.fBidiStart, -1);
     helper.paragraphLength = 0x7FFFFFF0;
-    Setup(3);
+    SetUpFor(3);
     EXPECT_EQ(settings.fBidiStart, -1);
     EXPECT_EQ(gResolved, resolved);
-    TQ_Globals::SetServices({});
 }
 
 TEST_F(Settings, SplitRunsByFullWidthClass) {
     TQ_Globals::Services services;
     services.isFullWidth = [](uint32_t c, int32_t, bool, bool) { return c >= 0x3000; };
-    TQ_Globals::SetServices(services);
+    const tqtest::ServicesScope installed(services);
     tqfake::SettingsStyle style;
     std::vector<TextRun> runs = {TextRun(&style)};
     runs[0].fFlags = TextRun::kUprightRoman;
@@ -382,24 +389,23 @@ TEST_F(Settings, SplitRunsByFullWidthClass) {
     std::vector<TextRun> empty = {TextRun(&style), TextRun(&style)};
     settings.SplitRunsByClass(empty, TE::UTF16String(), true, false, true);
     EXPECT_EQ(empty.size(), 1u);
-    TQ_Globals::SetServices({});
 }
 
 TEST_F(Settings, TheDocumentsComposePreference) {
     host::SessionScope session;
-    tqfake::InstallStoryResolver();
+    const auto resolver = tqfake::InstallStoryResolver();
     host::DataBase database;
     helper.styled.story = UIDRef(&database, 5);
-    Setup(0);
+    SetUpFor(0);
     EXPECT_EQ(settings.fDocumentPreference, 0);
     InterfacePtr<IComposePreference> preference(
         static_cast<IComposePreference*>(database.QueryPreferences(IID_ICOMPOSEPREFERENCE)));
     ASSERT_TRUE(preference);
     preference->SetValue(1);
-    Setup(0);
+    SetUpFor(0);
     EXPECT_EQ(settings.fDocumentPreference, 1);
     helper.styled.story = UIDRef();  // a story the bridge cannot name has no document
-    Setup(0);
+    SetUpFor(0);
     EXPECT_EQ(settings.fDocumentPreference, 0);
 }
 
@@ -420,7 +426,7 @@ TEST(SettingsOfARebuild, TheShapingInstanceTakesItsModeFromTheRebuiltLine) {
                                                   [](NQQeltoInstanceTE* p) { delete reinterpret_cast<int*>(p); });
     };
     services.setEngineMode = [](NQQeltoInstanceTE&, uint32_t mode) { gEngineMode = mode; };
-    TQ_Globals::SetServices(services);
+    const tqtest::ServicesScope installed(services);
     for (const uint8_t carried : {uint8_t{1}, uint8_t{0}}) {
         CarriedLineRebuild helper;
         helper.line.carriedState = carried;
@@ -436,5 +442,4 @@ TEST(SettingsOfARebuild, TheShapingInstanceTakesItsModeFromTheRebuiltLine) {
     gEngineMode = 99;
     settings.SetupForRecompose(&recompose, 3);
     EXPECT_EQ(gEngineMode, 99u);
-    TQ_Globals::SetServices({});
 }

@@ -45,6 +45,7 @@ protected:
 TEST_F(MasterCache, FindsExactlyTheStoredRange) {
     const UIDRef story(Database(0), 3);
     TQTable* table = NewTable();
+    table->fNodes.resize(2);
     cache->Store(story, RangeData(10, 20), table);
     EXPECT_EQ(cache->Find(story, RangeData(10, 20)), table);
     EXPECT_EQ(cache->Find(story, RangeData(10, 21)), nullptr);
@@ -53,7 +54,8 @@ TEST_F(MasterCache, FindsExactlyTheStoredRange) {
 
     // The same table again changes nothing; another one replaces (and deletes) it.
     cache->Store(story, RangeData(10, 20), table);
-    EXPECT_EQ(cache->Find(story, RangeData(10, 20))->NodeCount(), 0);
+    ASSERT_EQ(cache->Find(story, RangeData(10, 20)), table);
+    EXPECT_EQ(table->NodeCount(), 2);  // kept as it was, not deleted and not emptied
     TQTable* second = NewTable();
     cache->Store(story, RangeData(10, 20), second);
     EXPECT_EQ(cache->Find(story, RangeData(10, 20)), second);
@@ -123,11 +125,16 @@ TEST_F(MasterCache, ComposesOnSeveralThreadsShareTheCache) {
             ASSERT_TRUE(mine);
             for (int i = 0; i < 300; ++i) {
                 const UIDRef story(Database(t % 2), static_cast<VXUID>(i % 5));
+                // Each table is tagged with the key it is stored under: a table found under a key
+                // is one stored under it, and stays readable while the cache is locked.
+                const int32_t tag = (t % 2) * 10 + i % 5;
                 mine->Lock();
                 if (TQTable* found = mine->Find(story, RangeData(0, 5))) {
-                    EXPECT_GE(found->NodeCount(), 0);
+                    EXPECT_EQ(found->fStartIndex, tag);
                 }
-                mine->Store(story, RangeData(0, 5), new TQTable(&composer, false));
+                auto* table = new TQTable(&composer, false);
+                table->fStartIndex = tag;
+                mine->Store(story, RangeData(0, 5), table);
                 if (i % 7 == 0) mine->Remove(story);
                 if (i % 11 == 0) mine->RemoveDatabase(Database(1 - t % 2));
                 mine->Unlock();

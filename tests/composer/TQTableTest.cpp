@@ -267,7 +267,7 @@ TEST(BreakNode, HyphenHistoryKeepsEightLinesAndFlagsReachTheRecord) {
 }
 
 TEST(TQTableEdit, BindStoryKeepsNodesOnlyForTheSameStoryAndStart) {
-    tqfake::InstallStoryResolver();
+    const auto resolver = tqfake::InstallStoryResolver();
     tqfake::StyledScanner scanner;
     scanner.story = UIDRef(nullptr, 4);
     struct Case {
@@ -315,7 +315,7 @@ TEST(TQTableEdit, BindStoryKeepsNodesOnlyForTheSameStoryAndStart) {
 }
 
 TEST(TQTableEdit, InitGivesNodeZeroItsStartRecord) {
-    tqfake::InstallStoryResolver();
+    const auto resolver = tqfake::InstallStoryResolver();
     tqfake::StyledScanner scanner;
     scanner.story = UIDRef(nullptr, 4);
     TQ_Composer composer;

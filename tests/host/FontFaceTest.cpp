@@ -1,5 +1,6 @@
 // The host's fonts against FreeType read independently: metrics, advances, glyph ids, outlines.
 
+#include "attributes/AttributeSet.h"
 #include "fonts/FontInstance.h"
 #include "fonts/FontLibrary.h"
 #include "support/AssertionCapture.h"
@@ -143,6 +144,21 @@ TEST(HostFonts, UnknownFamilyIsNotSubstituted) {
     auto face = FontLibrary::Instance().Find("DejaVu Sans", "Bold");
     ASSERT_TRUE(face);
     EXPECT_EQ(face->Style(), "Bold");
+}
+
+// An attribute object whose family is not installed is set in the face fontconfig's own
+// substitution and matching choose, which keeps the style asked for.
+TEST(HostFonts, AFamilyThatIsNotInstalledFallsBackAsFontconfigDecides) {
+    auto matched = FontLibrary::Instance().Match("No Such Family Anywhere", "Bold");
+    ASSERT_TRUE(matched);
+    EXPECT_EQ(matched->Style(), "Bold");
+    host::attributes::TextAttributes values;
+    values.fontFamily = "No Such Family Anywhere";
+    values.fontStyle = "Bold";
+    auto* set = host::attributes::AttributeSet::Create(values, nullptr);
+    EXPECT_EQ(set->Face(), matched);
+    set->Release();
+    EXPECT_TRUE(FontLibrary::Instance().Match("No Such Family Anywhere", "Regular"));
 }
 
 TEST(HostFonts, EmBoxComesFromBaseDataOrCentresTheFace) {

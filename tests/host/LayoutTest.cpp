@@ -1,5 +1,9 @@
+#include "IDataBase.h"
+#include "InterfacePtr.h"
+#include "VXComposeIDs.h"
 #include "layout/Document.h"
 #include "layout/LineFitter.h"
+#include "text/ComposeScanner.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +30,16 @@ struct LayoutFixture : ::testing::Test {
         chain = doc.GetChain(story);
     }
 };
+
+// A story's compose scanner names the story (its table strand is the module's, given to new
+// stories by its responder).
+TEST_F(LayoutFixture, AStorysScannerAnswersItsReference) {
+    auto* scanner = new host::ComposeScanner(story);
+    const UIDRef ref = GetUIDRef(scanner->AsUnknown());
+    scanner->Release();
+    EXPECT_TRUE(ref == UIDRef(doc.GetDataBase(), story.GetUID()));
+    EXPECT_NE(story.GetUID(), kInvalidUID);
+}
 
 TEST_F(LayoutFixture, ColumnsBecomeParcelsInFlowOrder) {
     auto parcels = chain->Parcels();
@@ -73,11 +87,12 @@ TEST_F(LayoutFixture, FirstLineOfAParcelAsksForItsFirstBaselineMetric) {
     EXPECT_DOUBLE_EQ(a.bands[0].bottom, 109.5);
     EXPECT_DOUBLE_EQ(a.columnLeft, 50);
     EXPECT_DOUBLE_EQ(a.columnRight, 190);
-    // The next line asked with the ascent is told to use its leading.
-    a = fitter.Ask(BandQuestion{100, 9.5, first, 109.5 + 14.4, kAscent});
+    // The next line, asked below the first one's baseline with the ascent, is told to use its
+    // leading; its baseline lies a leading further down.
+    a = fitter.Ask(BandQuestion{100, 9.5, first, 109.5, kAscent});
     EXPECT_FALSE(a.fits);
     EXPECT_EQ(a.heightKind, kLeading);
-    a = fitter.Ask(BandQuestion{100, 14.4, first, 109.5 + 14.4, kLeading});
+    a = fitter.Ask(BandQuestion{100, 14.4, first, 109.5, kLeading});
     ASSERT_TRUE(a.fits);
     EXPECT_FALSE(a.firstBaselineMark);
     EXPECT_DOUBLE_EQ(a.y, 123.9);

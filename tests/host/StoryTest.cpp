@@ -14,8 +14,9 @@ public:
 };
 
 struct StoryFixture : ::testing::Test {
+    // Declared before the story, so they outlive the references it holds.
+    CountedObject body, heading, bold, plain, strand;
     host::Story story{nullptr, 7};
-    CountedObject body, heading, bold, plain;
 };
 
 TEST_F(StoryFixture, TextAlwaysEndsWithAParagraphEndAndParagraphsAreFound) {
@@ -85,10 +86,17 @@ TEST_F(StoryFixture, DeleteKeepsTheFinalEndMarkAndMovesOwnedItems) {
 }
 
 TEST_F(StoryFixture, StrandsAreFoundByClass) {
-    CountedObject strand;
     story.AddStrand(0x2025, &strand);
     EXPECT_EQ(strand.refs, 1);
     EXPECT_EQ(story.QueryStrand(0x9999, 1), nullptr);
+    // A second strand of the class takes the first one's place.
+    story.AddStrand(0x2025, &plain);
+    EXPECT_EQ(strand.refs, 0);
+    EXPECT_EQ(plain.refs, 1);
+    EXPECT_EQ(story.GetStrands().size(), 1u);
+    // The story lets go of the strand before the strand ends.
+    story.AddStrand(0x2025, nullptr);
+    EXPECT_EQ(plain.refs, 0);
 }
 
 }  // namespace

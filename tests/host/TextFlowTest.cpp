@@ -47,7 +47,7 @@ public:
             uint32_t kind = 0;
             std::vector<TE::Rect> bands;
             bool mark = false, side = false;
-            double left = 0, right = 0, lineY = y + 12.0;
+            double left = 0, right = 0, lineY = y;  // below the line before
             int asks = 0;
             while (!helper.GetLineBands(50, 9, kind == 1 ? 9.0 : 12.0, 0, 0, 0, 12, 0, 3, 0, true,
                                         &key, &lineY, &kind, bands, &mark, &side, &left, &right))
@@ -197,7 +197,9 @@ TEST_F(TextFlow, TheRebuiltLinesRunsAreWhatTheFrameShows) {
 
 TEST_F(TextFlow, ASingleLineComposerGoesLineByLineFromTheLinesAlreadySet) {
     FixedComposer composer(10, true);
-    host::FlowResult result = host::FlowStory(doc, story, &composer, {false, false, false, true});
+    host::ComposeSettings lineByLine;
+    lineByLine.singleLine = true;
+    host::FlowResult result = host::FlowStory(doc, story, &composer, lineByLine);
     EXPECT_TRUE(result.complete);
     EXPECT_EQ(result.requests, 5);
     ASSERT_EQ(chain->lines.size(), 5u);
@@ -210,7 +212,7 @@ TEST_F(TextFlow, ASingleLineComposerGoesLineByLineFromTheLinesAlreadySet) {
     // old lines are each request's current line until new ones replace them.
     host::WaxLine* kept = chain->lines[0].get();
     composer.previousStarts.clear();
-    result = host::FlowStory(doc, story, &composer, {false, false, false, true}, 25);
+    result = host::FlowStory(doc, story, &composer, lineByLine, 25);
     EXPECT_TRUE(result.complete);
     EXPECT_EQ(composer.previousStarts.front(), 10);
     EXPECT_TRUE(composer.seenCurrentLine);

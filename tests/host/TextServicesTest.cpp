@@ -192,6 +192,10 @@ TEST(TextServicesClusters, GraphemeClustersByMode) {
         {u"\u0915\u093F\u0915", kNQClusterMode_Marks, "0-1 1-2 2-3 "},
         {u"\U0001F1E9\U0001F1EA\U0001F1EB", kNQClusterMode_All, "0-2 2-3 "},     // flags in pairs
         {u"\U0001F468\u200D\U0001F469!", kNQClusterMode_All, "0-3 3-4 "},        // emoji sequence
+        // Eleven flag indicators pair from the first one, however far back it lies.
+        {u"\U0001F1E9\U0001F1EA\U0001F1E9\U0001F1EA\U0001F1E9\U0001F1EA\U0001F1E9\U0001F1EA\U0001F1E9\U0001F1EA\U0001F1E9",
+         kNQClusterMode_All, "0-2 2-4 4-6 6-8 8-10 10-11 "},
+        {u"a\U0001F1E9\U0001F1EA", kNQClusterMode_Marks | kNQClusterMode_Extended, "0-1 1-2 2-3 "},  // no pairs
     };
     for (const auto& row : rows) {
         ClusterBreakIterator it(row.mode);

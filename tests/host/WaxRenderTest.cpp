@@ -16,6 +16,8 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -30,8 +32,11 @@ struct WaxRender : AssertionCapture {
     host::Story& story = doc.NewStory();
     host::Page& page = doc.NewPage(host::PageSide::kRight);
     host::Frame& frame = doc.NewFrame(page, host::Rect{100, 50, 200, 250}, 2, 10.0);
+    // One folder per test and process: CTest runs the tests of this fixture side by side, and each
+    // removes its folder when it ends.
     std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("tq-render-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+                                ("tq-render-" + std::to_string(::getpid()) + "-" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
 
     void SetUp() override {
         AssertionCapture::SetUp();

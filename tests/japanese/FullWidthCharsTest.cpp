@@ -117,7 +117,9 @@ TEST(FullWidthChars, HalfWidthRunCharacters) {
         uint32_t c;
         bool joins, notADigit;
     } rows[] = {
-        {'7', true, false},     {0xFF17, false, false},  // wide, so not half width {'A', true, true},   {'!', true, true},
+        {'7', true, false},
+        {0xFF17, false, false},  // wide, so not half width
+        {'A', true, true},      {'!', true, true},
         {0xFEFF, true, false},  {' ', false, false},   {0x2001, false, false}, {0xFFFC, false, false},
         {0x3042, false, false}, {0x2014, false, false}, {0x2015, false, false}, {0x0391, false, false},
     };

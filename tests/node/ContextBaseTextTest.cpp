@@ -23,6 +23,7 @@
 #include <unicode/unistr.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,38 @@ protected:
     LeafStyle style;
     Context_BaseText* leaf = nullptr;
 };
+
+TEST_F(LeafTest, AnyTextGivesCandidatesThatCoverItOnce) {
+    // Random texts of letters, spaces, dashes, controls, joiners, lone surrogates, Thai and an
+    // emoji: every candidate moves on, and together they never pass the text's end.
+    const std::u16string pieces[] = {u"a", u"b", u" ", u"-", u"\u2014", u".", u"/", u"\t", u"\u0007", u"\u0008",
+                                     u"\u00A0", u"\u00AD", u"\u200B", u"\u2001", u"\uFEFF", u"\uFE0F",
+                                     std::u16string(1, char16_t(0xD800)), std::u16string(1, char16_t(0xDC00)), u"\u0016", u"\n", u"\u0E2A\u0E27\u0E31\u0E2A", u"\U0001F600",
+                                     u"\uFFFC", u"\u4E00"};
+    std::mt19937 random(2026);
+    for (int round = 0; round < 300; ++round) {
+        std::u16string text;
+        const int n = 1 + static_cast<int>(random() % 40);
+        for (int i = 0; i < n; ++i) text += pieces[random() % std::size(pieces)];
+        if (random() % 2) text += u'\r';
+        Load(text, random() % 2 == 0);
+        const int32_t count = static_cast<int32_t>(leaf->fText.CodePointCount());
+        int32_t total = 0;
+        for (int guard = 0; guard < 400; ++guard) {
+            BreakNode node;
+            RunMetrics metrics;
+            double maximum = 0.0;
+            if (!leaf->NextBreak(&node, &metrics, &maximum, 1000, nullptr)) break;
+            if (node.fBreakType < BreakType::kLineEnd) {
+                ASSERT_GT(node.fOffset, 0) << round;
+            }
+            total += node.fOffset;
+            ASSERT_LE(total, count) << round;
+            if (node.fBreakType >= BreakType::kLineEnd) break;
+        }
+        EXPECT_TRUE(TakeAssertions().empty()) << round;
+    }
+}
 
 TEST_F(LeafTest, BreakCandidatesOfShortParagraphs) {
     constexpr uint8_t kHyphen = BreakType::kHyphenBit;
@@ -432,7 +465,7 @@ TEST_F(LeafTest, WindowBookkeeping) {
     EXPECT_EQ(leaf->fTextStart, 34u);
     EXPECT_EQ(leaf->fText.CodePointCount(), 63 - 34);
     EXPECT_EQ(leaf->fRuns[0].fCharCount, 63 - 34);
-    EXPECT_TRUE(TakeAssertions().empty()) << "the window is shaped";
+    EXPECT_TRUE(TakeAssertions().empty());  // the window is shaped through the glyph layout
 
     // A window that ends with a paragraph end has nothing after it.
     Load(u"ab\r");
@@ -516,6 +549,18 @@ TEST_F(LeafTest, AdornersAreKeptByRunAndHandedEveryWaxRun) {
     leaf->ApplyAdorners(nullptr, 0, &runIndex, 2);
     EXPECT_EQ(log, (std::vector<std::string>{"set 2+4", "set 2+4", "set 0+2", "c at 0", "a at 2", "b at 2"}));
     EXPECT_EQ(runIndex, 1);
+
+    // One whose run is not there is not kept, and does not outlive the call.
+    struct Counted : Recorder {
+        ~Counted() override { ++*deleted; }
+        int* deleted = nullptr;
+    };
+    int deleted = 0;
+    auto* lost = new Counted;
+    lost->log = &log;
+    lost->deleted = &deleted;
+    leaf->AttachAdorner(lost, 7);
+    EXPECT_EQ(deleted, 1);
 }
 
 TEST_F(LeafTest, ComplexScriptGlyphCharactersHoldTheWholeText) {
@@ -529,7 +574,7 @@ TEST_F(LeafTest, ComplexScriptGlyphCharactersHoldTheWholeText) {
     ASSERT_GE(leaf->fOutputText.Capacity(), 5);
     EXPECT_EQ(leaf->fOutputText[0], u'a');
     EXPECT_EQ(leaf->fOutputText[2], u'c');
-    TakeAssertions();  // the layout driver's own "not built yet"
+    EXPECT_TRUE(TakeAssertions().empty());
 }
 
 TEST_F(LeafTest, AWindowNeverMovesBeforeTheLeafStart) {
@@ -623,7 +668,7 @@ TEST_F(FilledLeaf, JapaneseFillsStopAtRunKeys) {
     EXPECT_EQ(leaf->Fill(&line, 0, &flags, 1000, &stop, nullptr), 3u);
     EXPECT_TRUE(stop);
     EXPECT_TRUE(leaf->fRuns.back().fFlags & TextRun::kWarichu);
-    TakeAssertions();  // the layout driver is not built yet
+    TakeAssertions();  // the Japanese spacing passes of the layout are not built yet
 
     // A run of another key ends the stretch without *stop.
     request.story = {};
@@ -665,7 +710,36 @@ TEST_F(FilledLeaf, CandidatesRunOnAcrossWindowSlides) {
     expected.push_back(4);
     EXPECT_EQ(offsets, expected);
     EXPECT_LE(leaf->fText.CodePointCount(), Context_BaseText::kWindowChars + 6);
-    TakeAssertions();  // the layout driver is not built yet: the stretches measure 0
+    EXPECT_TRUE(TakeAssertions().empty());
+}
+
+TEST_F(FilledLeaf, TheRootsCandidatesComeFromItsTextLeaves) {
+    std::u32string text = U"Two paragraphs\u2014no, one: ";
+    for (int i = 0; i < 30; ++i) text += U"again ";
+    text += U"end.\r";
+    request.story.Add(text, &style);
+    root.BeginParagraph(0, 0, static_cast<uint32_t>(text.size()), true, nullptr, false);
+    std::vector<int32_t> offsets;
+    int32_t total = 0;
+    for (int guard = 0; guard < 100; ++guard) {
+        BreakNode node;
+        RunMetrics metrics;
+        double maximum = 0.0;
+        if (!root.NextBreak(&node, &metrics, &maximum, 1000, nullptr)) break;
+        offsets.push_back(node.fOffset);
+        total += node.fOffset;
+        if (node.fBreakType >= BreakType::kLineEnd) {
+            EXPECT_EQ(node.fBreakType, BreakType::kParagraphEnd);
+            break;
+        }
+    }
+    std::vector<int32_t> expected = {4, 11, 4, 5};
+    for (int i = 0; i < 30; ++i) expected.push_back(6);
+    expected.push_back(5);
+    EXPECT_EQ(offsets, expected);
+    EXPECT_EQ(total, static_cast<int32_t>(text.size()));
+    EXPECT_EQ(root.Start(), text.size());
+    EXPECT_TRUE(TakeAssertions().empty());
 }
 
 TEST_F(FilledLeaf, AdvanceAtTheWindowEndRefillsFromTheOldPosition) {

@@ -1,7 +1,7 @@
 // The run cache over a story of the stand-in host, read through the host bridge's compose
 // scanner: what a leaf receives is the host's text and its attribute runs.
 
-#include "znte/HostFixture.h"
+#include "support/HostDocumentFixture.h"
 
 #include "TEDrawingStyle.h"
 #include "attributes/AttributeSet.h"
@@ -20,16 +20,16 @@
 namespace {
 
 // A request whose scanner is the bridge's scanner over the host story.
-class HostStoryRequest : public tqfake::RecomposeHelper {
+class HostStoryRequest final : public tqfake::RecomposeHelper {
 public:
     explicit HostStoryRequest(TE::IComposeScanner* scanner) : fScanner(scanner) {}
     TE::IComposeScanner* GetComposeScanner() override { return fScanner; }
     TE::IComposeScanner* fScanner;
 };
 
-struct RunCacheOverAHostStory : b1test::HostFixture {
+struct RunCacheOverAHostStory : tqtest::HostDocumentFixture {
     void SetUp() override {
-        HostFixture::SetUp();
+        HostDocumentFixture::SetUp();
         host::attributes::TextAttributes values;
         plain = host::attributes::AttributeSet::Create(values);
         values.pointSize = 14.0;
@@ -49,7 +49,7 @@ struct RunCacheOverAHostStory : b1test::HostFixture {
         story.SetText(u"", &this->body, &this->body);
         plain->Release();
         bold->Release();
-        HostFixture::TearDown();
+        HostDocumentFixture::TearDown();
     }
 
     host::attributes::AttributeSet* plain = nullptr;

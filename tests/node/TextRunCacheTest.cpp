@@ -350,3 +350,99 @@ TEST_F(RunCache, HalfWidthsTheFontLacksAreMadeByScalingTheirCharactersAlone) {
     EXPECT_DOUBLE_EQ(runs[1].fStyle->GetHorizontalScale(), 0.5);
     EXPECT_EQ(runs[2].fStyle, &plain);
 }
+
+TEST_F(RunCache, AnyOrderOfQueriesAgreesWithTheStory) {
+    // Random stories of chunks in three styles, asked in random order: every answer must agree
+    // with the story itself, however the chunk arrays were recycled before it.
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    tqfake::SettableStyle styles[3];
+    for (int story = 0; story < 200; ++story) {
+        tqfake::StoryRequest request;
+        const uint32_t chunks = next(6);
+        for (uint32_t c = 0; c < chunks; ++c) {
+            std::u32string text;
+            // Letters, digits and ideographs, so that Japanese stories split their runs.
+            const char32_t alphabet[] = {U'a', U'b', U'1', U'2', U'3', U' ', 0x6F22, 0x5B57, 0x200B};
+            for (uint32_t i = 1 + next(6); i > 0; --i) text += alphabet[next(9)];
+            request.story.Add(text, &styles[next(3)]);
+        }
+        settings.fRecomposeHelper = &request;
+        // Every third story is vertical Japanese: orientation and automatic tate-chu-yoko split runs.
+        settings.fComposerKind = story % 3 == 0 ? 1 : 0;
+        settings.fVertical = story % 3 == 0 ? 1 : 0;
+        settings.fVerticalValue1 = 2;
+        const auto length = static_cast<uint32_t>(request.story.text.size());
+        // No position lies after the limit here: the text's last character has a test of its own.
+        cache.Init(&settings, 0, length, length);
+        // Every other story is read character by character, through a filter that changes nothing.
+        Replace same(0, 0, nullptr, ' ');
+        if (story % 2) cache.PushCharFilter(&same);
+        for (int query = 0; query < 40; ++query) {
+            const uint32_t p = next(length + 3);
+            const bool inside = p < length;
+            uint32_t offset = 99;
+            TextRun* run = cache.RunAt(p, &offset);
+            ASSERT_EQ(run->fStyle, inside ? request.story.StyleAt(static_cast<int32_t>(p)) : nullptr) << story << " " << p;
+            if (inside) {
+                ASSERT_LT(static_cast<int32_t>(offset), run->fCharCount);
+            } else {
+                ASSERT_EQ(offset, 0u);
+            }
+            ASSERT_EQ(cache.CharAt(p, false), inside ? request.story.text[p] : 0u);
+
+            TE::UTF16String text;
+            std::vector<TextRun> runs;
+            const int32_t n = cache.FetchText(p, &text, &runs, static_cast<int32_t>(1 + next(8)));
+            ASSERT_EQ(text.CodePointCount(), n);
+            int32_t covered = 0;
+            for (const TextRun& r : runs) {
+                for (int32_t i = 0; i < r.fCharCount; ++i) {
+                    ASSERT_EQ(r.fStyle, request.story.StyleAt(static_cast<int32_t>(p) + covered + i));
+                    ASSERT_EQ(text[covered + i], request.story.text[p + static_cast<uint32_t>(covered + i)]);
+                }
+                covered += r.fCharCount;
+            }
+            ASSERT_EQ(covered, n);
+            ASSERT_EQ(n > 0, inside);
+        }
+        if (story % 2) cache.PopCharFilter();
+    }
+    settings.fRecomposeHelper = &request;
+    settings.fComposerKind = 0;
+    settings.fVertical = 0;
+    EXPECT_TRUE(TakeAssertions().empty());
+}
+
+TEST_F(RunCache, ATateChuYokoGroupCountsTheCharactersBeforeItsChunk) {
+    settings.fComposerKind = 1;
+    settings.fVertical = 1;
+    settings.fVerticalValue1 = 2;
+    struct Case {
+        const char* name;
+        std::u32string before;  // a chunk in another style
+        std::u32string chunk;
+        bool marked;            // the chunk's digit is set tate-chu-yoko
+    };
+    const Case cases[] = {
+        {"one digit before: two in all", U"\u6F22" U"1", U"2\u5B57", true},
+        {"two digits before: three in all", U"\u6F22" U"12", U"3\u5B57", false},
+        {"the character at position 0 is not looked at", U"12", U"3\u5B57", true},
+        {"an ideograph before ends the group", U"\u6F22", U"2\u5B57", true},
+    };
+    for (const Case& c : cases) {
+        tqfake::StoryRequest story;
+        story.story.Add(c.before, &bold);
+        story.story.Add(c.chunk, &plain);
+        settings.fRecomposeHelper = &story;
+        cache.Init(&settings, 0, 0, static_cast<uint32_t>(story.story.text.size()));
+        const auto position = static_cast<uint32_t>(c.before.size());
+        TextRun* run = cache.RunAt(position, nullptr);
+        EXPECT_EQ((run->fFlags & TextRun::kTateChuYoko) != 0, c.marked) << c.name;
+        EXPECT_EQ(run->fCharCount, 1) << c.name;
+    }
+    settings.fRecomposeHelper = &request;
+}

@@ -2,15 +2,15 @@
 #include "layout/DocumentClasses.h"
 #include "plugin/ParagraphComposerImpl.h"
 
-#include "znte/HostFixture.h"
+#include "support/HostDocumentFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using b1test::HostFixture;
+using tqtest::HostDocumentFixture;
 
-struct ComposerObjects : HostFixture {};
+struct ComposerObjects : HostDocumentFixture {};
 
 TEST_F(ComposerObjects, KindsAndPoliciesOfTheSixClasses) {
     ParagraphComposerImpl standard(nullptr);
@@ -28,7 +28,8 @@ TEST_F(ComposerObjects, KindsAndPoliciesOfTheSixClasses) {
     }
     standard.SetValue(12);
     EXPECT_EQ(standard.GetValue(), 12);
-    EXPECT_EQ(standard.GetEngine().fValueA, -1);  // the object's value is not the entry's
+    EXPECT_EQ(standard.GetEngine().fValueB, 12);  // the object's value is the entry's value B
+    EXPECT_EQ(standard.GetEngine().fValueA, -1);
 }
 
 TEST_F(ComposerObjects, BulletsAndNumberingAreBroughtUpToDateOnlyFromAParagraphStart) {

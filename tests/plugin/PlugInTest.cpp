@@ -16,6 +16,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -154,11 +155,13 @@ TEST_F(PlugInFactories, EveryFactoryMakesAnObjectOnItsBossAndEndsNullSafely) {
         r.procs.destroy(object);
     }
     boss->Release();
-    // Each class not built yet says so when it is made; the built ones say nothing.
-    auto asserted = TakeAssertions();
-    EXPECT_LE(asserted.size(), 23u);
-    for (const auto& a : asserted) EXPECT_TRUE(a.message.ends_with(": not built yet")) << a.message;
-    for (const auto& a : asserted) EXPECT_EQ(a.message.find("TQTableMasterCache"), std::string::npos);
+    // Each class not built yet says so once when it is made; the built ones say nothing. (A class
+    // that lands leaves this list.)
+    std::vector<std::string> messages;
+    for (const auto& a : TakeAssertions()) messages.push_back(a.message);
+    std::sort(messages.begin(), messages.end());
+    const std::vector<std::string> pending = {"BNTextAdornmentData: not built yet"};
+    EXPECT_EQ(messages, pending);
 }
 
 TEST(PlugInObject, KeepsItsIdAndAnswersTheHostsQuestions) {

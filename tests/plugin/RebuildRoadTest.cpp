@@ -45,7 +45,7 @@ struct RebuildRoad : b1test::HostFixture {
 
     void TearDown() override {
         if (attributes) attributes->Release();
-        HostFixture::TearDown();
+        b1test::HostFixture::TearDown();
     }
 
     // The story: one paragraph in DejaVu Sans 12 with the alignment (4: justified, last line

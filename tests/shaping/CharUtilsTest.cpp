@@ -6,6 +6,8 @@
 
 #include "support/TEFakes.h"
 
+#include "support/GlobalScopes.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -111,7 +113,7 @@ TEST(CharUtils, IgnorableCharactersAndWordSeparators) {
 
 // The settings' bidi pass and full-width test reach the host text services and the character rules.
 TEST(ShapingServices, InstalledForTheSettings) {
-    const TQ_Globals::Services before = TQ_Globals::GetServices();
+    const tqtest::ServicesScope restored(TQ_Globals::GetServices());  // puts back what was there
     TQInstallShapingServices();
     const TQ_Globals::Services& s = TQ_Globals::GetServices();
     ASSERT_TRUE(s.characterClass && s.resolveDirections && s.isFullWidth);
@@ -126,7 +128,6 @@ TEST(ShapingServices, InstalledForTheSettings) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(levels[i], expected[i]) << i;
     EXPECT_TRUE(s.isFullWidth(0x3042, 1, false, false));
     EXPECT_FALSE(s.isFullWidth('a', 1, false, false));
-    TQ_Globals::SetServices(before);
 }
 
 // ----- line-break pair rules of the standard composer -------------------------------------------

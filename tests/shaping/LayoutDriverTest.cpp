@@ -17,7 +17,6 @@ using layouttest::TextAttributes;
 
 constexpr double kTolerance = 0.000488;
 constexpr uint32_t kFontKerning = 15972;  // the OpenType kerning method
-constexpr double kAutomatic = 100000000.0;
 
 void ExpectMatchesHarfBuzz(const TQ_GlyphLayout& layout, const std::vector<layouttest::ReferenceGlyph>& reference,
                            double endX) {

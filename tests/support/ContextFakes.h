@@ -22,6 +22,8 @@ namespace tqfake {
 // answers. Clones are owned by the style they came from.
 class SettableStyle : public DrawingStyle {
 public:
+    // Clones are deleted through this class.
+    virtual ~SettableStyle() = default;
     struct Composition : CompositionStyle {
         uint32_t GetDropCap(int32_t* characters, int32_t* lines) override {
             if (characters) *characters = dropCapCharacters;
@@ -88,7 +90,7 @@ public:
 };
 
 // An iterator over a stretch of a story's code points that can append them as UTF-16.
-class StoryIterator : public TextIterator {
+class StoryIterator final : public TextIterator {
 public:
     StoryIterator(const std::vector<uint32_t>& text, std::size_t at, std::size_t end, int* appends)
         : fText(text), fAt(at), fEnd(end), fAppends(appends) {}

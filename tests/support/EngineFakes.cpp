@@ -5,6 +5,8 @@
 #include "composer/TQTable.h"
 #include "composer/TQTableEdit.h"
 #include "composer/TQTableMasterCache.h"
+#include "znte/ZNTEComposeHelpers.h"
+#include "plugin/TQRegistrations.h"
 #include "IFactoryRegistry.h"
 #include "VXImplementationIDs.h"
 #include "core/ObjectModel.h"
@@ -13,6 +15,7 @@
 #include "publiclib/plugins/PlugIn.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace tqfake {
 
@@ -27,13 +30,13 @@ bool ResolveStyledScanner(TE::IComposeScanner* scanner, TE::ICompositionStyle*, 
 }
 }  // namespace
 
-void InstallStoryResolver() { TQTableEdit::SetStoryResolver(&ResolveStyledScanner); }
+tqtest::StoryResolverScope InstallStoryResolver() { return tqtest::StoryResolverScope(&ResolveStyledScanner); }
 
 void RegisterMasterCacheFactory() {
     if (host::ObjectModel::Instance().FindImplementation(kTQTableMasterCacheImpl)) return;
     InterfacePtr<IFactoryRegistry> registry(GetExecutionContextSession(), IID_IFACTORYREGISTRY);
     if (!registry) return;
-    const FactoryRecord record = TQTableMasterCache::GetRegistration();
+    const FactoryRecord record = TQTableMasterCache_Registration();
     const VXFactoryProcs& p = record.fProcs;
     registry->RegisterImplementation(7, record.fImplementationID, p.create, p.destroy, p.size, p.readWrite,
                                      p.secondStream, p.reserved);
@@ -44,6 +47,15 @@ void RegisterMasterCacheFactory() {
 void BreakScript::PlantIn(Context_Root& root, uint32_t children) {
     root.DeleteChildren();
     for (uint32_t i = 0; i < children; ++i) root.AppendChild(new ScriptedContext(&root, this));
+}
+
+ScriptedContext::ScriptedContext(Context_Root* root, BreakScript* script)
+    : ComposeContext(root, 0), fScript(script), fPosition(static_cast<int32_t>(root->Start())) {
+    std::lock_guard<std::mutex> guard(fScript->mutex);
+    const std::vector<ScriptedBreak>& breaks = fScript->breaks;
+    auto at = std::upper_bound(breaks.begin(), breaks.end(), fPosition,
+                               [](int32_t position, const ScriptedBreak& b) { return position < b.offset; });
+    if (at != breaks.begin()) fWidth = std::prev(at)->width;
 }
 
 bool ScriptedContext::NextBreak(BreakNode* node, RunMetrics* metrics, double* runMaximum, int32_t,
@@ -58,6 +70,8 @@ bool ScriptedContext::NextBreak(BreakNode* node, RunMetrics* metrics, double* ru
     node->fBreakType = it->breakType;
     node->fFlags = it->flags;
     metrics->Field(1) = fScript->leading;
+    metrics->Field(2) = fScript->ascent;
+    metrics->Field(3) = fScript->capHeight;
     *runMaximum = 1.0;
     fPosition = it->offset;
     fWidth = it->width;
@@ -77,7 +91,7 @@ bool ScriptedContext::Advance(int32_t n) {
     return true;
 }
 
-// --- Policy and stages --------------------------------------------------------------------------
+// --- Policy and composer entry -------------------------------------------------------------------
 
 void TakeEveryBreakPolicy::Begin(TQ_Composer* composer, int32_t*, bool) {
     ++begins;
@@ -91,7 +105,7 @@ bool TakeEveryBreakPolicy::AddBreak(TQ_Composer* composer, int32_t* index) {
         if (onFirstBreak) onFirstBreak(composer);
     }
     TQTable* table = composer->CurrentTable();
-    if (*index < 0 || *index >= table->NodeCount()) return false;
+    if (*index < 1 || *index >= table->NodeCount()) return false;
     if (*index == stepBackAt) {
         *index -= 1;
         stepBackAt = -1;
@@ -99,54 +113,66 @@ bool TakeEveryBreakPolicy::AddBreak(TQ_Composer* composer, int32_t* index) {
     }
     BreakNode& node = table->Node(*index);
     node.fLink = static_cast<int16_t>(*index - 1);
+    composer->AvailableWidth(*index - 1, *index);
     node.fCost = table->Node(*index - 1).fCost + 1.0;
+    node.fFitnessClass = 3;
     return node.fBreakType < BreakType::kLineEnd;
 }
 
-TestStages::TestStages() { CompositionStages::Install(this); }
-TestStages::~TestStages() { CompositionStages::Install(nullptr); }
-
-std::unique_ptr<CompositionPolicy> TestStages::MakePolicy(RecomposeMode mode) {
-    modes.push_back(mode);
+std::unique_ptr<CompositionPolicy> TakeEveryBreakComposer::MakePolicy(RecomposeMode mode) {
+    PolicyLog& log = fLog;
+    log.modes.push_back(mode);
     auto policy = std::make_unique<TakeEveryBreakPolicy>();
     policy->mode = mode;
-    policy->script = script;
-    if (configure) configure(*policy);
-    policy->composerLog = &composers;
+    policy->script = log.script;
+    if (log.configure) log.configure(*policy);
+    policy->composerLog = &log.composers;
     return policy;
 }
 
-LineRecord* TestStages::CreateAt(LineRecord* previous, const RunMetrics* metrics, double, uint32_t, bool lastLine) {
-    ++createdRecords;
-    auto* record = new LineRecord;
-    record->fSettings = previous->fSettings;
-    record->fMetrics = *metrics;
-    record->fParcelKey = previous->fParcelKey;
-    record->fLineCounter = previous->fLineCounter + 10;
-    record->fLineNumber = static_cast<uint16_t>(previous->fLineNumber + 1);
-    record->fLastLine = lastLine ? 1 : 0;
-    record->SetSegmentCount(1);
-    record->Segments()[0].width = segmentWidth;
-    return record;
-}
-
-void TestStages::FinalizeBreaks(TQTable& table, uint32_t, int32_t lastIndex) {
-    finalized.push_back(lastIndex);
-    if (onFinalize) onFinalize(table);
-    // Reverse the path ending at lastIndex into forward links.
-    int32_t next = 0;
-    int32_t at = std::min(lastIndex, table.NodeCount() - 1);
-    while (at > 0) {
-        const int32_t previous = table.Node(at).fLink;
-        table.Node(at).fLink = static_cast<int16_t>(next);
-        next = at;
-        at = previous;
+namespace {
+// Hands every step to the real policy; plants the script in the root of the compose's table when
+// the compose begins (after the root began its paragraph) and tells the hooks.
+class WatchedPolicy : public CompositionPolicy {
+public:
+    WatchedPolicy(std::unique_ptr<CompositionPolicy> inner, BreakScript* script, WatchedComposer& owner)
+        : fInner(std::move(inner)), fScript(script), fOwner(owner) {}
+    void Init(TE::IRecomposeHelper* helper) override {
+        fInner->Init(helper);
+        Mirror();
     }
-    table.fFirstLineEnd = next > 0 ? next : -1;
+    void Begin(TQ_Composer* composer, int32_t* index, bool atParagraphStart) override {
+        if (fScript && composer->CurrentTable()) fScript->PlantIn(composer->CurrentTable()->fRoot);
+        if (fOwner.onBegin) fOwner.onBegin(composer);
+        fInner->Begin(composer, index, atParagraphStart);
+        Mirror();
+    }
+    bool AddBreak(TQ_Composer* composer, int32_t* index) override { return fInner->AddBreak(composer, index); }
+    void Finish(TQ_Composer* composer, int32_t lastIndex, int32_t nextIndex) override {
+        fInner->Finish(composer, lastIndex, nextIndex);
+        if (fOwner.onFinish) fOwner.onFinish(composer, lastIndex);
+    }
+    void End(TQ_Composer* composer) override { fInner->End(composer); }
+    bool HasPendingLine() override { return fInner->HasPendingLine(); }
+    double GetRemainingWidth(TQ_Composer* composer) override { return fInner->GetRemainingWidth(composer); }
+
+private:
+    // The driver reads what Init took from the request on the policy it holds.
+    void Mirror() { static_cast<CompositionPolicy&>(*this) = static_cast<const CompositionPolicy&>(*fInner); }
+
+    std::unique_ptr<CompositionPolicy> fInner;
+    BreakScript* fScript;
+    WatchedComposer& fOwner;
+};
+}  // namespace
+
+std::unique_ptr<CompositionPolicy> WatchedComposer::MakePolicy(RecomposeMode mode) {
+    return std::make_unique<WatchedPolicy>(ParagraphComposer::MakePolicy(mode), fScript, *this);
 }
 
-void TestStages::EmitLines(TQTable& table, TE::IRecomposeHelper*) {
-    for (int32_t at = table.fFirstLineEnd; at > 0 && at < table.NodeCount(); at = table.Node(at).fLink) ++emitted;
+bool ScriptedHostComposer::Recompose(IComposeRequest* request) {
+    ZNTE_RecomposeHelper helper(request);
+    return fScripted.Recompose(&helper);
 }
 
 }  // namespace tqfake

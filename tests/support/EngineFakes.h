@@ -1,15 +1,18 @@
 #pragma once
-// Small fakes for driving the composition engine without the compose contexts and the line
-// breaking policies: a recording recompose helper with a styled scanner, scripted child contexts
-// that hand the roots of break tables their candidates, and stages whose policy takes every candidate.
-// Later tests reuse them until the real adapters and policies stand.
+// Small fakes for driving the composition engine without the compose contexts: a recording
+// recompose helper with a styled scanner and a frame of fixed bands, scripted child contexts that
+// hand the roots of break tables their candidates, and a composer entry whose policy takes every
+// candidate.
 
+#include "TEFakeWaxLine.h"
 #include "TEFakes.h"
+#include "support/GlobalScopes.h"
 #include "UIDRef.h"
 #include "composer/BreakNode.h"
 #include "composer/CompositionPolicy.h"
-#include "composer/CompositionStages.h"
+#include "composer/TQComposer.h"
 #include "node/ContextRoot.h"
+#include "plugin/ParagraphComposerImpl.h"
 
 #include <algorithm>
 #include <functional>
@@ -37,10 +40,9 @@ public:
         uint32_t GetParagraphEndRule() override { return endRule; }
         uint32_t GetParagraphRuleMode(bool) override { return ruleMode; }
         bool GetCompositionSwitch() override { return option25; }
-        bool HasFeature(uint32_t) override { return hasFeature; }
         double left = 0.0, right = 0.0, end = 0.0, firstLine = 0.0;
         uint32_t alignment = 0, endRule = 0, ruleMode = 0;
-        bool rightToLeft = false, ignoresEdgeAlignment = false, option25 = false, hasFeature = false;
+        bool rightToLeft = false, ignoresEdgeAlignment = false, option25 = false;
     };
     struct Justification : JustificationStyle {
         void GetWordSpacing(double* a, double* b, double* c) override { Put(word, a, b, c); }
@@ -122,7 +124,7 @@ public:
 };
 
 // An iterator over a stretch of code points.
-class CodePointIterator : public TextIterator {
+class CodePointIterator final : public TextIterator {
 public:
     CodePointIterator(const std::vector<uint32_t>& text, std::size_t at, std::size_t end)
         : fText(text), fAt(at), fEnd(end) {}
@@ -197,8 +199,8 @@ public:
     int ended = 0;
 };
 
-// Makes the engine see the story of a StyledScanner (TQTableEdit's resolver).
-void InstallStoryResolver();
+// Makes the engine see the story of a StyledScanner (TQTableEdit's resolver) while the scope lives.
+[[nodiscard]] tqtest::StoryResolverScope InstallStoryResolver();
 // Registers the module's master-cache factory with the session of the calling thread, so that the
 // session offers the cache (once per process; later calls find it registered).
 void RegisterMasterCacheFactory();
@@ -254,6 +256,33 @@ public:
     }
     bool CanSkipRecompose() override { return canSkip; }
     int32_t GetPreviousLineStart() override { return previousLineStart; }
+    TE::IWaxLine* GetCurrentWaxLine() override { return currentLine; }
+    // A frame of one column from left to right, lines of their height one below the other; a key
+    // of 0 answers no parcel.
+    bool GetLineBands(double, double, double height, uint32_t, double, uint32_t, double, double, double, uint32_t,
+                      bool, uint32_t* key, double* y, uint32_t*, std::vector<TE::Rect>& bands, bool* mark, bool*,
+                      double* left, double* right) override {
+        ++bandQueries;
+        bands.clear();
+        bands.push_back({*y, columnLeft, *y + height, columnRight});
+        if (mark) *mark = false;
+        *key = parcelKey;
+        *left = columnLeft;
+        *right = columnRight;
+        return true;
+    }
+    TE::Rect& GetLineInfo(TE::Rect& out, uint32_t) override {
+        out = {0.0, columnLeft, 1000.0, columnRight};
+        return out;
+    }
+    TE::IWaxLine* NewWaxLine() override {
+        lines.push_back(std::make_unique<MemoryWaxLine>());
+        return lines.back().get();
+    }
+    void AddWaxLine(TE::IWaxLine* line, uint32_t chars, bool, uint8_t, uint8_t, uint8_t) override {
+        added.push_back(static_cast<MemoryWaxLine*>(line));
+        addedChars.push_back(chars);
+    }
 
     void Log(const std::string& entry) { log.push_back(entry); }
 
@@ -269,12 +298,19 @@ public:
     bool canSkip = false;
     bool paragraphFlag = false;
     TE::IEdgeAlignment* edges = nullptr;
+    TE::IWaxLine* currentLine = nullptr;
+    double columnLeft = 0.0;
+    double columnRight = 300.0;
+    int bandQueries = 0;
+    std::vector<std::unique_ptr<MemoryWaxLine>> lines;
+    std::vector<MemoryWaxLine*> added;
+    std::vector<uint32_t> addedChars;
     StyledScanner styled;
     SettableTextOptions options;
     std::vector<std::string> log;
 };
 
-// Break candidates of a paragraph, by cumulative offset from the compose start.
+// Break candidates of a text, by text position.
 struct ScriptedBreak {
     int16_t offset;
     uint8_t breakType = BreakType::kOrdinary;
@@ -287,6 +323,8 @@ struct ScriptedBreak {
 struct BreakScript {
     std::vector<ScriptedBreak> breaks;
     double leading = 12.0;         // metrics field 1 of every candidate
+    double ascent = 9.0;           // metrics field 2 (the first line's height in a parcel)
+    double capHeight = 7.0;        // metrics field 3 (with the run maximum 1, the size measure)
     int32_t refuseAdvanceAt = -1;  // an Advance landing on this offset is refused
     int nextBreakCalls = 0;
     int advanceCalls = 0;
@@ -300,7 +338,8 @@ struct BreakScript {
 // and accepts an Advance that lands on one.
 class ScriptedContext : public ComposeContext {
 public:
-    ScriptedContext(ComposeContext* parent, BreakScript* script) : ComposeContext(parent, 0), fScript(script) {}
+    // Starts at the root's start, as if at the scripted break there (or at one of no width).
+    ScriptedContext(Context_Root* root, BreakScript* script);
 
     bool NextBreak(BreakNode* node, RunMetrics* metrics, double* runMaximum, int32_t maxChars,
                    CompositionPolicy* policy) override;
@@ -312,14 +351,20 @@ private:
     double fWidth = 0.0;
 };
 
-// A policy that ends a line at every candidate: node i follows node i-1, until a node of break
-// type 64 or above ends the paragraph.
+// A policy that ends a line at every candidate: node i follows node i-1 (fitted into the
+// frame), until a node of break type 64 or above ends the paragraph.
 class TakeEveryBreakPolicy : public CompositionPolicy {
 public:
-    void Init(TE::IRecomposeHelper*) override { ++inits; }
+    void Init(TE::IRecomposeHelper* helper) override {
+        InitFromHelper(helper);
+        ++inits;
+    }
     void Begin(TQ_Composer* composer, int32_t*, bool) override;
     bool AddBreak(TQ_Composer* composer, int32_t* index) override;
-    void Finish(TQ_Composer*, int32_t lastIndex, int32_t) override { finishedAt = lastIndex; }
+    void Finish(TQ_Composer* composer, int32_t lastIndex, int32_t) override {
+        finishedAt = lastIndex;
+        if (onFinish) onFinish(composer);
+    }
     void End(TQ_Composer*) override { ++ends; }
     bool HasPendingLine() override { return false; }
     double GetRemainingWidth(TQ_Composer*) override { return 0.0; }
@@ -336,35 +381,62 @@ public:
     bool sawBreak = false;
     // Called at the first AddBreak, e.g. to make a nested request.
     std::function<void(TQ_Composer*)> onFirstBreak;
+    std::function<void(TQ_Composer*)> onFinish;
     // At this node the policy steps back one node, once, and stops, or with stepBackContinues
     // goes on from there (-1: never).
     int32_t stepBackAt = -1;
     bool stepBackContinues = false;
 };
 
-// Stages with the policy above, a final path reversed into forward links, and emission counted.
-class TestStages : public CompositionStages {
-public:
-    TestStages();
-    ~TestStages() override;
-
-    std::unique_ptr<CompositionPolicy> MakePolicy(RecomposeMode mode) override;
-    LineRecord* CreateAt(LineRecord* previous, const RunMetrics* metrics, double width, uint32_t mode,
-                         bool lastLine) override;
-    void CreateForGrid(LineRecord*) override { ++gridRecords; }
-    void FinalizeBreaks(TQTable& table, uint32_t composeStart, int32_t lastIndex) override;
-    void EmitLines(TQTable& table, TE::IRecomposeHelper* helper) override;
-
-    std::vector<RecomposeMode> modes;        // every policy made
-    std::vector<TQ_Composer*> composers;     // the composer of each compose, in the order they began
+// What the entries below were asked for; one log serves every entry of a test, so that nested
+// and repeated requests log in one place.
+struct PolicyLog {
+    std::vector<RecomposeMode> modes;     // every policy made
+    std::vector<TQ_Composer*> composers;  // the composer of each compose, in the order they began
     std::function<void(TakeEveryBreakPolicy&)> configure;
-    BreakScript* script = nullptr;           // planted by every policy made
-    std::function<void(TQTable&)> onFinalize;  // sees the table before its path is reversed
-    double segmentWidth = 300.0;             // width of the one segment CreateAt gives a record
-    int createdRecords = 0;
-    int gridRecords = 0;
-    int emitted = 0;                         // lines emitted
-    std::vector<int32_t> finalized;          // last index of every final path
+    BreakScript* script = nullptr;        // planted in the root of every policy's table
+};
+
+// A composer entry whose policies take every break.
+class TakeEveryBreakComposer : public ParagraphComposer {
+public:
+    TakeEveryBreakComposer(uint32_t kind, uint32_t singleLine, PolicyLog& log)
+        : ParagraphComposer(kind, singleLine), fLog(log) {}
+    std::unique_ptr<CompositionPolicy> MakePolicy(RecomposeMode mode) override;
+
+private:
+    PolicyLog& fLog;
+};
+
+// A composer entry with the real policies, watched. With a script its tables take their
+// candidates from it: a paragraph of exactly known widths and break types through the real
+// pricing, fitting and emission. The hooks see the composer when a compose begins (its table
+// begun) and when the policy has finished, before the final path is taken.
+class WatchedComposer : public ParagraphComposer {
+public:
+    WatchedComposer(uint32_t kind, uint32_t singleLine, BreakScript* script = nullptr)
+        : ParagraphComposer(kind, singleLine), fScript(script) {}
+    std::unique_ptr<CompositionPolicy> MakePolicy(RecomposeMode mode) override;
+
+    std::function<void(TQ_Composer*)> onBegin;
+    std::function<void(TQ_Composer*, int32_t lastIndex)> onFinish;
+
+private:
+    BreakScript* fScript;
+};
+
+// A host composer object of the given kind and policy whose engine entry takes its candidates
+// from the script.
+class ScriptedHostComposer : public ParagraphComposerImpl {
+public:
+    explicit ScriptedHostComposer(BreakScript& script, uint32_t kind = 0, uint32_t singleLine = 0)
+        : ParagraphComposerImpl(nullptr, kind, singleLine), fScripted(kind, singleLine, &script) {}
+    bool Recompose(IComposeRequest* request) override;
+    // The scripted lines carry scripted widths, not their text's: nothing of them is rebuilt.
+    bool16 Rebuild(IRebuildRequest*) override { return 1; }
+
+private:
+    WatchedComposer fScripted;
 };
 
 }  // namespace tqfake

@@ -1,7 +1,7 @@
 #pragma once
 // A glyph layout measured without a shaper: one record per character at pen positions given by a
 // fixed advance per character, the identity mapping, and the report flags the text calls for.
-// Lets the compose contexts' tests measure text before the layout driver shapes it.
+// Gives the compose contexts' tests exact, hand-computable widths without fonts.
 
 #include "TEUTF16String.h"
 #include "composer/RunMetrics.h"

@@ -11,7 +11,7 @@
 
 namespace tqfake {
 
-class MemoryWaxLine : public TE::IWaxLine {
+class MemoryWaxLine final : public TE::IWaxLine {
 public:
     struct Segment {
         double width = 0.0;

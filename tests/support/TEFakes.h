@@ -1,9 +1,12 @@
 #pragma once
 // Do-nothing fakes of every text-engine interface, for unit tests of the engine and the contexts.
 // Every operation answers a zero, false, null or empty value; derive and override what a test
-// needs. The fakes own no host objects.
+// needs. The feature queries answer from lists a test fills, matching every argument exactly
+// (tags in the host's memory order, TE::FeatureTag). The fakes own no host objects.
 
 #include "TEInterfaces.h"
+
+#include <algorithm>
 
 #include <cstdint>
 #include <vector>
@@ -77,9 +80,20 @@ public:
     TE::Rect& GetBounds(TE::Rect& out) override { return out; }
     double GetEmOffsetRatio() override { return 0.0; }
     void ApplyFontLigatures(ShapedGlyph*, int32_t*, bool, uint8_t*) override {}
-    bool SupportsFeature(const uint32_t*, const uint32_t*, const uint32_t*) override {
-        return false;
+    // A feature the font supports for a script and a language system (0 where the query passes
+    // none).
+    struct FeatureSupport {
+        uint32_t feature = 0, script = 0, language = 0;
+        bool operator==(const FeatureSupport&) const = default;
+    };
+    bool SupportsFeature(const uint32_t* feature, const uint32_t* script,
+                         const uint32_t* language) override {
+        if (!feature) return false;
+        const FeatureSupport asked{*feature, script ? *script : 0, language ? *language : 0};
+        return std::find(supportedFeatures.begin(), supportedFeatures.end(), asked) !=
+               supportedFeatures.end();
     }
+    std::vector<FeatureSupport> supportedFeatures;
     int32_t GetFontValue(int32_t) override { return 0; }
     void MapBytesToGlyphs(const uint8_t*, int32_t, bool, std::vector<uint32_t>&,
                           int32_t) override {}
@@ -211,10 +225,13 @@ public:
     bool GetCompositionSwitch() override { return false; }
     int32_t GetFeatureCount() override { return 0; }
     const uint32_t* GetFeature(int32_t, uint32_t*) override { return nullptr; }
-    bool HasFeature(uint32_t) override { return false; }
+    bool HasFeature(uint32_t tag) override {
+        return std::find(features.begin(), features.end(), tag) != features.end();
+    }
     const std::vector<TE::NestedLineStyle>& GetNestedLineStyles() override { return nested; }
 
     std::vector<TE::NestedLineStyle> nested;
+    std::vector<uint32_t> features;  // the features set on the paragraph
 };
 
 class JustificationStyle : public TE::IJustificationStyle {

@@ -69,6 +69,7 @@ struct TextModel : Counted<ITextModel> {
         return strandClass == kParagraphAttributeStrandClass ? source.QueryInterface(iid) : nullptr;
     }
     uint32_t* GetKey(uint32_t* out) const override { return out; }
+    void InsertOwnedItem(const OwnedItemInfo&) override {}
 };
 
 // A story of paragraphs, each with its own attribute object; characters take their paragraph's.

@@ -9,7 +9,7 @@
 #include "node/TextRun.h"
 #include "shaping/TQGlyphLayout.h"
 #include "support/TEFakes.h"
-#include "znte/HostFixture.h"
+#include "support/HostDocumentFixture.h"
 #include "znte/ZNTECalculatedText.h"
 #include "znte/ZNTEConvert.h"
 #include "znte/ZNTEDrawingStyle.h"
@@ -46,10 +46,10 @@ public:
     ZNTE_CalculatedTextUtils utils{nullptr, nullptr};
 };
 
-class CalculatedTextOverHost : public b1test::HostFixture {
+class CalculatedTextOverHost : public tqtest::HostDocumentFixture {
 protected:
     void SetUp() override {
-        HostFixture::SetUp();
+        HostDocumentFixture::SetUp();
         doc.NewPage(host::PageSide::kLeft);  // page 2
         host::Page& third = doc.NewPage(host::PageSide::kRight);
         third.section = u"Part B";
@@ -66,7 +66,7 @@ protected:
         composer.fRecomposeHelper = nullptr;
         composer.fFootnoteHandler = nullptr;
         composer.fCalculatedTextUtils = nullptr;
-        HostFixture::TearDown();
+        HostDocumentFixture::TearDown();
     }
     AttributeSet* Attributes(const TextAttributes& values) {
         AttributeSet* set = AttributeSet::Create(values, doc.GetDataBase());

@@ -1,26 +1,33 @@
-#include "HostFixture.h"
+#include "support/HostDocumentFixture.h"
 
 #include "TERecords.h"
 #include "TEUTF16String.h"
 #include "attributes/AttributeSet.h"
 #include "text/ComposeScanner.h"
 #include "znte/ZNTEComposeScanner.h"
+#include "znte/ZNTEParagraphFacets.h"
+#include "znte/ZNTEStoryBinding.h"
+#include "support/TEFakes.h"
+#include "IDataBase.h"
+#include "ITextAttributes.h"
+#include "InterfacePtr.h"
+#include "VXComposeIDs.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using b1test::HostFixture;
+using tqtest::HostDocumentFixture;
 
-struct ComposeScannerTest : HostFixture {
+struct ComposeScannerTest : HostDocumentFixture {
     host::ComposeScanner* hostScanner = nullptr;
     void SetUp() override {
-        HostFixture::SetUp();
+        HostDocumentFixture::SetUp();
         hostScanner = new host::ComposeScanner(story);
     }
     void TearDown() override {
         hostScanner->Release();
-        HostFixture::TearDown();
+        HostDocumentFixture::TearDown();
     }
 };
 
@@ -148,6 +155,38 @@ TEST_F(ComposeScannerTest, StartPositionIsCheckedWhenTheParagraphsCompositionAsk
     story.SetText(u"", &body, &body);
     checked->Release();
     checking->Release();
+}
+
+}  // namespace
+
+namespace {
+
+// The bridge's story binding: the story and table strand behind the engine's scanner, and the
+// paragraph's check-start flag as what forbids keeping a table's nodes.
+TEST_F(ComposeScannerTest, TheStoryBindingNamesTheStoryItsTableStrandAndTheFlag) {
+    ZNTE_ComposeScanner scanner(hostScanner, true);
+    host::attributes::TextAttributes values;
+    values.checkStartPosition = true;
+    auto* attributes = host::attributes::AttributeSet::Create(values, doc.GetDataBase());
+    ZNTE_CompositionStyle checking;
+    checking.Bind(static_cast<ICompositionAttributes*>(attributes->QueryInterface(IID_ICOMPOSITIONATTRIBUTES)));
+    attributes->Release();
+
+    TQTableEdit::StoryBinding binding;
+    ASSERT_TRUE(ZNTE_ResolveStory(&scanner, nullptr, &binding));
+    EXPECT_TRUE(binding.story == UIDRef(doc.GetDataBase(), story.GetUID()));
+    InterfacePtr<IVXUnknown> strand(story.QueryStrand(kTQTableStrandClass, IID_IBOSS));
+    EXPECT_EQ(binding.strandUID, GetUIDRef(strand.get()).GetUID());
+    EXPECT_FALSE(binding.reuseBlocked);
+    ASSERT_TRUE(ZNTE_ResolveStory(&scanner, &checking, &binding));
+    EXPECT_TRUE(binding.reuseBlocked);
+
+    // A scanner that is not the bridge's, or one without a host scanner, names no story.
+    ZNTE_ComposeScanner unbound;
+    tqfake::ComposeScanner foreign;
+    EXPECT_FALSE(ZNTE_ResolveStory(&unbound, nullptr, &binding));
+    EXPECT_FALSE(ZNTE_ResolveStory(&foreign, nullptr, &binding));
+    EXPECT_FALSE(ZNTE_ResolveStory(&scanner, nullptr, nullptr));
 }
 
 }  // namespace

@@ -1,15 +1,19 @@
 // The drawing style adapter over the stand-in host's attribute objects.
 
 #include "znte/ZNTEDrawingStyle.h"
+#include "znte/ZNTEJapaneseFacets.h"
 
 #include "IFontServices.h"
 
 #include "ShapedGlyph.h"
+#include "TEFeatureTag.h"
 #include "TEUTF16String.h"
+#include "composer/TQGlobals.h"
 #include "attributes/AttributeSet.h"
 #include "core/DataBase.h"
 #include "core/Session.h"
 #include "support/AssertionCapture.h"
+#include "support/TEFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -282,6 +286,12 @@ TEST_F(DrawingStyle, KentenRubyComparisonsAndRubyFont) {
     EXPECT_TRUE(ka->EqualsKenten(kb));
     EXPECT_TRUE(ka->EqualsRuby(kb));
     EXPECT_FALSE(ka->EqualsKentenKind(nullptr));
+    // Facets without a kenten interface are of one kind: none.
+    ZNTE_KentenRubyStyle none, alsoNone;
+    EXPECT_TRUE(none.EqualsKentenKind(&alsoNone));
+    EXPECT_TRUE(none.EqualsKentenKind(nullptr));
+    EXPECT_FALSE(none.EqualsKentenKind(ka));
+    EXPECT_FALSE(ka->EqualsKentenKind(&none));
     TE::IFont* ruby = ka->GetRubyFont();
     ASSERT_TRUE(ruby->GetFontHandle());
     EXPECT_EQ(ruby, ka->GetRubyFont());
@@ -465,6 +475,62 @@ TEST_F(CompositionFacet, ParagraphRulesAndFeatures) {
     EXPECT_EQ(value, 1u);
     EXPECT_TRUE(c->HasFeature(liga));
     EXPECT_EQ(c->GetFeature(5, &value), nullptr);
+}
+
+// The hyphenation facet asks the host for its language again for as long as the host has given
+// none, and keeps the first one it gives.
+TEST_F(DrawingStyle, TheLanguageIsAskedForAgainUntilTheHostGivesOne) {
+    TextAttributes v;
+    v.language = "no such language";
+    auto style = Style(v);
+    TE::ILanguage* language = style->GetHyphenationStyle()->GetLanguage();
+    ASSERT_TRUE(language);
+    EXPECT_TRUE(language->GetName().IsEmpty());
+    last->Values().language = "German: 2006 Reform";
+    EXPECT_EQ(style->GetHyphenationStyle()->GetLanguage(), language);  // the same embedded adapter
+    EXPECT_FALSE(language->GetName().IsEmpty());
+    last->Values().language = "English: USA";
+    const TE::UTF16String german = language->GetName();
+    EXPECT_TRUE(style->GetHyphenationStyle()->GetLanguage()->GetName() == german);  // kept
+}
+
+// With the full-width switch on, the engine leaves full-width forms to the font when the run's
+// own features ask for 'fwid' and its font has it.
+TEST_F(DrawingStyle, FullWidthFormsAreTheFontsWhenTheRunAsksForFwidAndTheFontHasIt) {
+    const std::uint32_t fwid = TE::FeatureTag("fwid");
+    // The run's own composition facet over the host attributes, with a font of the test's choice.
+    class OverFont : public tqfake::DrawingStyle {
+    public:
+        explicit OverFont(ZNTE_DrawingStyle& real) : fReal(real) {}
+        TE::ICompositionStyle* GetCompositionStyle() override { return fReal.GetCompositionStyle(); }
+        TE::IFont* GetFont() override { return font ? font : fReal.GetFont(); }
+        TE::IFont* font = nullptr;
+
+    private:
+        ZNTE_DrawingStyle& fReal;
+    };
+    tqfake::Font withFwid;
+    withFwid.supportedFeatures = {{fwid, 0, TE::FeatureTag("dflt")}};
+    TQ_Globals settings;
+    settings.fFullWidthForms = 1;
+
+    TextAttributes asking;
+    asking.fontFamily = "IPAGothic";
+    asking.features = {{fwid, 1}};
+    auto real = Style(asking);
+    OverFont style(*real);
+    ASSERT_NE(real->GetFont(), nullptr);
+    EXPECT_TRUE(settings.UseFullWidthForms(&style));  // the installed Japanese font has no 'fwid'
+    style.font = &withFwid;
+    EXPECT_FALSE(settings.UseFullWidthForms(&style));
+    settings.fFullWidthForms = 0;
+    EXPECT_FALSE(settings.UseFullWidthForms(&style));
+
+    settings.fFullWidthForms = 1;
+    auto plain = Style();
+    OverFont notAsking(*plain);
+    notAsking.font = &withFwid;
+    EXPECT_TRUE(settings.UseFullWidthForms(&notAsking));
 }
 
 }  // namespace

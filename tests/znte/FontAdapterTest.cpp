@@ -108,11 +108,12 @@ TEST_P(FontAdapters, AgreeWithFreeType) {
         EXPECT_NEAR(glyphs[static_cast<std::size_t>(i)].x, raw->glyph->metrics.horiAdvance / upem * 10.0, 1e-4);
 
         // The outline arrives as move, line, curve and close operations that reach exactly to
-        // FreeType's control box (scaled to 10 pt, at the origin given).
+        // FreeType's control box, scaled to 10 pt, y downward (ink above the baseline has a
+        // smaller y than the origin), at the origin given.
         FT_BBox box;
         FT_Outline_Get_CBox(&raw->glyph->outline, &box);
         BoundsSink sink;
-        instance->GetGlyphOutline(&sink, expected, 100.0, 0.0);
+        instance->GetGlyphOutline(&sink, expected, 100.0, 50.0);
         ASSERT_GE(sink.ops.size(), 4u);
         EXPECT_EQ(sink.ops.substr(0, 2), "BM");
         EXPECT_EQ(sink.ops.back(), 'E');
@@ -120,8 +121,8 @@ TEST_P(FontAdapters, AgreeWithFreeType) {
         const double s = 10.0 / upem;
         EXPECT_NEAR(sink.minX, 100.0 + box.xMin * s, 1e-6);
         EXPECT_NEAR(sink.maxX, 100.0 + box.xMax * s, 1e-6);
-        EXPECT_NEAR(sink.minY, box.yMin * s, 1e-6);
-        EXPECT_NEAR(sink.maxY, box.yMax * s, 1e-6);
+        EXPECT_NEAR(sink.minY, 50.0 - box.yMax * s, 1e-6);
+        EXPECT_NEAR(sink.maxY, 50.0 - box.yMin * s, 1e-6);
     }
     FT_Done_Face(raw);
     FT_Done_FreeType(lib);
@@ -168,6 +169,20 @@ TEST_F(FontAdapter, InstancesTsumeAndPositioning) {
     std::uint8_t flags[3] = {};
     EXPECT_TRUE(a->PositionGlyphs(fi, 1, &liga, &on, range, flags, 1, nullptr, nullptr, nullptr));
     EXPECT_LT(fi.size(), 3u);
+
+    // Placing with a pen pair: the records enter as pen positions (the plain advances here), keep
+    // them plus what the font's positioning changes, and the pen pair leaves holding the pen's
+    // movement (mode 6): the pair's kerning, which moves the second glyph and nothing before it.
+    std::vector<ShapedGlyph> av = {{a->GetGlyphForChar(U'A'), 0, 0}, {a->GetGlyphForChar(U'V'), 0, 0}};
+    const double advanceA = a->GetGlyphWidth(av[0].glyph), advanceV = a->GetGlyphWidth(av[1].glyph);
+    av[1].SetX(advanceA);
+    double pen[2] = {advanceA + advanceV, 5.0};
+    EXPECT_TRUE(a->PositionGlyphs(av, 0, nullptr, nullptr, nullptr, nullptr, 6, nullptr, nullptr, pen));
+    ASSERT_EQ(av.size(), 2u);
+    EXPECT_NEAR(av[0].GetX(), 0.0, 1e-3);
+    EXPECT_NEAR(av[1].GetX(), advanceA + pen[0], 1e-3);
+    EXPECT_LT(pen[0], advanceV);  // a movement, not the pen it entered with
+    EXPECT_NEAR(pen[1], 0.0, 1e-9);
 
     // Without font services (no session on this thread) no instance can be made.
     host::ScopedExecutionContext none(nullptr);

@@ -1,7 +1,7 @@
 // The rebuild helper over a real rebuild request for lines of a story in a frame, the empty
 // paragraph line its wax builder writes, and the rebuild road through the loaded module.
 
-#include "HostFixture.h"
+#include "support/HostDocumentFixture.h"
 
 #include "IParagraphComposer.h"
 #include "IRebuildRequest.h"
@@ -20,12 +20,12 @@
 
 namespace {
 
-struct RebuildHelper : b1test::HostFixture {
+struct RebuildHelper : tqtest::HostDocumentFixture {
     host::WaxLine* first = nullptr;
     host::WaxLine* second = nullptr;
 
     void SetUp() override {
-        HostFixture::SetUp();
+        HostDocumentFixture::SetUp();
         auto* attributes = host::attributes::AttributeSet::Create({}, doc.GetDataBase());
         IVXUnknown* run = static_cast<IDrawingStyleAttributes*>(attributes);
         story.SetText(u"First paragraph here.\rSecond one.\r", run, run);

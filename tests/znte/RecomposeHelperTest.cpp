@@ -1,20 +1,39 @@
-#include "HostFixture.h"
+#include "support/HostDocumentFixture.h"
 
+#include "CVXUnknown.h"
 #include "IDocumentObjects.h"
+#include "ISession.h"
+#include "VXImplementationIDs.h"
+#include "VXObjectModel.h"
+#include "core/HostImplementation.h"
+#include "core/Session.h"
+#include "IFontServices.h"
+#include "IGlyphlets.h"
+#include "InterfacePtr.h"
+#include "ShapedGlyph.h"
+#include "TEUTF16String.h"
+#include "attributes/AttributeSet.h"
+#include "fonts/HostFonts.h"
+#include "node/TextRun.h"
 #include "ILanguageServices.h"
 #include "attributes/HostObject.h"
 #include "TERecords.h"
 #include "layout/ComposeRequest.h"
 #include "znte/ZNTEComposeHelpers.h"
+#include "znte/ZNTEDrawingStyle.h"
+#include "znte/ZNTEFont.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
-using b1test::HostFixture;
-using b1test::TestAttributes;
+using tqtest::HostDocumentFixture;
+using tqtest::TestAttributes;
 
-struct RecomposeHelper : HostFixture {};
+struct RecomposeHelper : HostDocumentFixture {};
 
 // A hyphenator that keeps the value it was handed.
 struct ValueHyphenator final : host::HostObject<IHyphenator> {
@@ -123,9 +142,11 @@ TEST_F(RecomposeHelper, BandsForALineFollowTheRetryProtocolAndConvertTheHeightKi
     EXPECT_TRUE(mark);
     EXPECT_FALSE(pageSide);
     EXPECT_DOUBLE_EQ(y, 109.0);
-    ASSERT_EQ(bands.size(), 1u);
-    // A line at y 124 with the leading meets the wrap: two bands, as {top, left, bottom, right}.
-    y = 124.0;
+    // The 5 points of the line below its baseline reach the wrap at 110.
+    ASSERT_EQ(bands.size(), 2u);
+    // A line below a baseline at 110, with the leading, meets the wrap: two bands down to the
+    // line's baseline at 124, as {top, left, bottom, right}.
+    y = 110.0;
     kind = 0;
     EXPECT_TRUE(helper.GetLineBands(30, 9, 14, 0, 0, 0, 14, 0, 5, 0, true, &key, &y, &kind,
                                     bands, &mark, &pageSide, &left, &right));
@@ -137,12 +158,30 @@ TEST_F(RecomposeHelper, BandsForALineFollowTheRetryProtocolAndConvertTheHeightKi
     EXPECT_DOUBLE_EQ(bands[1].left, 120);
     EXPECT_DOUBLE_EQ(left, 50);
     EXPECT_DOUBLE_EQ(right, 190);
-    // The engine's height kind 10 crosses as the host's 9 and comes back as 10: the host asks
-    // for its leading, so the answer is a retry with kind 0.
+    // Inside the parcel the host asks for the leading, whatever kind comes: a retry with kind 0.
     kind = 10;
     EXPECT_FALSE(helper.GetLineBands(30, 9, 14, 0, 0, 0, 14, 0, 5, 0, true, &key, &y, &kind,
                                      bands, nullptr, nullptr, nullptr, nullptr));
     EXPECT_EQ(kind, 0u);
+}
+
+// A frame whose first baseline is a fixed offset (the host's kind 9) takes the engine's kind 10
+// for its first line and answers that same kind: the kind crosses as 9 and comes back as 10.
+TEST_F(RecomposeHelper, TheFixedFirstBaselineKindCrossesAndComesBack) {
+    frame.firstBaseline = host::HeightKind::kFixed;
+    host::ComposeRequest request(doc, *chain, 0);
+    ZNTE_RecomposeHelper helper(&request);
+    uint32_t key = FirstKey(), kind = 1;
+    double y = 50.0;
+    std::vector<TE::Rect> bands;
+    EXPECT_FALSE(helper.GetLineBands(30, 9, 9, 0, 0, 0, 14, 0, 5, 0, true, &key, &y, &kind, bands, nullptr,
+                                     nullptr, nullptr, nullptr));
+    EXPECT_EQ(kind, 10u);  // the host wants its kind 9
+    EXPECT_TRUE(helper.GetLineBands(30, 9, 9, 0, 0, 0, 14, 0, 5, 0, true, &key, &y, &kind, bands, nullptr,
+                                    nullptr, nullptr, nullptr));
+    EXPECT_EQ(kind, 10u);
+    EXPECT_DOUBLE_EQ(y, 109.0);  // the fixed offset below the parcel's top (100)
+    EXPECT_EQ(bands.size(), 1u);
 }
 
 TEST_F(RecomposeHelper, AdaptersAreReusedForTheIdAskedLastAndKeptToTheEnd) {
@@ -398,3 +437,135 @@ TEST(RecomposeHelperWithoutRequest, AnswersNeutralValues) {
 }
 
 }  // namespace
+
+// Gaiji: a glyph of one of the document's glyphlets gets a gaiji item of its own in the text; a
+// glyph at a gaiji item takes the item's glyphlet.
+struct Gaiji : HostDocumentFixture {
+    void SetUp() override {
+        HostDocumentFixture::SetUp();
+        story.SetText(u"A\uE000B\r", &body, &body);
+        host::attributes::TextAttributes values;
+        values.fontFamily = "IPAGothic";
+        style = std::make_unique<ZNTE_DrawingStyle>(host::attributes::AttributeSet::Create(values, doc.GetDataBase()),
+                                                    false);
+        auto* font = dynamic_cast<ZNTE_Font*>(style->GetFont());
+        ASSERT_TRUE(font && font->Host());
+        InterfacePtr<IDocumentGlyphlets> glyphlets(
+            doc.GetDataBase()->Instantiate(doc.GetDataBase()->GetRootUID(), IID_IDOCUMENTGLYPHLETS));
+        ASSERT_TRUE(glyphlets);
+        const VXString name = host::fonts::FontNameOf(font->Host()->GetFamilyName(), font->Host()->GetStyleName());
+        glyphletGlyph = glyphlets->AddGlyphlet(name, static_cast<uint32_t>(font->GetFontValue(1)), "kamon");
+        runs.emplace_back(style.get());
+        runs.back().fCharCount = 3;
+    }
+    // Assigns over the first paragraph with glyph 7 everywhere but at the gaiji character.
+    std::vector<ShapedGlyph> Assign(uint32_t gaijiGlyph, int* changes = nullptr) {
+        host::ComposeRequest request(doc, *chain, 0);
+        ZNTE_RecomposeHelper helper(&request);
+        std::vector<ShapedGlyph> glyphs(4);
+        for (ShapedGlyph& g : glyphs) g.glyph = 7;
+        glyphs[1].glyph = gaijiGlyph;
+        helper.AssignGaijiGlyphlet(glyphs, 0, TE::UTF16String(u"A\uE000B"), runs);
+        if (changes) *changes = request.OwnedItemsChangeCount();
+        return glyphs;
+    }
+    int GaijiItems() {
+        InterfacePtr<IDocumentGlyphlets> glyphlets(
+            doc.GetDataBase()->Instantiate(doc.GetDataBase()->GetRootUID(), IID_IDOCUMENTGLYPHLETS));
+        return glyphlets->GetGaijiItemCount();
+    }
+    std::unique_ptr<ZNTE_DrawingStyle> style;
+    std::vector<TextRun> runs;
+    uint32_t glyphletGlyph = 0;
+};
+
+TEST_F(Gaiji, AGlyphletGlyphGetsAGaijiItemThatLaterGlyphsTakeTheirGlyphletFrom) {
+    int changes = 0;
+    // Not a glyphlet: nothing happens.
+    Assign(glyphletGlyph + 1, &changes);
+    EXPECT_EQ(changes, 0);
+    EXPECT_TRUE(story.GetOwnedItems().empty());
+
+    std::vector<ShapedGlyph> glyphs = Assign(glyphletGlyph, &changes);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(GaijiItems(), 1);
+    ASSERT_EQ(story.GetOwnedItems().size(), 1u);
+    const OwnedItemInfo item = story.GetOwnedItems()[0];
+    EXPECT_EQ(item.fPosition, 1);
+    EXPECT_EQ(item.fKind, kGaijiItemClass);
+    InterfacePtr<IGaijiItem> gaiji(doc.GetDataBase()->Instantiate(item.fUID, IID_IGAIJIITEM));
+    ASSERT_TRUE(gaiji);
+    EXPECT_EQ(gaiji->GetGlyphID(), glyphletGlyph);
+    EXPECT_EQ(gaiji->GetName(), VXString("kamon"));
+    EXPECT_EQ(gaiji->GetData().version, 1);  // the service's default: the document sets none
+
+    // The next compose finds the item at the character and sets its glyph in the glyphlet.
+    glyphs = Assign(7, &changes);
+    EXPECT_EQ(glyphs[1].glyph, glyphletGlyph);
+    EXPECT_EQ(glyphs[0].glyph, 7u);
+    EXPECT_EQ(glyphs[2].glyph, 7u);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(GaijiItems(), 1);
+    EXPECT_TRUE(TakeAssertions().empty());
+}
+
+TEST_F(Gaiji, AGaijiItemThatIsNotThereIsReported) {
+    OwnedItemInfo missing;
+    missing.fPosition = 1;
+    missing.fUID = 9999;
+    missing.fKind = kGaijiItemClass;
+    story.AddOwnedItem(missing);
+    const std::vector<ShapedGlyph> glyphs = Assign(7);
+    EXPECT_EQ(glyphs[1].glyph, 7u);
+    const auto records = TakeAssertions();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].message, "TE::AssignGaijiGlyphlet -- Missing gaiji owned item.");
+    EXPECT_EQ(records[0].line, 753);
+}
+
+namespace {
+
+// A glyphlet service whose fonts claim glyphlets from glyph 100 on that its lookup never finds.
+class ForgetfulGlyphlets final : public CVXUnknown<IGlyphletService> {
+public:
+    using CVXUnknown::CVXUnknown;
+    std::int32_t GetDefaultVersion() const override { return 1; }
+    IGlyphletFont* QueryGlyphletFont(IDataBase*, IHostFont*) override { return new Font; }
+    bool16 LookupGlyphlet(IDataBase*, const VXString&, std::uint32_t, GlyphletData*) const override { return 0; }
+
+private:
+    class Font final : public host::HostObject<IGlyphletFont> {
+    public:
+        std::uint32_t GetFirstGlyphletID() const override { return 100; }
+        bool16 IsGlyphlet(std::uint32_t glyph) const override { return glyph >= 100; }
+        VXString GetFontName() const override { return "Forgetful"; }
+    };
+};
+
+constexpr VXImplementationID kForgetfulGlyphletsImpl = 0x7DF301;
+constexpr VXClassID kForgetfulSessionBoss = 0x7EF301;
+host::HostImplementation<ForgetfulGlyphlets> kForgetfulGlyphlets{kForgetfulGlyphletsImpl, "ForgetfulGlyphlets"};
+host::ClassDefinition kForgetfulSession{kForgetfulSessionBoss,
+                                        "kForgetfulSessionBoss",
+                                        {{IID_ISESSION, kHostSessionImpl},
+                                         {IID_IGLYPHLETSERVICE, kForgetfulGlyphletsImpl}}};
+
+TEST_F(Gaiji, AGlyphletTheLookupCannotFindIsReportedAndGetsNoItem) {
+    InterfacePtr<ISession> session(
+        static_cast<ISession*>(CreateObject(kForgetfulSessionBoss, IID_ISESSION, GetObjectModelInstance())));
+    ASSERT_TRUE(session);
+    host::ScopedExecutionContext context(session.get());
+    int changes = 0;
+    const std::vector<ShapedGlyph> glyphs = Assign(100, &changes);
+    EXPECT_EQ(glyphs[1].glyph, 100u);
+    EXPECT_EQ(changes, 0);
+    EXPECT_TRUE(story.GetOwnedItems().empty());
+    const auto records = TakeAssertions();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].message,
+              "IRegeneratedFont indicates glyph id is a glyphlet, but glyphlet lookup by glyph id failed.");
+    EXPECT_EQ(records[0].line, 833);
+}
+
+}  // namespace
+

@@ -1,4 +1,4 @@
-#include "HostFixture.h"
+#include "support/HostDocumentFixture.h"
 
 #include "layout/TextOptions.h"
 #include "znte/ZNTETextOptions.h"
@@ -7,7 +7,7 @@
 
 namespace {
 
-using b1test::HostFixture;
+using tqtest::HostDocumentFixture;
 
 TEST(TextOptions, AnswersFromTheThreeHostObjects) {
     host::TextOptionSettings settings;
@@ -93,7 +93,7 @@ TEST(TextOptions, HostBooleansAreTrueWhenNotZero) {
     EXPECT_FALSE(options.GetOption7());
 }
 
-struct Handlers : HostFixture {};
+struct Handlers : HostDocumentFixture {};
 
 TEST_F(Handlers, InlineGraphicsAreAskedOfTheirObjects) {
     host::InlineGraphic& graphic = doc.NewInlineGraphic(story, 3, 20.0, 15.0);

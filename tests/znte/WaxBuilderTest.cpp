@@ -14,7 +14,7 @@
 #include "node/ComposeContext.h"
 #include "node/TextRun.h"
 #include "shaping/TEInputOutputMapping.h"
-#include "znte/TextRunPosition.h"
+#include "TextRunPosition.h"
 #include "znte/ZNTEDrawingStyle.h"
 #include "znte/ZNTEWaxBuilder.h"
 #include "znte/ZNTEWaxLine.h"

@@ -10,6 +10,7 @@
 namespace TE {
 class IRecomposeHelper;
 }
+class LineRecord;
 class TQ_Composer;
 
 class CompositionPolicy {
@@ -26,6 +27,13 @@ public:
 
     // The driver owns a policy through this base for the length of one compose.
     virtual ~CompositionPolicy() = default;
+
+    // Reads the request and the host's line at the compose start (the shared part of Init).
+    void InitFromHelper(TE::IRecomposeHelper* helper);
+    // Hands what the host's line at the compose start carries to node 0 of the current table.
+    void ApplyToFirstLine(TQ_Composer* composer);
+    // Drops the record's chained record, so that the next line is fitted again.
+    static void ReleaseLineRecord(LineRecord* record);
 
     // Values of the host's line at the compose start, carried into the first line.
     std::vector<double> fCarriedValues;

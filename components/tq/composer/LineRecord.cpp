@@ -1,6 +1,5 @@
 #include "composer/LineRecord.h"
 
-#include "composer/CompositionStages.h"
 #include "composer/TQGlobals.h"
 
 #include <algorithm>
@@ -64,7 +63,7 @@ void LineRecord::InitGridAlign(LineRecord* record) {
     const TQ_Globals* s = record->fSettings;
     record->fAlignmentMode = 0;
     record->fCharAlignOffset = 0.0;
-    if (!s || s->fComposerKind != 1) return;
+    if (!s || s->fComposerKind != TE::kJapaneseComposer) return;
     const RunMetrics& m = record->fMetrics;
     record->fAlignmentMode = s->fGridAlignment;
     switch (s->fGridAlignment) {
@@ -83,7 +82,7 @@ void LineRecord::GridAlignOffset(LineRecord* record, const TQ_LinebreakGlobals* 
     uint32_t mode = s->fGridSetting3;
     if (record->fLineNumber == 1 && s->fGridValue >= 1 && s->fGridOn && mode != 0) mode = 2;
     record->fGridMode = mode;
-    if (s->fComposerKind != 1) return;
+    if (s->fComposerKind != TE::kJapaneseComposer) return;
     const RunMetrics& m = record->fMetrics;
     switch (mode) {
         case 1: record->fGridOffset = -m.Field(7); break;
@@ -200,7 +199,7 @@ LineRecord* LineRecord::GetOrReuse(LineRecord* R, const RunMetrics* M, double w,
         }
         rebuild = rebuild || reason != 0;
     }
-    if (!rebuild && s && s->fComposerKind == 1) {
+    if (!rebuild && s && s->fComposerKind == TE::kJapaneseComposer) {
         for (int field : {1, 4, 7, 8, 9}) {
             if (!(M->Field(field) == C->fMetrics.Field(field))) rebuild = true;
         }
@@ -230,8 +229,54 @@ LineRecord* LineRecord::GetOrReuse(LineRecord* R, const RunMetrics* M, double w,
     return N;
 }
 
-LineRecord* LineRecord::CreateAt(LineRecord* previous, const RunMetrics* metrics, double width, uint32_t mode,
-                                 bool lastLine) {
-    CompositionStages* stages = CompositionStages::Installed();
-    return stages ? stages->CreateAt(previous, metrics, width, mode, lastLine) : nullptr;
+void LineRecord::CopyFieldsFrom(const LineRecord& o) {
+    fMetrics = o.fMetrics;
+    fSettings = o.fSettings;
+    fY = o.fY;
+    fColumnLeft = o.fColumnLeft;
+    fColumnRight = o.fColumnRight;
+    fNextIndentToHere = o.fNextIndentToHere;
+    fIndentToHere = o.fIndentToHere;
+    fGridOffset = o.fGridOffset;
+    fCharAlignOffset = o.fCharAlignOffset;
+    fFirstBaselineHeight = o.fFirstBaselineHeight;
+    fBulletInset = o.fBulletInset;
+    fParcelId = o.fParcelId;
+    fParcelKey = o.fParcelKey;
+    fSegmentIndex = o.fSegmentIndex;
+    fLineCounter = o.fLineCounter;
+    fGridMode = o.fGridMode;
+    fHeightKind = o.fHeightKind;
+    fAlignmentMode = o.fAlignmentMode;
+    fLineNumber = o.fLineNumber;
+    fFirstBaselineMark = o.fFirstBaselineMark;
+    fPageSideFlag = o.fPageSideFlag;
+    fSegmentMark = o.fSegmentMark;
+    fEndMark = o.fEndMark;
+    fIndentBeyondWrap = o.fIndentBeyondWrap;
+    fLastLine = o.fLastLine;
+    fStartLineState = o.fStartLineState;
+    fRightToLeft = o.fRightToLeft;
+    fWidened = o.fWidened;
+    fTabOverflow = o.fTabOverflow;
+    fRequestedWidth = o.fRequestedWidth;
+    fRequestedLastLine = o.fRequestedLastLine;
+    fCarriedFlag = o.fCarriedFlag;
+}
+
+void LineRecord::CopySegmentsFrom(const LineRecord& other) {
+    SetSegmentCount(other.fSegmentCount);
+    for (int16_t i = 0; i < fSegmentCount; ++i) fSegments[static_cast<std::size_t>(i)] = other.fSegments[static_cast<std::size_t>(i)];
+}
+
+void LineRecord::RemoveFirstSegment() {
+    if (fSegmentCount < 1) return;
+    for (int16_t i = 1; i < fSegmentCount; ++i) fSegments[static_cast<std::size_t>(i - 1)] = fSegments[static_cast<std::size_t>(i)];
+    if (--fSegmentCount == 0) fSegments.reset();
+}
+
+int32_t LineRecord::CountCharacters(const LineRecord* record) {
+    int32_t n = 0;
+    for (int16_t i = 0; record && i < record->fSegmentCount; ++i) n += static_cast<int32_t>(record->fSegments[static_cast<std::size_t>(i)].characterCount);
+    return n;
 }

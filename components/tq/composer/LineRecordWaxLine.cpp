@@ -12,7 +12,6 @@
 #include "TEInterfaces.h"
 #include "composer/TQDropCapTerms.h"
 #include "composer/TQGlobals.h"
-#include "znte/ZNTEHostAdapter.h"
 
 #include <algorithm>
 #include <vector>
@@ -22,7 +21,7 @@ namespace {
 // The host line's direction, set through the host interface of the line behind the adapter;
 // nothing happens for a line that does not answer it.
 void SetDirection(TE::IWaxLine* wax, bool rightToLeft) {
-    IVXUnknown* host = ZNTE_GetHostInterface(wax);
+    IVXUnknown* host = TE::HostWaxLineOf(wax);
     InterfacePtr<IWaxLineDirection> direction(host, IID_IWAXLINEDIRECTION);
     if (direction) direction->SetRightToLeft(rightToLeft ? 1 : 0);
 }

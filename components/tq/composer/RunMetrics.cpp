@@ -17,7 +17,7 @@ void RunMetrics::FromFont(RunMetrics* out, TE::IDrawingStyle* style, bool japane
     if (japaneseExtents) {
         double a = 0.0;
         double b = 0.0;
-        font->GetMetricPairAtSize(p, false, &a, &b);
+        font->GetMetricPairAtSize(p, false, &a, &b);  // the em box's, not the ideographic face's
         out->Field(8) = b;
         out->Field(9) = a;
     }

@@ -5,6 +5,8 @@
 #include "ZNThreading.h"
 #include "composer/CompositionPolicy.h"
 #include "composer/LineRecord.h"
+#include "composer/ParagraphComposition.h"
+#include "composer/SinglelineComposition.h"
 #include "composer/TQTable.h"
 #include "composer/TQTableMasterCache.h"
 #include "InterfacePtr.h"
@@ -14,6 +16,11 @@
 #include <utility>
 
 namespace {
+
+// The host's logs know the cached-node check by this source and line from the module's earliest
+// versions; it keeps them so that reports of it stay comparable.
+constexpr const char* kCachedNodeCheckSource = "components/tq/composer/TQComposer";
+constexpr int kCachedNodeCheckLine = 639;
 
 TQ_Composer* gCachedComposer = nullptr;
 // A plain byte: the cached composer is only ever touched on the main thread.
@@ -122,7 +129,7 @@ bool ParagraphComposer::Recompose(TE::IRecomposeHelper* helper) {
         } else if (length > 2) {
             mode = RecomposeMode::Paragraph;
             if (helper->RequiresSingleLineMode(start, start + static_cast<int32_t>(length)) ||
-                (fComposerKind == 1 && helper->HasSingleLineAttribute())) {
+                (fComposerKind == TE::kJapaneseComposer && helper->HasSingleLineAttribute())) {
                 mode = RecomposeMode::ForcedSingleLine;
             }
         } else {
@@ -134,22 +141,19 @@ bool ParagraphComposer::Recompose(TE::IRecomposeHelper* helper) {
         }
     }
 
-    CompositionStages* stages = CompositionStages::Installed();
-    if (!VX_ASSERT(stages != nullptr, "No composition policies are installed")) return false;
-
     if (mode == RecomposeMode::Paragraph) {
         if (composeStart != start) {
             helper->AdjustComposeStart();
             if (helper->GetComposeStart() != composeStart) return false;
         }
-        std::unique_ptr<CompositionPolicy> policy = stages->MakePolicy(mode);
-        if (!policy) return false;
+        std::unique_ptr<CompositionPolicy> policy = MakePolicy(mode);
+        if (!VX_ASSERT(policy != nullptr, "No composition policy for the request")) return false;
         policy->Init(helper);
         return ComposeWith(policy.get(), helper, false);
     }
 
-    std::unique_ptr<CompositionPolicy> policy = stages->MakePolicy(mode);
-    if (!policy) return false;
+    std::unique_ptr<CompositionPolicy> policy = MakePolicy(mode);
+    if (!VX_ASSERT(policy != nullptr, "No composition policy for the request")) return false;
     policy->Init(helper);
     if (policy->fContinuedLineMark) {
         TE::IComposeScanner* scanner = helper->GetComposeScanner();
@@ -163,6 +167,11 @@ bool ParagraphComposer::Recompose(TE::IRecomposeHelper* helper) {
         }
     }
     return ComposeWith(policy.get(), helper, true);
+}
+
+std::unique_ptr<CompositionPolicy> ParagraphComposer::MakePolicy(RecomposeMode mode) {
+    if (mode == RecomposeMode::Paragraph) return std::make_unique<ParagraphComposition>();
+    return std::make_unique<SinglelineComposition>(mode == RecomposeMode::ForcedSingleLine);
 }
 
 // --- Composer ---------------------------------------------------------------------------------
@@ -182,6 +191,8 @@ TQ_Composer* TQ_Composer::GetCachedComposer() {
     if (!gCachedComposer) gCachedComposer = new TQ_Composer;
     return gCachedComposer;
 }
+
+TQ_Composer* TQ_Composer::ExistingCachedComposer() { return gCachedComposer; }
 
 bool TQ_Composer::IsCachedComposerBusy() { return gCachedComposerBusy != 0; }
 void TQ_Composer::SetCachedComposerBusy(bool busy) { gCachedComposerBusy = busy ? 1 : 0; }
@@ -232,10 +243,7 @@ void TQ_Composer::InitTable(TQTable* table, TE::IRecomposeHelper* helper, bool e
 
 bool TQ_Composer::Compose(CompositionPolicy* policy, TE::IRecomposeHelper* helper, uint32_t composerKind,
                           bool singleLine) {
-    CompositionStages* stages = CompositionStages::Installed();
-    if (!VX_ASSERT(policy && helper && stages, "TQ_Composer::Compose without a policy, a request or stages")) {
-        return false;
-    }
+    if (!VX_ASSERT(policy && helper, "TQ_Composer::Compose without a policy or a request")) return false;
     const uint32_t composeStart = static_cast<uint32_t>(helper->GetComposeStart());
     fComposeStart = composeStart;
     const int32_t paragraphStart = helper->GetParagraphStart();
@@ -268,7 +276,7 @@ bool TQ_Composer::Compose(CompositionPolicy* policy, TE::IRecomposeHelper* helpe
     policy->Begin(this, &index, atStart);
     if (helper->GetComposeStart() == helper->GetParagraphStart() && fGridOn && fGridValue >= 1 &&
         table->NodeCount() > 0 && table->Node(0).fLineRecord) {
-        stages->CreateForGrid(table->Node(0).fLineRecord);
+        LineRecord::CreateForGrid(table->Node(0).fLineRecord, this);
     }
 
     bool copying = copyNodes;
@@ -280,7 +288,7 @@ bool TQ_Composer::Compose(CompositionPolicy* policy, TE::IRecomposeHelper* helpe
             VX_ASSERT_AT(false,
                          "Accessing a cached node beyond table size! Last seen with an indent-to-here "
                          "character (U+0007) in the paragraph.",
-                         "components/tq/composer/TQComposer", 639);
+                         kCachedNodeCheckSource, kCachedNodeCheckLine);
             // Measure from here on: the root first steps over the text the copies cover.
             copying = false;
             if (index > 0 && index - 1 < table->NodeCount()) table->fRoot.Advance(table->Node(index - 1).fOffset);
@@ -308,16 +316,19 @@ bool TQ_Composer::Compose(CompositionPolicy* policy, TE::IRecomposeHelper* helpe
 
     // The complex-script composer hands on the mapping kind of its shaping engine; the others
     // shape through no host engine.
-    if (fRecomposeHelper) fRecomposeHelper->SetShaperId(composerKind == 3 ? ShapingMappingKind() : 0xFFFFFFFFu);
+    if (fRecomposeHelper) fRecomposeHelper->SetShaperId(composerKind == TE::kComplexScriptComposer ? ShapingMappingKind() : 0xFFFFFFFFu);
 
+    // Counted before the final path cuts the table after its last node: a table is stored only
+    // when the policy went through every node it holds.
+    const int32_t nodesMade = table->NodeCount();
     if (index > 0) {
-        stages->FinalizeBreaks(*table, composeStart, index - 1);
-        stages->EmitLines(*table, helper);
+        table->FinalizeBreaks(composeStart, index - 1);
+        table->EmitLines(helper);
     }
     policy->End(this);
 
     if (!singleLine) {
-        if (atStart && !reuse && cache && table->NodeCount() == index) {
+        if (atStart && !reuse && cache && nodesMade == index) {
             cache->Store(story, range, fresh.release());
         } else {
             if (atStart) table->Reset(true);
@@ -332,4 +343,9 @@ bool TQ_Composer::Compose(CompositionPolicy* policy, TE::IRecomposeHelper* helpe
     ResetForParagraph();
     scanner->EndParagraph();
     return index > 0;
+}
+
+void TQ_Composer::AdvanceLineStyleRuns(int32_t) {
+    // Nested line styles are not applied line by line yet: the paragraph keeps its own style.
+    VX_ASSERT(false, "TQ_Composer::AdvanceLineStyleRuns: not built yet");
 }

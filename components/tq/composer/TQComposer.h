@@ -7,10 +7,11 @@
 
 #include "TEInterfaceRecords.h"
 #include "TERecords.h"
-#include "composer/CompositionStages.h"
 #include "composer/TQGlobals.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace TE {
@@ -18,14 +19,24 @@ class IRecomposeHelper;
 class IRebuildHelper;
 }  // namespace TE
 class CompositionPolicy;
+class LineRecord;
 class TQTable;
+struct RunMetrics;
+
+// How ParagraphComposer::Recompose breaks a paragraph.
+enum class RecomposeMode : uint32_t {
+    Paragraph = 1,           // total fit (ParagraphComposition)
+    ShortParagraph = 2,      // at most 2 characters: greedy (SinglelineComposition)
+    SingleLineComposer = 3,  // a single-line composer: greedy
+    ForcedSingleLine = 4,    // greedy with its forced-single-line flag set
+};
 
 class ParagraphComposer {
 public:
     ParagraphComposer(uint32_t composerKind, uint32_t singleLine)
         : fComposerKind(composerKind), fSingleLine(singleLine) {}
-    virtual ~ParagraphComposer() = default;
 
+    // The operations in their slot order; the destructor comes after them.
     virtual int32_t GetValue32() { return fValueA; }
     virtual void SetValue32(int32_t value) { fValueA = value; }
     // Hooks around every compose and rebuild; they do nothing.
@@ -33,18 +44,25 @@ public:
     virtual void PreRecompose(TE::IRecomposeHelper*, TQ_Globals*) {}
     virtual void PostRebuild(TE::IRebuildHelper*, TQ_Globals*) {}
     virtual void PostRecompose(TE::IRecomposeHelper*, TQ_Globals*) {}
+    virtual ~ParagraphComposer() = default;
 
     // Composes the paragraph of the request; false when the request was declined or cancelled.
     bool Recompose(TE::IRecomposeHelper* helper);
+    // The policy of a mode: ParagraphComposition for RecomposeMode::Paragraph,
+    // SinglelineComposition otherwise (forced single-line for RecomposeMode::ForcedSingleLine).
+    virtual std::unique_ptr<CompositionPolicy> MakePolicy(RecomposeMode mode);
     // Fills the request's existing line with its runs through the request's wax builder; false
     // when the request was declined.
     bool RebuildLine(TE::IRebuildHelper* helper);
 
-    uint32_t fComposerKind;  // 0 standard, 1 Japanese, 3 complex-script
+    uint32_t fComposerKind;  // a TE::ComposerKind
     uint32_t fSingleLine;    // 1 for the single-line composers
-    // The value of GetValue32 and SetValue32. The host composer object's own value is the
-    // one that embeds this entry object (ParagraphComposerImpl::GetValue), not a second field here.
+    // The value of GetValue32 and SetValue32.
     int32_t fValueA = -1;
+    // The value the host composer object reads and writes (ParagraphComposerImpl::GetValue and
+    // SetValue). The engine keeps it as its entry object's last field; seen from the composer
+    // object it is the trailing value after the embedded entry object. One field for both views.
+    int32_t fValueB = -1;
 
 private:
     // Runs one compose on the cached composer when the main thread may use it, else on a fresh one.
@@ -80,14 +98,57 @@ public:
 
     // The process-wide composer of the main thread, made on first use.
     static TQ_Composer* GetCachedComposer();
+    // The main-thread composer when one was made (and not deleted since); never makes one.
+    static TQ_Composer* ExistingCachedComposer();
     static bool IsCachedComposerBusy();
     static void SetCachedComposerBusy(bool busy);
     static void DeleteCachedComposer();
+
+    // --- Line pricing ------------------------------------------------------------------------
+    // The cost of the path that ends with the line from node `from` to node `to`: the cost at
+    // `from` plus the line's demerits. Memoised per target node; writes the line's fitness class
+    // and whether its pricing raised the hyphenation mark.
+    double LineCost(int32_t from, int32_t to, uint32_t* fitnessClass, uint8_t* hyphenationMark);
+    // Forgets every memoised price.
+    void EmptyLineCostMemo();
+    // The width the frame gives the line (from, to); node `to` receives the line's record.
+    double AvailableWidth(int32_t from, int32_t to);
+    double AvailableWidthForLine(int32_t from, const RunMetrics& metrics, double minimumWidth, int32_t to);
+    // The natural width of the line (from, to), its tab stretches aligned; with `shift` an aligned
+    // tab's width moves the running width of every later node of the line.
+    double LineWidth(int32_t from, int32_t to, int32_t segment = 0, LineRecord* record = nullptr,
+                     bool lastSegment = false, bool shift = false);
+    // The width from node a to node t with the adjustments at both ends (n is the node after a).
+    double EndOfLineAdjustment(int32_t a, int32_t n, int32_t t, bool singleSegmentRule);
+    // The adjustable space of the line: the spaces after its last tab.
+    double SpaceWidth(int32_t from, int32_t to);
+    // The merged run metrics of the nodes from..to (the table's scratch record).
+    static const RunMetrics& MaxRunMetrics(TQTable& table, int32_t from, int32_t to);
+    // The line's size measure: its largest run maximum times the merged cap height.
+    static double MaxScaledRunMetrics(TQTable& table, int32_t from, int32_t to);
+
+    // --- Demerits ---------------------------------------------------------------------------
+    // Demerits of a line (standard and complex-script kinds; the Japanese kind), with its
+    // fitness class and hyphenation mark.
+    double LineDemerits(double available, int32_t from, int32_t to, int32_t segment, uint32_t alignment,
+                        uint32_t* fitnessClass, uint8_t* hyphenationMark, LineRecord* record);
+    double LineDemerits_J(double available, int32_t from, int32_t to, int32_t segment, uint32_t alignment,
+                          uint32_t* fitnessClass, uint8_t* hyphenationMark, LineRecord* record);
+    // The price of the break at node `to` of the line that starts at node `from`.
+    double BreakPenalty(int32_t to, bool lastLine, int32_t from, double em, bool japanese, uint8_t* hyphenationMark);
+    // Prices a line of several segments and writes each segment's character count into the record.
+    double ComputeSegmentedLineCost(LineRecord* record, int32_t from, int32_t to, uint32_t alignment,
+                                    uint32_t* fitnessClass);
+    // Moves the nested line style on after the line that ends at node `index`.
+    void AdvanceLineStyleRuns(int32_t index);
 
     TQTable* CurrentTable() const { return fCurrentTable; }
     TQTable* OwnTable() const { return fOwnTable; }
 
     TQTable* fCurrentTable = nullptr;
+    // Told of every line that LineCost prices anew (not from the memo): lets a caller see which
+    // lines a policy looked at.
+    std::function<void(int32_t from, int32_t to)> fOnLinePriced;
     std::vector<LineCostMemo> fLineCostMemo;
     int32_t fMemoTarget = -1;
     std::vector<LineStyleRun> fLineStyleRuns;

@@ -121,7 +121,7 @@ void TQ_Globals::Setup(TE::IRebuildHelper* rebuildHelper, uint32_t composerKind)
         fLeftIndent = fFirstLineIndent = fRightIndent = fPendingEndIndent = 0.0;
     }
     fRightToLeft = 0;
-    if (composerKind == 3 && composition && composition->IsRightToLeft()) {
+    if (composerKind == TE::kComplexScriptComposer && composition && composition->IsRightToLeft()) {
         fRightToLeft = 1;
         fFirstLineIndent = std::max(-fRightIndent, composition->GetFirstLineIndent());
     }
@@ -173,7 +173,7 @@ void TQ_Globals::Setup(TE::IRebuildHelper* rebuildHelper, uint32_t composerKind)
     fGridValue = fVerticalValue1 = 0;
     fGridAlignment = fHangingMode = 0;
     fGridOn = fVerticalOption2 = fIdeographicSpaceIsSpace = fMojikumiOption20 = 0;
-    if (composerKind == 1) {
+    if (composerKind == TE::kJapaneseComposer) {
         if (options) {
             fJapaneseOption8 = options->GetRealOption8();
             fJapaneseOption9 = options->GetRealOption9();
@@ -211,7 +211,7 @@ void TQ_Globals::Setup(TE::IRebuildHelper* rebuildHelper, uint32_t composerKind)
     fDocumentPreference = TQTableEdit::ReadDocumentPreference(scanner, fCompositionStyle) ? 1 : 0;
 
     // The complex-script composer's shaping instance and paragraph levels.
-    if (composerKind == 3) {
+    if (composerKind == TE::kComplexScriptComposer) {
         if (!fShapingInstance) {
             if (rebuildHelper) rebuildHelper->GetShaperId();
             if (gServices.makeShapingInstance) fShapingInstance = gServices.makeShapingInstance();

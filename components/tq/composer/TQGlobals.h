@@ -5,6 +5,7 @@
 // text options, and then read by the whole engine, the compose contexts and the glyph layout.
 // Host pointers held here are borrowed for one request: Reset ends their use.
 
+#include "TEComposerKind.h"
 #include "TERecords.h"
 #include "TEUTF16String.h"
 #include "composer/JustificationRanges.h"
@@ -105,7 +106,7 @@ public:
     Context_Dropcap* fCurrentDropCap = nullptr;
     uint32_t fEdgeTableId = 0;
     uint32_t fParcelKey = 0;
-    uint32_t fComposerKind = 0;
+    uint32_t fComposerKind = TE::kStandardComposer;
     uint32_t fGridAlignment = 0;
     uint32_t fAlignment = 0;
     uint32_t fLastLineAlignment = 0;

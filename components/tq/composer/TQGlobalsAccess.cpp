@@ -2,15 +2,12 @@
 
 #include "composer/TQGlobals.h"
 
+#include "TEFeatureTag.h"
 #include "TEInterfaces.h"
 #include "node/TextRun.h"
 
 namespace {
 constexpr uint32_t kNoGlyph = 0xFFFFFFFF;
-constexpr uint32_t Tag(const char (&s)[5]) {
-    return (static_cast<uint32_t>(s[0]) << 24) | (static_cast<uint32_t>(s[1]) << 16) |
-           (static_cast<uint32_t>(s[2]) << 8) | static_cast<uint32_t>(s[3]);
-}
 }  // namespace
 
 TE::Rect* TQ_Globals::GetLineInfo(TE::Rect* out, uint32_t parcelKey) const {
@@ -109,11 +106,11 @@ bool TQ_Globals::UseFullWidthForms(TE::IDrawingStyle* style) const {
     TE::IFont* font = style->GetFont();
     TE::ICompositionStyle* composition = style->GetCompositionStyle();
     if (!font || !composition) return v;
-    static constexpr uint32_t kFwid = Tag("fwid");
-    static constexpr uint32_t kDflt = Tag("dflt");
+    static constexpr uint32_t kFwid = TE::FeatureTag("fwid");
+    static constexpr uint32_t kDflt = TE::FeatureTag("dflt");
     if (!composition->HasFeature(kFwid)) return v;
-    // The font's own full-width feature does the work.
-    return !font->SupportsFeature(&kFwid, &kDflt, nullptr);
+    // The font's own full-width feature does the work: asked for any script, default language system.
+    return !font->SupportsFeature(&kFwid, nullptr, &kDflt);
 }
 
 void TQ_Globals::CollectRun(std::vector<TextRun>& runs) {

@@ -75,7 +75,7 @@ void TQTable::Init(TE::IComposeScanner* scanner, uint32_t composeStart, uint32_t
     fRoot.BeginParagraph(composeStart, textRangeStart, textLength, atParagraphStart, fNodes[0].fLineRecord,
                          extentFlag);
     fHighestProcessed = 0;
-    fComplexScript = fComposer && fComposer->fComposerKind == 3 ? 1 : 0;
+    fComplexScript = fComposer && fComposer->fComposerKind == TE::kComplexScriptComposer ? 1 : 0;
 }
 
 void TQTable::Reset(bool full) {
@@ -121,7 +121,7 @@ void TQTable::MakeCumulative(BreakNode& node, int32_t previous) const {
 
 void TQTable::TakeMetrics(int32_t index, const RunMetrics& metrics, double runMaximum) {
     Set(index, metrics, runMaximum);
-    if (fComposer && fComposer->fComposerKind == 1) {
+    if (fComposer && fComposer->fComposerKind == TE::kJapaneseComposer) {
         fComposer->fRunMetricsMaximum = std::max(fComposer->fRunMetricsMaximum, metrics.Field(4));
     }
 }
@@ -172,7 +172,7 @@ void TQTable::ComputeNode(int32_t i, CompositionPolicy* policy) {
             AppendComputed(policy);
         }
     }
-    if (fComposer && fComposer->fComposerKind == 1 && i > 1 && i < NodeCount() &&
+    if (fComposer && fComposer->fComposerKind == TE::kJapaneseComposer && i > 1 && i < NodeCount() &&
         Node(i).fBreakType == BreakType::kIndentToHere) {
         Node(i).fEndAdjust = Node(i - 1).fEndAdjust;
         Node(i).fTrailingSpace = Node(i - 1).fTrailingSpace;

@@ -18,6 +18,8 @@
 
 namespace TE {
 class IComposeScanner;
+class IRecomposeHelper;
+class IWaxLine;
 }
 class CompositionPolicy;
 class TQTable;
@@ -55,6 +57,16 @@ public:
     void ReplaceNode(int32_t index, const BreakNode& node, const RunMetrics& metrics, double runMaximum);
     // The node to restart from after an indent-to-here character at node `index` (0: the start).
     int32_t FindRestartNode(int32_t index) const;
+
+    // Turns the best path that ends at node `last` into lines: the nodes after it go, the links
+    // run forward from the first line end, and each line's alignment and segment distribution
+    // are settled.
+    void FinalizeBreaks(uint32_t composeStart, int32_t last);
+    // One host wax line per line of the final path, filled and handed to the request.
+    void EmitLines(TE::IRecomposeHelper* helper);
+    // The natural text width of each segment of the line (s, e); the stretch ratios of the lines
+    // so far are summed for the kashida stretch of the paragraph's last line.
+    void FillWaxLine(TE::IWaxLine* wax, int32_t s, int32_t e, double* ratioSum, uint64_t* ratioCount);
 
     int32_t NodeCount() const { return static_cast<int32_t>(fNodes.size()); }
     BreakNode& Node(int32_t index) { return fNodes[static_cast<std::size_t>(index)]; }

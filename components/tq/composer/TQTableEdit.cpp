@@ -2,6 +2,7 @@
 
 #include "composer/TQComposer.h"
 #include "composer/TQTable.h"
+#include "composer/TQClosedDocuments.h"
 
 #include <atomic>
 
@@ -9,7 +10,7 @@ namespace {
 std::atomic<TQTableEdit::StoryResolver> gResolver{nullptr};
 }
 
-void TQTableEdit::SetStoryResolver(StoryResolver resolver) { gResolver.store(resolver); }
+TQTableEdit::StoryResolver TQTableEdit::SetStoryResolver(StoryResolver resolver) { return gResolver.exchange(resolver); }
 
 TQTableEdit::StoryBinding TQTableEdit::ResolveStory(TE::IComposeScanner* scanner, TE::ICompositionStyle* style) {
     StoryBinding binding;
@@ -20,6 +21,9 @@ TQTableEdit::StoryBinding TQTableEdit::ResolveStory(TE::IComposeScanner* scanner
 
 void TQTableEdit::BindStory(TQTableKey& key, TQTable* table, TE::IComposeScanner* scanner, uint32_t composeStart) {
     key.fTable = table;
+    // A document closed off the main thread left its database noted: a table still bound to it
+    // must not pass for a story of a document made later at the same address.
+    TQTableEdit::ForgetClosedDocuments(*table);
     TQ_Composer* composer = table->fComposer;
     const StoryBinding binding = ResolveStory(scanner, composer ? composer->fCompositionStyle : nullptr);
     bool keep = false;
@@ -31,9 +35,9 @@ void TQTableEdit::BindStory(TQTableKey& key, TQTable* table, TE::IComposeScanner
         key.fStory = binding.story;
         key.fStrandUID = binding.strandUID;
     } else {
-        const uint32_t kind = composer ? composer->fComposerKind : 0;
-        keep = table->fStartIndex == static_cast<int32_t>(composeStart) && !binding.reuseBlocked && kind != 1 &&
-               kind != 3;
+        const uint32_t kind = composer ? composer->fComposerKind : TE::kStandardComposer;
+        keep = table->fStartIndex == static_cast<int32_t>(composeStart) && !binding.reuseBlocked &&
+               kind != TE::kJapaneseComposer && kind != TE::kComplexScriptComposer;
     }
     if (keep) return;
     table->ClearNodes();

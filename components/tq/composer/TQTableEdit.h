@@ -28,8 +28,9 @@ struct StoryBinding {
 using StoryResolver = bool (*)(TE::IComposeScanner* scanner, TE::ICompositionStyle* paragraphStyle,
                                StoryBinding* out);
 
-// Installs the resolver (null removes it); without one every story is unknown.
-void SetStoryResolver(StoryResolver resolver);
+// Installs the resolver (null removes it) and returns the one it replaces; without one every story
+// is unknown. The module installs the bridge's when it loads.
+StoryResolver SetStoryResolver(StoryResolver resolver);
 // The story behind the scanner as the installed resolver tells it; an empty binding when unknown.
 StoryBinding ResolveStory(TE::IComposeScanner* scanner, TE::ICompositionStyle* paragraphStyle);
 

@@ -25,7 +25,6 @@
 #include <vector>
 
 class TQTable;
-struct FactoryRecord;
 
 class ITQTableMasterCache : public IVXUnknown {
 public:
@@ -42,6 +41,12 @@ public:
     virtual void Clear() = 0;
     virtual void Lock() = 0;
     virtual void Unlock() = 0;
+    // The text of the story whose table strand is `strand` changed: every table whose paragraph
+    // range the edit touches is deleted and the tables after it move with the text (their keys
+    // move; a table's nodes are relative to its paragraph's start and stay as they are). Kinds are the
+    // edit notifications': 0 attributes of [position, position + length) changed, 1 those
+    // characters were deleted, 2 length characters were inserted before position.
+    virtual void EditText(const UIDRef& strand, uint32_t kind, int32_t position, int32_t length) = 0;
     virtual ~ITQTableMasterCache() = default;
 };
 
@@ -57,25 +62,44 @@ public:
     void Clear() override;
     void Lock() override;
     void Unlock() override;
+    void EditText(const UIDRef& strand, uint32_t kind, int32_t position, int32_t length) override;
 
     // Registered with the session's purge service: empties the cache unless it is locked.
     static void PurgeCallback(int32_t ignored, void* cache);
-    static FactoryRecord GetRegistration();
 
     int32_t LockCount() const { return fLockCount.load(); }
     // Tables stored now (not counting removed ones kept alive for a locked compose).
     std::size_t TableCount() const;
 
 private:
-    using RangeKey = std::pair<int32_t, int32_t>;
+    using RangeKey = std::pair<int64_t, int64_t>;
     using RangeMap = std::map<RangeKey, std::unique_ptr<TQTable>>;
+
+    // The tables of one story by paragraph range. An edit moves every table after its position
+    // by the same amount, so the tables after the last edit's position are kept under their ranges
+    // less a running shift: typing at one place moves no key.
+    struct StoryTables {
+        RangeMap before;  // under their present ranges
+        RangeMap after;   // under their present ranges less shift; all start after those before
+        int64_t shift = 0;
+
+        bool Empty() const { return before.empty() && after.empty(); }
+        std::size_t Size() const { return before.size() + after.size(); }
+        // The slot of the present range, or null.
+        std::unique_ptr<TQTable>* Find(const RangeKey& range);
+        // The slot of the present range, made empty when there is none.
+        std::unique_ptr<TQTable>& Slot(const RangeKey& range);
+        // Moves keys between the two maps so that before holds exactly the tables starting at or
+        // before the position.
+        void SplitAt(int64_t position);
+    };
 
     // Deletes the table now, or keeps it until the lock count drops to 0. Called with fMutex held.
     void Retire(std::unique_ptr<TQTable> table);
-    void RetireStory(RangeMap& ranges);
+    void RetireStory(StoryTables& tables);
 
     mutable std::mutex fMutex;
-    std::map<UIDRef, RangeMap> fTables;
+    std::map<UIDRef, StoryTables> fTables;
     std::vector<std::unique_ptr<TQTable>> fRetired;
     std::atomic<int32_t> fLockCount{0};
     bool fPurgeRegistered = false;

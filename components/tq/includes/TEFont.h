@@ -42,9 +42,10 @@ public:
     virtual double GetMetricAtSizeD(double size) = 0;
     // Em-box height above the baseline at the size (the engine's em-box height).
     virtual double GetEmExtentAtSize(double size, bool vertical) = 0;
-    // The two Japanese extents at the size: b is run metrics field 8, a field 9. Null outputs are
-    // skipped.
-    virtual void GetMetricPairAtSize(double size, bool vertical, double* a, double* b) = 0;
+    // The two Japanese extents at the size: b is run metrics field 8, a field 9. With
+    // ideographicFace the host measures the ideographic character face instead of the em box.
+    // Null outputs are skipped.
+    virtual void GetMetricPairAtSize(double size, bool ideographicFace, double* a, double* b) = 0;
     // The font's bounding box at unit size; top is the em box's top per unit size.
     virtual Rect& GetBounds(Rect& out) = 0;
     // Per-point shift that the Japanese composer adds to ascent, cap height, x-height, descent.

@@ -12,6 +12,8 @@
 
 #include "TEForward.h"
 
+class IVXUnknown;
+
 namespace TE {
 
 class IWaxLine {
@@ -124,5 +126,9 @@ public:
 protected:
     ~IWaxLine() = default;
 };
+
+// The host's own wax line behind an engine line (null for a line that is no host line's), for
+// the few host interfaces the engine asks of the line by id. The bridge defines it.
+IVXUnknown* HostWaxLineOf(IWaxLine* line);
 
 }  // namespace TE

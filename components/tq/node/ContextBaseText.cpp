@@ -17,11 +17,6 @@
 
 namespace {
 
-constexpr uint32_t kWarichuKey = 0x100;
-constexpr uint32_t kTateChuYokoKey = 0x200;
-constexpr uint32_t kRubyKeyA = 0x400;
-constexpr uint32_t kRubyKeyB = 0x800;
-
 // Ignorable characters and line ends: nothing of them shows on a line.
 bool IsInvisible(uint32_t c) { return TQ_CharUtils::IgnoreThisCharacter(c) || TQ_CharUtils::IsLineBreakChar(c); }
 
@@ -263,8 +258,8 @@ void Context_BaseText::ShapeText(LineRecord* lineRecord, uint32_t* lineFlags) {
         // the end of a paragraph.
         fText.SetCodePoint(0, 0x000D);
     }
-    fLayout->Layout(Settings(), fText, fRuns, fTextStart, lineRecord, IsInDropcap() ? 1 : 0, fGroupedText, 0, lineFlags,
-                    this);
+    fLayout->Layout(Settings(), fText, fRuns, fTextStart, lineRecord, IsInDropcap() ? 1 : 0, fGroupedText, 0,
+                    lineFlags, this);
     if (!fComplexScript) return;
 
     // One character value per glyph, for the wax writer. The buffer takes one value per code
@@ -401,18 +396,19 @@ bool Context_BaseText::GetLastCharInfo(uint16_t* mojikumiClass, uint32_t* codePo
 
 // ----- adorners -------------------------------------------------------------------------------
 
+// The leaf owns every adorner handed to it: one it cannot attach (its run cannot be found or
+// holds no characters) is deleted at once, since nobody else would.
 void Context_BaseText::AttachAdorner(TextAdorner* adorner, int32_t runIndex) {
     if (!adorner) return;
     if (!fAdorners) fAdorners = std::make_unique<std::multimap<int32_t, TextAdorner*>>();
-    if (runIndex < 0) {
-        runIndex = FindRunIndex(-runIndex);
-        if (runIndex < 0) return;
+    if (runIndex < 0) runIndex = runIndex == INT32_MIN ? -1 : FindRunIndex(-runIndex);
+    if (runIndex < 0 || runIndex >= static_cast<int32_t>(fRuns.size()) || fRuns[runIndex].fCharCount == 0) {
+        delete adorner;
+        return;
     }
-    if (runIndex >= static_cast<int32_t>(fRuns.size())) return;
     int32_t runStart = 0;
     for (int32_t r = 0; r < runIndex; ++r) runStart += fRuns[r].fCharCount;
     const int32_t n = fRuns[runIndex].fCharCount;
-    if (n == 0) return;
     adorner->SetAdornedText(runStart, n, fText);
     fAdorners->emplace(runIndex, adorner);  // after the adorners already kept under the run
 }

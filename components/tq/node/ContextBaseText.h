@@ -36,6 +36,13 @@ public:
     static constexpr int32_t kWindowChars = 150;
     static constexpr int32_t kWindowKeep = 5;
     static constexpr size_t kReservedTextUnits = 160;
+    // A glyph record of a character without a glyph of its own.
+    static constexpr uint32_t kNoGlyph = 0xFFFFFFFF;
+    // Bits of a run key (Japanese composer): the low byte is the jidori count.
+    static constexpr uint32_t kWarichuKey = 0x100;
+    static constexpr uint32_t kTateChuYokoKey = 0x200;
+    static constexpr uint32_t kRubyKeyA = 0x400;
+    static constexpr uint32_t kRubyKeyB = 0x800;
 
     Context_BaseText(ComposeContext* parent, uint32_t start);
     ~Context_BaseText() override;
@@ -201,9 +208,14 @@ protected:
     int32_t TextCount() const { return static_cast<int32_t>(fText.CodePointCount()); }
     // The run that holds character i; the last run when i lies beyond them (null without runs).
     const TextRun* RunHolding(int32_t i);
+    // The run that holds output position g (a glyph of a complex-script layout, else a
+    // character) and where it starts; null beyond the runs.
+    const TextRun* RunAtOutput(int32_t g, int32_t* runStart) const;
     // Drops the first n characters of the window (text and runs).
     void DropFront(int32_t n);
     void DeleteAdorners();
+    // Whether the run's composition facet keeps its text from breaking.
+    static bool IsNoBreakRun(const TextRun* run);
 
 private:
     double WidthBetween(int32_t from, int32_t to) const;
@@ -215,7 +227,8 @@ private:
     void WriteComplexToWax(double* origin, TE::IWaxBuilder* builder);
     // Line-end tracking (with manual kerning) of the run's style.
     static double LineEndTracking(const TextRun* run, bool withKerning);
-    void FinishNodeByRules(BreakNode* node, int32_t start, int32_t end, bool found);
+    // Widths, adjustments, flags, quality and type of the stretch [start, end) the rule search found.
+    void FinishNodeByRules(BreakNode* node, int32_t start, int32_t end);
     void ApplyBreakTable(BreakNode* node, int32_t* end, uint32_t lastVisible);
     void ApplyDictionaryBreak(int32_t start, int32_t* end);
     void ApplyLineStartHyphenation(uint32_t start, int32_t maxChars, const TextRun* run);

@@ -9,7 +9,7 @@
 #include "VXAssert.h"
 #include "composer/TQGlobals.h"
 #include "shaping/TQGlyphLayout.h"
-#include "znte/TextRunPosition.h"
+#include "TextRunPosition.h"
 
 #include <algorithm>
 

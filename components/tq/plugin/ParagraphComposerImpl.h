@@ -11,15 +11,16 @@
 
 class ParagraphComposerImpl : public CVXUnknown<IParagraphComposer> {
 public:
-    explicit ParagraphComposerImpl(IVXUnknown* boss) : ParagraphComposerImpl(boss, 0, 0) {}
+    explicit ParagraphComposerImpl(IVXUnknown* boss) : ParagraphComposerImpl(boss, TE::kStandardComposer, 0) {}
     ~ParagraphComposerImpl() override = default;
 
     bool Recompose(IComposeRequest* request) override;
     bool16 Rebuild(IRebuildRequest* request) override;
     uint32_t RebuildPreview(IRebuildRequest* request, const AttributeBossList* overrides,
                             uint16_t flags) override;
-    int32_t GetValue() const override { return fValue; }
-    void SetValue(int32_t value) override { fValue = value; }
+    // The entry object's value B: the composer object's trailing value is that field.
+    int32_t GetValue() const override { return fEngine.fValueB; }
+    void SetValue(int32_t value) override { fEngine.fValueB = value; }
 
     // Brings the paragraph's bullet or number text up to date before a compose from its start.
     static void PrepareRecompose(IComposeRequest* request);
@@ -32,30 +33,29 @@ protected:
 
 private:
     ParagraphComposer fEngine;
-    int32_t fValue = -1;
 };
 
 class SinglelineComposer final : public ParagraphComposerImpl {
 public:
-    explicit SinglelineComposer(IVXUnknown* boss) : ParagraphComposerImpl(boss, 0, 1) {}
+    explicit SinglelineComposer(IVXUnknown* boss) : ParagraphComposerImpl(boss, TE::kStandardComposer, 1) {}
 };
 
 class ParagraphComposer_J final : public ParagraphComposerImpl {
 public:
-    explicit ParagraphComposer_J(IVXUnknown* boss) : ParagraphComposerImpl(boss, 1, 0) {}
+    explicit ParagraphComposer_J(IVXUnknown* boss) : ParagraphComposerImpl(boss, TE::kJapaneseComposer, 0) {}
 };
 
 class SinglelineComposer_J final : public ParagraphComposerImpl {
 public:
-    explicit SinglelineComposer_J(IVXUnknown* boss) : ParagraphComposerImpl(boss, 1, 1) {}
+    explicit SinglelineComposer_J(IVXUnknown* boss) : ParagraphComposerImpl(boss, TE::kJapaneseComposer, 1) {}
 };
 
 class ParagraphComposer_Qelto final : public ParagraphComposerImpl {
 public:
-    explicit ParagraphComposer_Qelto(IVXUnknown* boss) : ParagraphComposerImpl(boss, 3, 0) {}
+    explicit ParagraphComposer_Qelto(IVXUnknown* boss) : ParagraphComposerImpl(boss, TE::kComplexScriptComposer, 0) {}
 };
 
 class SinglelineComposer_Qelto final : public ParagraphComposerImpl {
 public:
-    explicit SinglelineComposer_Qelto(IVXUnknown* boss) : ParagraphComposerImpl(boss, 3, 1) {}
+    explicit SinglelineComposer_Qelto(IVXUnknown* boss) : ParagraphComposerImpl(boss, TE::kComplexScriptComposer, 1) {}
 };

@@ -16,8 +16,8 @@
 
 namespace {
 
-// The load step: the module's own file becomes the plug-in's resource file. It may run before the
-// dynamic initialisers below; the resource-file record is constant-initialised, so nothing
+// The attach step: the module's own file becomes the plug-in's resource file. It may run before
+// the dynamic initialisers below; the resource-file record is made on its first use, so nothing
 // constructs it again afterwards.
 __attribute__((constructor)) void TQModuleAttach() {
     Dl_info info{};

@@ -5,6 +5,8 @@
 
 class TQPlugInYV final : public PlugIn {
 public:
+    // Installs what the engine asks of the bridge at run time: the story binding of break tables.
+    bool Load(ISession* theSession) override;
     // Empties the calling thread's attribute-accessor cache.
     bool Shutdown() override;
 };

@@ -15,7 +15,7 @@
 #include "composer/TQBreakIndex.h"
 #include "shaping/TEInputOutputMapping.h"
 #include "shaping/TQGlyphLayoutYVData.h"
-#include "znte/TextRunPosition.h"
+#include "TextRunPosition.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,6 +2,7 @@
 #include "ZNTEBNDrawingStyle.h"
 
 #include "ITextAttributes.h"
+#include "TEFeatureTag.h"
 #include "IDataBase.h"
 #include "IComposeScanner.h"
 #include "InterfacePtr.h"
@@ -16,16 +17,14 @@
 
 namespace {
 
+// Applying the character style began in the drawing style's source; the host's logs still know
+// the check of the style's own attribute list by that source and line, so it keeps them.
+constexpr const char* kCharStyleCheckSource = "components/tq/znte/ZNTEDrawingStyle";
+constexpr int kCharStyleCheckLine = 574;
+
 constexpr uint32_t kBullets = 1;
 constexpr int32_t kBulletAsGlyph = 2;
 constexpr uint32_t kSpecialGlyphChar = 0x001A;
-
-constexpr uint32_t MemoryOrderTag(const char (&tag)[5]) {
-    return static_cast<uint32_t>(static_cast<unsigned char>(tag[0])) |
-           (static_cast<uint32_t>(static_cast<unsigned char>(tag[1])) << 8) |
-           (static_cast<uint32_t>(static_cast<unsigned char>(tag[2])) << 16) |
-           (static_cast<uint32_t>(static_cast<unsigned char>(tag[3])) << 24);
-}
 
 IVXUnknown* HostScannerOf(TE::IComposeScanner* scanner) {
     auto* adapter = dynamic_cast<ZNTE_ComposeScanner*>(scanner);
@@ -60,7 +59,7 @@ void ApplyCharStyle(IDrawingStyleAttributes* host, const VXCharStyleRecord& styl
     styles->ApplyCharStyle(host, style, 0);
     if (host->GetFontValueCount() == 0) return;
     std::unique_ptr<AttributeBossList> own(styles->NewStyleAttributes(style));
-    if (!VX_ASSERT_AT(own != nullptr, "charStyleAttrs", "components/tq/znte/ZNTEDrawingStyle", 574)) return;
+    if (!VX_ASSERT_AT(own != nullptr, "charStyleAttrs", kCharStyleCheckSource, kCharStyleCheckLine)) return;
     InterfacePtr<IBoolAttribute> keeps(
         static_cast<IBoolAttribute*>(own->QueryByClass(kFontValuesAttributeClass, IID_IFONTVALUESATTRIBUTE)));
     if (keeps && keeps->Get() == 0) host->SetFontValues(0, nullptr);
@@ -96,7 +95,7 @@ void ZNTE_BNDrawingStyle::BuildBNDrawingStyles(TE::IComposeScanner* scanner, std
     ApplyGeneratedTextAttributes(HostScannerOf(scanner), position, host, composition);
 
     if (composition) {
-        for (const auto& tag : kRemovedFeatures) composition->RemoveFeature(MemoryOrderTag(tag));
+        for (const auto& tag : kRemovedFeatures) composition->RemoveFeature(TE::FeatureTag(tag));
     }
     if (InterfacePtr<IMojikumiAttributes> mojikumi(host, IID_IMOJIKUMIATTRIBUTES); mojikumi)
         mojikumi->SetMojikumiSetting(0);

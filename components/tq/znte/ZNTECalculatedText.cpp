@@ -197,7 +197,7 @@ WideString* TextVariableText(IDrawingStyleAttributes* style, const OwnedItemReco
 WideString* PageNumberText(const CalculatedTextContext&, bool second, const UIDRef& frame,
                            IDrawingStyleAttributes* style) {
     WideString text;
-    InterfacePtr<IPageNumberUtils> pages(QueryUtils<IPageNumberUtils>(IID_IPAGENUMBERUTILS));
+    InterfacePtr<IPageUtils> pages(QueryUtils<IPageUtils>(IID_IPAGEUTILS));
     if (pages) pages->GetPageText(frame.GetDataBase(), frame.GetUID(), style ? PageNumberKind(style, 0, 0) : 0,
                                   second ? 1 : 0, &text);
     return Display(text, style);

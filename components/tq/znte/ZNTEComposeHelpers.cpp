@@ -4,6 +4,8 @@
 #include "IComposeScanner.h"
 #include "IDataBase.h"
 #include "IDocumentObjects.h"
+#include "IFontServices.h"
+#include "IGlyphlets.h"
 #include "IWaxLine.h"
 #include "InterfacePtr.h"
 #include "TELanguage.h"
@@ -11,9 +13,16 @@
 #include "UtilsBoss.h"
 #include "VXObjectModel.h"
 #include "VXTextAttributeIDs.h"
+#include "ShapedGlyph.h"
+#include "TEDrawingStyle.h"
+#include "node/TextRun.h"
 #include "znte/ZNTEAdapterFactory.h"
 #include "znte/ZNTEConvert.h"
+#include "znte/ZNTEFont.h"
 #include "znte/ZNTELanguage.h"
+
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
 
 #include <algorithm>
 #include <memory>
@@ -290,14 +299,136 @@ bool ZNTE_RecomposeHelper::RequiresSingleLineMode(std::int32_t start, std::int32
     return fRequest && fRequest->RequiresSingleLineMode(start, end) != 0;
 }
 
-void ZNTE_RecomposeHelper::AssignGaijiGlyphlet(std::vector<ShapedGlyph>&, std::int32_t,
-                                               const TE::UTF16String&,
-                                               const std::vector<TextRun>&) {
+namespace {
+
+// The host's logs file the gaiji checks under the compose helpers' source and these lines.
+constexpr const char* kGaijiCheckSource = "ZNTEComposeHelpers";
+constexpr int kMissingGaijiItemLine = 753;
+constexpr int kGlyphletLookupLine = 833;
+
+// Whether c, following a glyph's character, belongs to that character's cluster: an extending
+// character, but never one of the characters that end a gaiji sequence.
+bool ContinuesCluster(char32_t c) {
+    if (c == 0x0007 || c == 0x0008 || c == 0x200B) return false;
+    if (c != 0x3000 && u_isUWhiteSpace(static_cast<UChar32>(c))) return false;
+    const auto kind = u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_GRAPHEME_CLUSTER_BREAK);
+    return kind == U_GCB_EXTEND || kind == U_GCB_ZWJ;
+}
+
+IHostFont* HostFontOf(const TextRun& run) {
+    auto* font = run.fStyle ? dynamic_cast<ZNTE_Font*>(run.fStyle->GetFont()) : nullptr;
+    return font ? font->Host() : nullptr;
+}
+
+}  // namespace
+
+void ZNTE_RecomposeHelper::AssignGaijiGlyphlet(std::vector<ShapedGlyph>& glyphs, std::int32_t textOffset,
+                                               const TE::UTF16String& text,
+                                               const std::vector<TextRun>& runs) {
     // Gaiji glyphlets come from the session's glyphlet service; without it nothing is done.
     ISession* session = GetExecutionContextSession();
-    InterfacePtr<IVXUnknown> service(session, IID_IGLYPHLETSERVICE);
-    if (!service) return;
-    // This host offers no glyphlet service, so no glyphlet is ever assigned.
+    InterfacePtr<IGlyphletService> service(session, IID_IGLYPHLETSERVICE);
+    if (!service || !fRequest) return;
+    IDataBase* database = fRequest->GetDataBase();
+    InterfacePtr<IDocumentGlyphlets> documentGlyphlets(
+        database ? static_cast<IDocumentGlyphlets*>(database->Instantiate(database->GetRootUID(), IID_IDOCUMENTGLYPHLETS))
+                 : nullptr);
+    const std::int32_t version =
+        documentGlyphlets && documentGlyphlets->GetVersion() != 0 ? documentGlyphlets->GetVersion()
+                                                                  : service->GetDefaultVersion();
+
+    FillOwnedItems();
+    auto firstItem = std::lower_bound(fOwnedItems.begin(), fOwnedItems.end(), textOffset,
+                                      [](const OwnedItemRecord& item, std::int32_t at) { return item.position < at; });
+    auto gaijiAt = [&](std::int32_t position) -> const OwnedItemRecord* {
+        for (auto it = fOwnedItems.begin() + (firstItem - fOwnedItems.begin()); it != fOwnedItems.end(); ++it) {
+            if (it->position > position) break;
+            if (it->position == position && it->kind == kGaijiItemClass) return &*it;
+        }
+        return nullptr;
+    };
+
+    // The text's characters, one per glyph record.
+    std::vector<char32_t> chars;
+    chars.reserve(static_cast<std::size_t>(text.CodePointCount()));
+    for (std::int32_t u = 0, units = static_cast<std::int32_t>(text.UnitCount()); u < units;) {
+        UChar32 c;
+        U16_NEXT(reinterpret_cast<const UChar*>(text.Data()), u, units, c);
+        chars.push_back(static_cast<char32_t>(c));
+    }
+    const auto units = [](char32_t c) { return static_cast<std::int32_t>(U16_LENGTH(c)); };
+    const std::int64_t charCount = static_cast<std::int64_t>(chars.size());
+    const std::size_t glyphCount = std::min<std::size_t>(glyphs.size(), static_cast<std::size_t>(charCount));
+    int created = 0;
+    std::int64_t runStart = 0;   // the run's first character
+    std::int32_t unitStart = 0;  // and its text position from the text offset
+    for (const TextRun& run : runs) {
+        const std::int64_t runEnd = std::min<std::int64_t>(runStart + run.fCharCount, charCount);
+        std::int32_t runUnits = 0;
+        for (std::int64_t i = runStart; i < runEnd; ++i) runUnits += units(chars[static_cast<std::size_t>(i)]);
+        InterfacePtr<IGlyphletFont> glyphletFont(service->QueryGlyphletFont(database, HostFontOf(run)));
+        bool hasItem = false;
+        for (auto it = firstItem; it != fOwnedItems.end() && !hasItem; ++it)
+            hasItem = it->kind == kGaijiItemClass && it->position >= textOffset + unitStart &&
+                      it->position < textOffset + unitStart + runUnits;
+        if (hasItem || glyphletFont) {
+            std::int32_t position = textOffset + unitStart;
+            for (std::int64_t i = runStart; i < runEnd;) {
+                const char32_t c = chars[static_cast<std::size_t>(i)];
+                std::int64_t next = i + 1;
+                std::int32_t nextPosition = position + units(c);
+                // The glyph records that follow in the same cluster belong to this glyph.
+                while (next < runEnd && ContinuesCluster(chars[static_cast<std::size_t>(next)])) {
+                    nextPosition += units(chars[static_cast<std::size_t>(next)]);
+                    ++next;
+                }
+                if (static_cast<std::size_t>(i) >= glyphCount) break;
+                ShapedGlyph& record = glyphs[static_cast<std::size_t>(i)];
+                if (const OwnedItemRecord* item = gaijiAt(position)) {
+                    InterfacePtr<IGaijiItem> gaiji(Instantiate<IGaijiItem>(database, item->id, IID_IGAIJIITEM));
+                    if (VX_ASSERT_AT(gaiji, "TE::AssignGaijiGlyphlet -- Missing gaiji owned item.", kGaijiCheckSource,
+                                     kMissingGaijiItemLine)) {
+                        record.glyph = gaiji->GetGlyphID();
+                    }
+                } else if (glyphletFont && record.glyph >= glyphletFont->GetFirstGlyphletID() &&
+                           glyphletFont->IsGlyphlet(record.glyph)) {
+                    GlyphletData data;
+                    const bool found = service->LookupGlyphlet(database, glyphletFont->GetFontName(), record.glyph,
+                                                               &data) != 0;
+                    if (VX_ASSERT_AT(found,
+                                     "IRegeneratedFont indicates glyph id is a glyphlet, but glyphlet lookup by glyph "
+                                     "id failed.",
+                                     kGaijiCheckSource, kGlyphletLookupLine)) {
+                        data.version = version;
+                        InterfacePtr<IGaijiItem> gaiji(
+                            database ? static_cast<IGaijiItem*>(database->NewObject(kGaijiItemClass, IID_IGAIJIITEM))
+                                     : nullptr);
+                        if (gaiji) {
+                            gaiji->SetData(data);
+                            const VXUID uid = GetUIDRef(gaiji.get()).GetUID();
+                            OwnedItemInfo info;
+                            info.fPosition = position;
+                            info.fUID = uid;
+                            info.fKind = kGaijiItemClass;
+                            if (ITextModel* model = fRequest->GetTextModel()) model->InsertOwnedItem(info);
+                            const std::ptrdiff_t first = firstItem - fOwnedItems.begin();
+                            auto at = std::upper_bound(fOwnedItems.begin(), fOwnedItems.end(), position,
+                                                       [](std::int32_t p, const OwnedItemRecord& o) { return p < o.position; });
+                            fOwnedItems.insert(at, ZNTEConvert_OwnedItem(info));
+                            firstItem = fOwnedItems.begin() + first;
+                            if (documentGlyphlets) documentGlyphlets->RecordGaijiItem(uid);
+                            ++created;
+                        }
+                    }
+                }
+                i = next;
+                position = nextPosition;
+            }
+        }
+        runStart = runEnd;
+        unitStart += runUnits;
+    }
+    if (created > 0) fRequest->OwnedItemsChanged();
 }
 
 std::int32_t ZNTE_RecomposeHelper::GetComposeStart() {

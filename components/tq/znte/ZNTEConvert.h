@@ -81,6 +81,8 @@ constexpr uint32_t ZNTEConvert_StyleFlags(uint32_t v) { return v & 0x7u; }
 // Host 16- and 32-bit booleans.
 constexpr bool ZNTEConvert_IsNonZero(int32_t v) { return v != 0; }
 constexpr bool ZNTEConvert_IsOne(int32_t v) { return v == 1; }
+// The two footnote settings. Their defaults for an unknown value are those the footnote handler
+// reads them with (first 0, second 1), not the swapped pair a converter list elsewhere gives.
 // First footnote setting: 0 to 3 become 1 to 4; others 0 (read as "not set": asked again).
 constexpr uint32_t ZNTEConvert_FootnoteSetting(int32_t v) { return v >= 0 && v <= 3 ? static_cast<uint32_t>(v + 1) : 0; }
 // Second footnote setting: 0 to 3 become 1 to 4; others 1.

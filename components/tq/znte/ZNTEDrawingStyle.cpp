@@ -1,6 +1,7 @@
 #include "ZNTEDrawingStyle.h"
 
 #include "IDataBase.h"
+#include "IDocument.h"
 #include "InterfacePtr.h"
 #include "VXAssert.h"
 #include "VXObjectModel.h"
@@ -108,6 +109,20 @@ TE::IFont* ZNTE_DrawingStyle::GetFont() {
     return &fFont;
 }
 
+namespace {
+// The document's font-family list: the root object's document interface names it.
+IFontFamilyList* QueryFontFamilyList(IDataBase* database) {
+    if (!database) return nullptr;
+    InterfacePtr<IDocument> document(
+        static_cast<IDocument*>(database->Instantiate(database->GetRootUID(), IID_IDOCUMENT)));
+    if (!document) return nullptr;
+    const UIDRef list = document->GetFontFamilyList();
+    IDataBase* listDatabase = list.GetDataBase();
+    return listDatabase ? static_cast<IFontFamilyList*>(listDatabase->Instantiate(list.GetUID(), IID_IFONTFAMILYLIST))
+                        : nullptr;
+}
+}  // namespace
+
 TE::IDrawingStyle* ZNTE_DrawingStyle::CloneWithFont(TE::FontHandle font) {
     if (!fHost) return nullptr;
     TE::IFont* own = GetFont();
@@ -117,10 +132,7 @@ TE::IDrawingStyle* ZNTE_DrawingStyle::CloneWithFont(TE::FontHandle font) {
     ISession* session = GetExecutionContextSession();
     InterfacePtr<IFontServices> services(session ? static_cast<IFontServices*>(session->QueryInterface(IID_IFONTSERVICES))
                                                  : nullptr);
-    IDataBase* database = fHost->GetDataBase();
-    InterfacePtr<IFontFamilyList> families(
-        database ? static_cast<IFontFamilyList*>(database->Instantiate(database->GetRootUID(), IID_IFONTFAMILYLIST))
-                 : nullptr);
+    InterfacePtr<IFontFamilyList> families(QueryFontFamilyList(fHost->GetDataBase()));
     if (!VX_ASSERT(services && families, "ZNTE_DrawingStyle::CloneWithFont: no font services or font-family list"))
         return this;
     InterfacePtr<IHostFont> hostFont(services->QueryFontFromHandle(font, 0, -1, 0, 0, nullptr));

@@ -80,6 +80,9 @@ bool ZNTE_FontInstance::PositionGlyphs(std::vector<ShapedGlyph>& glyphs, std::in
     // the engine stores one past its run also covers the first glyph of the next run.
     std::int32_t count = static_cast<std::int32_t>(glyphs.size());
     std::int32_t second = count;
+    // The pen pair enters holding the pen and comes back holding its movement, as the glyph
+    // layout's positioning hands it over; a pair that entered at (0, 0) would lose the pen of the
+    // runs before. Without a pair the host starts from (0, 0).
     VXReal penX = 0.0, penY = 0.0;
     if (penPair) {
         penX = penPair[0];
@@ -199,9 +202,9 @@ double ZNTE_Font::GetEmExtentAtSize(double size, bool vertical) {
     return fFont ? fFont->GetEmExtent(size, vertical ? 1 : 0).Value() : 0.0;
 }
 
-void ZNTE_Font::GetMetricPairAtSize(double size, bool flag, double* a, double* b) {
+void ZNTE_Font::GetMetricPairAtSize(double size, bool ideographicFace, double* a, double* b) {
     VXReal first = 0.0, second = 0.0;
-    if (fFont) fFont->GetExtentPair(size, flag ? 1 : 0, &first, &second);
+    if (fFont) fFont->GetExtentPair(size, ideographicFace ? 1 : 0, &first, &second);
     if (a) *a = first.Value();
     if (b) *b = second.Value();
 }

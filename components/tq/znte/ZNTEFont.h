@@ -91,7 +91,7 @@ public:
     double GetMetricAtSizeC(double size) override;
     double GetMetricAtSizeD(double size) override;
     double GetEmExtentAtSize(double size, bool vertical) override;
-    void GetMetricPairAtSize(double size, bool vertical, double* a, double* b) override;
+    void GetMetricPairAtSize(double size, bool ideographicFace, double* a, double* b) override;
     TE::Rect& GetBounds(TE::Rect& out) override;
     double GetEmOffsetRatio() override;
     void ApplyFontLigatures(ShapedGlyph* glyphs, std::int32_t* count, bool flag, std::uint8_t* charFlags) override;

@@ -158,7 +158,8 @@ bool ZNTE_KentenRubyStyle::EqualsKenten(TE::IKentenRubyStyle* other) {
 bool ZNTE_KentenRubyStyle::EqualsKentenKind(TE::IKentenRubyStyle* other) {
     auto* o = dynamic_cast<ZNTE_KentenRubyStyle*>(other);
     IKentenAttributes* theirs = o ? o->Kenten() : nullptr;
-    if (theirs && theirs == fKenten.get()) return true;
+    // The same interface, or none on either side, is the same kind without reading it.
+    if (theirs == fKenten.get()) return true;
     if (!theirs || !fKenten) return false;
     return theirs->GetKentenKind() == fKenten->GetKentenKind();
 }

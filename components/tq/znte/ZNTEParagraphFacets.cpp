@@ -226,7 +226,6 @@ void ZNTE_HyphenationStyle::Bind(IHyphenationAttributes* adopted) {
     fHost.Bind(adopted);
     SetHostInterface(adopted);
     fLanguage.Bind(nullptr);
-    fLanguageAsked = false;
     fBound = true;
 }
 
@@ -252,10 +251,8 @@ bool ZNTE_HyphenationStyle::IsFirstPenaltySwitchOn() { return fHost && fHost->Ge
 bool ZNTE_HyphenationStyle::IsSecondPenaltySwitchOn() { return fHost && fHost->GetAvoidParcelEndHyphen() != 0; }
 
 TE::ILanguage* ZNTE_HyphenationStyle::GetLanguage() {
-    if (!fLanguageAsked && fHost) {
-        fLanguage.Bind(fHost->QueryLanguage());
-        fLanguageAsked = true;
-    }
+    // Asked again on every call while the host has given no language.
+    if (!fLanguage.Host() && fHost) fLanguage.Bind(fHost->QueryLanguage());
     return &fLanguage;
 }
 

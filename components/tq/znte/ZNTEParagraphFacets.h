@@ -109,7 +109,6 @@ public:
 private:
     ZNTE_HostRef<IHyphenationAttributes> fHost;
     ZNTE_Language fLanguage;
-    bool fLanguageAsked = false;
     bool fBound = false;
 };
 

@@ -55,6 +55,11 @@ double ZNTE_TextOptions::GetRealOption12() { return fC ? ToDouble(fC->GetVertica
 
 namespace {
 
+// The calculated-text helpers once lived in the compose helpers' source; the host's logs still
+// know the parcel-key check by that source and line, so it keeps them.
+constexpr const char* kParcelKeyCheckSource = "ZNTEComposeHelpers";
+constexpr int kParcelKeyCheckLine = 306;
+
 InterfacePtr<IInlineObject> InstantiateInlineObject(IDataBase* database, std::uint32_t id) {
     if (!database) return InterfacePtr<IInlineObject>();
     return InterfacePtr<IInlineObject>(
@@ -167,7 +172,7 @@ TE::CalculatedTextResult& ZNTE_CalculatedTextUtils::NewCalculatedText(
         VX_ASSERT_AT(lineKey == parcelKey,
                      "(fRebuildH == nil) || (fRebuildH->GetWaxLine()->GetParcelKey() == "
                      "id_forParcelKey)",
-                     "ZNTEComposeHelpers", 306);
+                     kParcelKeyCheckSource, kParcelKeyCheckLine);
         fLastParcelUID = fRebuildHelper->GetParcelId();
     } else if (fComposeRequest) {
         VXUID uid = kInvalidUID;

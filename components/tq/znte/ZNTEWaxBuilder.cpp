@@ -17,13 +17,18 @@
 #include "node/ComposeContext.h"
 #include "node/TextRun.h"
 #include "shaping/TEInputOutputMapping.h"
-#include "znte/TextRunPosition.h"
+#include "TextRunPosition.h"
 #include "znte/ZNTEDrawingStyle.h"
 #include "znte/ZNTEWaxLine.h"
 
 #include <algorithm>
 
 namespace {
+
+// The host's logs know the empty-collection check by this source and line from the module's
+// earliest versions; it keeps them so that reports of it stay comparable.
+constexpr const char* kEmptyCollectionSource = "ZNTEWaxBuilder";
+constexpr int kEmptyCollectionLine = 610;
 
 constexpr std::uint32_t kNoGlyph = 0xFFFFFFFF;
 constexpr std::uint32_t kLastLineBit = 1u << 16;
@@ -82,7 +87,8 @@ void ZNTE_WaxBuilder::Begin(TE::IWaxLine* line, const std::uint32_t* lineFlags) 
     fSeveralSegments = (flags & kSegmentCountBits) > 64;
     fCollection = InterfacePtr<IWaxRunCollection>(fLine, IID_IWAXRUNCOLLECTION);
     if (fCollection) {
-        VX_ASSERT_AT(fCollection->Count() == 0, "waxCollection->Count() == 0", "ZNTEWaxBuilder", 610);
+        VX_ASSERT_AT(fCollection->Count() == 0, "waxCollection->Count() == 0", kEmptyCollectionSource,
+                     kEmptyCollectionLine);
         if (!fCollection->GetOwner()) fCollection->SetOwner(fLine);
     }
     if (IWaxLineDirection* shaping = ShapingData()) {

@@ -204,3 +204,5 @@ std::uint8_t ZNTE_WaxLine::GetCarriedState() { return fLine ? fLine->GetCarriedS
 void ZNTE_WaxLine::SetCarriedState(std::uint8_t state) {
     if (fLine) fLine->SetCarriedState(state);
 }
+
+IVXUnknown* TE::HostWaxLineOf(TE::IWaxLine* line) { return ZNTE_GetHostInterface(line); }

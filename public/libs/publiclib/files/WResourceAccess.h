@@ -13,8 +13,8 @@ struct ResourceFileInfo {
     bool fChanged = false;         // set while an access has changed the open file
 };
 
-// The module's one record. It is constant-initialised, so the load step may fill it before any
-// dynamic initialiser of the module has run without the path being written over afterwards.
+// The module's one record, made on its first use, so the load step may fill it before any dynamic
+// initialiser of the module has run without the path being written over afterwards.
 ResourceFileInfo& GetGlobalResourceFileInfo();
 
 class WResourceAccess {

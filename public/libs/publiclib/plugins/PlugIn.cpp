@@ -9,7 +9,11 @@ namespace {
 
 constinit FactoryRecord* gFactoryList = nullptr;
 
+// The host's logs file the plug-in base's checks under its own source and lines, whichever
+// module raises them, so reports of them from every module read alike.
 constexpr const char* kPlugInSource = "public/libs/publiclib/plugins/PlugIn";
+constexpr int kLoadLine = 68;
+constexpr int kLoadFactoriesLine = 77;
 
 }  // namespace
 
@@ -24,7 +28,7 @@ FactoryRegistration::~FactoryRegistration() {
 }
 
 bool PlugIn::Load(ISession* theSession) {
-    VX_ASSERT_AT(theSession != nullptr, "PlugIn::Load - theSession != nil", kPlugInSource, 68);
+    VX_ASSERT_AT(theSession != nullptr, "PlugIn::Load - theSession != nil", kPlugInSource, kLoadLine);
     return true;
 }
 
@@ -50,7 +54,7 @@ VXFile PlugIn::GetResourceFile() const {
 
 void PlugIn::LoadFactories(VXPluginID plugin, ISession* theSession) {
     VX_ASSERT_AT(theSession != nullptr, "PlugIn::LoadFactories - theSession != nil", kPlugInSource,
-                 77);
+                 kLoadFactoriesLine);
     InterfacePtr<IFactoryRegistry> registry(GetExecutionContextSession(), IID_IFACTORYREGISTRY);
     if (!registry) return;
     for (const FactoryRecord* r = gFactoryList; r; r = r->fNext) {

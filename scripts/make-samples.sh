@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Regenerates the sample documents in samples/ with the command-line host: a document saved as
+# version 3.9 of the module's data would have been (no table strands), which opening converts.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+bash scripts/install-deps.sh
+bash scripts/build.sh build/release -DTQ_BUILD_TESTS=OFF -DTQ_BUILD_BENCH=OFF
+mkdir -p samples
+build/release/tools/tqrun --save samples/older-3.9.tqd --older 3.9 \
+  --text "A story saved by an older version.|Opening it converts it: its table strand is added.|"
