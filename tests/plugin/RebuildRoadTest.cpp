@@ -246,7 +246,9 @@ TEST_F(RebuildRoad, AParagraphComposedThroughTheHostAndRebuiltFillsEveryLineButT
         const host::WaxLine& line = *chain->lines[k];
         const std::u16string lineText = text.substr(static_cast<size_t>(line.textStart), line.characters);
         const double end = VisibleEnd(line, lineText);
-        if (k + 1 < chain->lines.size()) EXPECT_NEAR(end, line.Segment(0).width, kWidthTolerance) << "line " << k;
+        if (k + 1 < chain->lines.size()) {
+            EXPECT_NEAR(end, line.Segment(0).width, kWidthTolerance) << "line " << k;
+        }
         recovered += Recovered(line);
     }
     EXPECT_EQ(recovered, text);
