@@ -420,6 +420,23 @@ TEST_F(LineFit, AHangingCharacterHangsByItsWidthAndALeafOfOnlyATabHasNone) {
     composer.fKinsokuTable = nullptr;
 }
 
+TEST_F(LineFit, TheDistanceToTheNextTabRunsThroughTheFollowingLeaves) {
+    Load(u"ab  ");
+    auto* next = new Context_BaseText(&root, 4);
+    root.AppendChild(next);
+    next->fText = TE::UTF16String(u"cd\te ");
+    TextRun run(&style);
+    run.fCharCount = run.fOutputCount = 5;
+    next->fRuns.assign(1, run);
+    next->fCharCount = 5;
+    tqfake::MeasureFixed(*next->fLayout, next->fText, [](char32_t) { return 6.0; });
+    next->fWidth = next->fLayout->fWidth;
+    EXPECT_DOUBLE_EQ(leaf->GetEdgeAdjustedWidth(), 12.0) << "up to the tab in the next leaf";
+    // The last leaf of its parent: only its own end adjustment, its trailing space.
+    next->MarkLineEnd(false);
+    EXPECT_DOUBLE_EQ(next->GetEdgeAdjustedWidth(), -6.0);
+}
+
 // ----- origins ------------------------------------------------------------------------------------
 
 TEST_F(LineFit, OriginsSetFromOutsideMoveTheLaterGlyphsAndAnEmptyLeafKeepsItsRecords) {

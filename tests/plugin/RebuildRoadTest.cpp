@@ -9,6 +9,7 @@
 #include "composer/TQRebuildComposer.h"
 #include "fonts/FontFace.h"
 #include "layout/RebuildRequest.h"
+#include "layout/TextFlow.h"
 #include "layout/WaxLine.h"
 #include "layout/WaxRun.h"
 #include "node/ContextRoot.h"
@@ -54,6 +55,9 @@ struct RebuildRoad : tqtest::HostDocumentFixture {
         host::attributes::TextAttributes values;
         values.alignment = alignment;
         values.ligatures = false;
+        // Unhyphenated (no word is long enough), so that a line's characters are its glyphs and
+        // its end is read by count.
+        values.minimumWordLength = 10000;
         attributes = host::attributes::AttributeSet::Create(values, doc.GetDataBase());
         IVXUnknown* run = static_cast<IDrawingStyleAttributes*>(attributes);
         story.SetText(text, run, run);
@@ -228,6 +232,30 @@ TEST_F(RebuildRoad, ALineThatNeedsFarMoreThanItsWordSpacingRangeFillsItsMeasureW
     EXPECT_EQ(spread->justificationGrade, 100);
     EXPECT_EQ(Recovered(*spread), text.substr(0, 11));
     EXPECT_TRUE(TakeAssertions().empty());
+}
+
+TEST_F(RebuildRoad, AParagraphComposedThroughTheHostAndRebuiltFillsEveryLineButTheLast) {
+    const std::u16string text =
+        u"A paragraph that the composer breaks into lines and the host then asks to rebuild, line by "
+        u"line, before it draws them: every line but the last fills the measure of its column.\r";
+    SetParagraph(text, 4);
+    ParagraphComposerImpl composer(nullptr);
+    const host::FlowResult flow = host::FlowStory(doc, story, &composer);
+    ASSERT_TRUE(flow.complete);
+    ASSERT_GE(chain->lines.size(), 3u);
+    EXPECT_EQ(flow.rebuilds, static_cast<int>(chain->lines.size()));
+    std::u16string recovered;
+    for (size_t k = 0; k < chain->lines.size(); ++k) {
+        const host::WaxLine& line = *chain->lines[k];
+        const std::u16string lineText = text.substr(static_cast<size_t>(line.textStart), line.characters);
+        const double end = VisibleEnd(line, lineText);
+        if (k + 1 < chain->lines.size()) {
+            EXPECT_NEAR(end, line.Segment(0).width, kWidthTolerance) << "line " << k;
+        }
+        recovered += Recovered(line);
+    }
+    EXPECT_EQ(recovered, text);
+    for (const auto& a : TakeAssertions()) ADD_FAILURE() << a.message;
 }
 
 }  // namespace

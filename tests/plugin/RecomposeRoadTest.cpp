@@ -34,11 +34,14 @@ struct RecomposeRoad : HostDocumentFixture {
         source.breaks = {{6, 0, 0, 36.0}, {16, 0, 0, 96.0}, {22, BreakType::kParagraphEnd, 0, 126.0}};
         source.leading = 14.0;
     }
-    // The host's text flow asks for every new line to be rebuilt, which is not built yet; any
+    // The host's text flow asks for every new line to be rebuilt; a line that starts or ends
+    // inside a hyphenated word meets the hyphenated line edges, which are not built yet. Any
     // other assertion is a failure.
     void ExpectOnlyPendingAssertions() {
         for (auto& a : TakeAssertions()) {
-            if (a.message != "ParagraphComposer::RebuildLine: not built yet") ADD_FAILURE() << a.message;
+            if (a.message != "Context_BaseText::ApplyLineStartHyphenation: not built yet" &&
+                a.message != "Context_BaseText::ApplyLineEndHyphenation: not built yet")
+                ADD_FAILURE() << a.message;
         }
     }
     std::vector<host::WaxLineRef> Compose(ParagraphComposerImpl& composer, int32_t start,

@@ -432,6 +432,8 @@ public:
     explicit ScriptedHostComposer(BreakScript& script, uint32_t kind = 0, uint32_t singleLine = 0)
         : ParagraphComposerImpl(nullptr, kind, singleLine), fScripted(kind, singleLine, &script) {}
     bool Recompose(IComposeRequest* request) override;
+    // The scripted lines carry scripted widths, not their text's: nothing of them is rebuilt.
+    bool16 Rebuild(IRebuildRequest*) override { return 1; }
 
 private:
     WatchedComposer fScripted;

@@ -35,12 +35,6 @@ int32_t CountedSegments(const LineRecord* record) {
     return std::max(n, 1);
 }
 
-uint32_t CountCharacters(const LineRecord* record) {
-    uint32_t total = 0;
-    for (int16_t i = 0; i < record->fSegmentCount; ++i) total += record->Segments()[i].characterCount;
-    return total;
-}
-
 // Lets the calculated-text utilities read this composer while it rebuilds, and forgets it after:
 // the composer lives on the caller's stack.
 class CalculatedTextScope {
@@ -107,7 +101,7 @@ bool TQ_RebuildComposer::RebuildLine(TE::IRebuildHelper* helper, uint32_t kind) 
         }
 
         const int32_t segments = CountedSegments(record);
-        const bool endsParagraph = paragraphEnd <= start + CountCharacters(record);
+        const bool endsParagraph = paragraphEnd <= start + static_cast<uint32_t>(LineRecord::CountCharacters(record));
         if (endsParagraph) GiveUpPendingEndIndent(record, fPendingEndIndent);
         record->fLastLine = endsParagraph ? 1 : 0;
 
