@@ -169,6 +169,21 @@ TEST_F(RebuildRoad, AnUnjustifiedLineIsWrittenAsItsGlyphLayoutAndGivesBackItsTex
     EXPECT_TRUE(TakeAssertions().empty());
 }
 
+// A rebuilt line places the text after a tab at the next stop: with no stops of its own the
+// paragraph takes the default interval (36 pt), measured from the column's left edge.
+TEST_F(RebuildRoad, TheTextAfterATabStartsAtTheNextDefaultStop) {
+    const std::u16string text = u"ab\tcd\tef\r";
+    SetParagraph(text, 0);
+    host::WaxLine* line = AddLine(0, static_cast<uint32_t>(text.size()));
+    ASSERT_TRUE(Rebuild(*line));
+    const std::vector<PenGlyph> written = Written(*line);
+    ASSERT_EQ(written.size(), text.size());
+    EXPECT_NEAR(written[3].x, 36.0, kWidthTolerance);  // 'c'
+    EXPECT_NEAR(written[6].x, 72.0, kWidthTolerance);  // 'e'
+    EXPECT_EQ(Recovered(*line), u"ab cd ef\r");  // a tab is drawn with the font's space glyph
+    for (const auto& a : TakeAssertions()) ADD_FAILURE() << a.message;
+}
+
 TEST_F(RebuildRoad, AJustifiedParagraphFillsTheMeasureOnEveryLineButTheLast) {
     const std::u16string text =
         u"Justified lines fill the measure of their column exactly: the word spaces stretch first, "

@@ -13,6 +13,7 @@
 
 #include "TEUTF16String.h"
 #include "composer/JustificationRanges.h"
+#include "composer/TabAligner.h"
 #include "node/BreakCandidateList.h"
 #include "node/ComposeContext.h"
 #include "node/TQUTF16Buffer.h"
@@ -29,7 +30,7 @@ class TextRunIterator;
 struct AkiTriple;
 class TQ_GlyphLayout;
 
-class Context_BaseText : public ComposeContext {
+class Context_BaseText : public ComposeContext, public TabLeaf {
 public:
     // The width of text that has not been shaped since it changed.
     static constexpr double kNotShaped = -109876.54;
@@ -183,7 +184,12 @@ public:
     void GetComplexLineEdgeMetricsRightToLeft(double* lead, double* trail, int32_t* trailingCount,
                                               double* letterAmount, double* hang);
     // The distance from the leaf's end to the next tab on the line (for the tab aligner).
-    double GetEdgeAdjustedWidth();
+    double GetEdgeAdjustedWidth() override;
+    // What the tab aligner asks of the leaf whose tabs it places.
+    uint32_t TabLeafStart() override { return fTextStart; }
+    double DistanceToChar(uint32_t codePoint, bool* found) override {
+        return ComposeContext::DistanceToChar(codePoint, found);
+    }
 
     // --- writing -----------------------------------------------------------------------------------
     // Whether runs of the two styles go into one host wax run.

@@ -33,16 +33,13 @@ const InlineObjectRecord* AsObjectRecord(const TQBreakIndex::Value* value) {
 
 // ----- positioning ----------------------------------------------------------------------------
 
-void Context_BaseText::Position(LineRecord*, double) {
+void Context_BaseText::Position(LineRecord* lineRecord, double x) {
     TQ_Globals* settings = Settings();
     // The shaping engine has placed the tabs of complex-script text.
     if (settings && settings->fComposerKind == 3) return;
     EnsureShaped();
-    if (fLayout->fHasTabs || fLayout->fHasIndentToHere) {
-        // Tab stops are placed by the tab aligner, which its own issue brings: the tabs keep the
-        // advance the layout gave them.
-        VX_ASSERT(false, "TabAligner::ApplyTabsInContext: not built yet");
-    }
+    if (fLayout->fHasTabs || fLayout->fHasIndentToHere)
+        TabAligner::ApplyTabsInContext(fLayout.get(), x, &fText, lineRecord, this);
     MeasureShapedWidth();
 }
 
