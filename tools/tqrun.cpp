@@ -9,6 +9,7 @@
 #include "SamplePicture.h"
 #include "TqrunDocument.h"
 #include "WLocaleSetting.h"
+#include "WideString.h"
 #include "attributes/AttributeSet.h"
 #include "core/ObjectModel.h"
 #include "core/Session.h"
@@ -59,34 +60,12 @@ void PrintUsage(const char* program) {
 }
 
 std::string Utf8(const std::u16string& text, int32_t start, int32_t count) {
-    std::string out;
-    for (int32_t i = start; i < start + count && i < static_cast<int32_t>(text.size()); ++i) {
-        uint32_t c = text[static_cast<std::size_t>(i)];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < static_cast<int32_t>(text.size())) {
-            const uint32_t low = text[static_cast<std::size_t>(i + 1)];
-            if (low >= 0xDC00 && low < 0xE000) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-                ++i;
-            }
-        }
-        if (c == u'\r' || c == u'\n') continue;
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
+    std::u16string units;
+    for (int32_t i = std::max(start, 0); i < start + count && i < static_cast<int32_t>(text.size()); ++i) {
+        const char16_t c = text[static_cast<std::size_t>(i)];
+        if (c != u'\r' && c != u'\n') units.push_back(c);
     }
-    return out;
+    return WideString(units).ToUTF8();
 }
 
 // One edit between two composes: `deleted` characters at position, or `inserted` before it.
