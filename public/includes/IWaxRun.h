@@ -26,6 +26,8 @@ inline constexpr VXInterfaceID IID_IWAXRUNCOLLECTION = 681;   // 0x2A9
 inline constexpr VXInterfaceID IID_IWAXRUNFLAGS = 682;        // 0x2AA
 inline constexpr VXInterfaceID IID_IWAXRUNOBJECT = 530;       // 0x212
 inline constexpr VXInterfaceID IID_IWAXRUNENGINEDATA = 0x50F02;
+inline constexpr VXInterfaceID IID_IPARCELRUNUPDATE = 45826;  // 0xB302: a parcel that updates its runs
+inline constexpr VXInterfaceID IID_IWAXRUNUPDATE = 45832;     // 0xB308: a run that its parcel updates
 
 inline constexpr VXClassID kWaxGlyphRunClass = 589;         // glyphs, also tabs and leaders
 inline constexpr VXClassID kWaxInlineObjectRunClass = 519;  // 0x207
@@ -200,4 +202,25 @@ public:
 
 protected:
     ~IWaxRunEngineData() = default;
+};
+
+// A parcel whose runs are brought up to date after a line is rebuilt: its value says whether
+// they are (0: nothing to do).
+class IParcelRunUpdate : public IVXUnknown {
+public:
+    static constexpr VXInterfaceID kDefaultIID = IID_IPARCELRUNUPDATE;
+    virtual std::int32_t GetValue() const = 0;
+
+protected:
+    ~IParcelRunUpdate() = default;
+};
+
+// A run that its parcel brings up to date.
+class IWaxRunUpdate : public IVXUnknown {
+public:
+    static constexpr VXInterfaceID kDefaultIID = IID_IWAXRUNUPDATE;
+    virtual void Update() = 0;
+
+protected:
+    ~IWaxRunUpdate() = default;
 };

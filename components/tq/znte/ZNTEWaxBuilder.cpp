@@ -43,7 +43,6 @@ constexpr std::uint32_t kClusterRunFlag = 0x40;
 // The value left on a line's first run when a tab overflowed the line.
 constexpr std::int32_t kTabOverflowValue = -1073781146;
 // The parcel interface the runs of a line update themselves for.
-constexpr VXInterfaceID kParcelRunsIID = 45826;  // 0xB302
 
 // What the host style gives for placing runs: the baseline shift raises them (y grows down).
 double BaselineOffset(IDrawingStyleAttributes* style) {
@@ -909,10 +908,15 @@ void ZNTE_WaxBuilder::FinishLine(TE::IWaxLine* line, LineRecord* record, bool) {
     // The host's two further paragraph adornment kinds: this host has neither switch on.
 }
 
-void ZNTE_WaxBuilder::UpdateRunsForParcel(TE::IWaxLine*, const std::uint32_t* parcelKey) {
+// A parcel that keeps its runs up to date (a value other than 0) has each run of the line, in
+// the line's order, updated.
+void ZNTE_WaxBuilder::UpdateRunsForParcel(TE::IWaxLine* line, const std::uint32_t* parcelKey) {
     IDataBase* database = fRequest ? fRequest->GetDataBase() : nullptr;
     if (!parcelKey || !database) return;
-    InterfacePtr<IVXUnknown> parcel(database->Instantiate(*parcelKey, kParcelRunsIID));
-    // The stand-in host has no parcel of this kind; a host that has one updates its runs.
-    if (parcel) VX_ASSERT(false, "ZNTE_WaxBuilder::UpdateRunsForParcel: not built yet");
+    InterfacePtr<IParcelRunUpdate> parcel(database->Instantiate(*parcelKey, IID_IPARCELRUNUPDATE));
+    if (!parcel || parcel->GetValue() == 0) return;
+    InterfacePtr<IWaxRunCollection> runs(ZNTE_GetHostWaxLine(line), IID_IWAXRUNCOLLECTION);
+    for (std::int32_t i = 0; runs && i < runs->Count(); ++i) {
+        if (InterfacePtr<IWaxRunUpdate> update(runs->GetRun(i), IID_IWAXRUNUPDATE); update) update->Update();
+    }
 }
