@@ -6,11 +6,12 @@
 #
 #   scripts/test.sh              all four
 #   scripts/test.sh gcc tsan     the ones named (gcc, clang, sanitize, tsan)
+#   TQ_JOBS=4 scripts/test.sh    with four build and test jobs (default: every core)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash scripts/install-deps.sh
-jobs=$(nproc 2>/dev/null || echo 4)
+jobs=${TQ_JOBS:-$(nproc 2>/dev/null || echo 4)}
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
