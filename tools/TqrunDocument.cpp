@@ -65,6 +65,20 @@ int AlignmentOf(const nlohmann::json& j) {
     return 0;
 }
 
+void ReadMojikumi(const nlohmann::json& m, StyleSpec* style) {
+    Take(m, "table", &style->mojikumiTable);
+    Take(m, "kinsokuTable", &style->kinsokuTable);
+    Take(m, "kinsokuMode", &style->kinsokuMode);
+    Take(m, "hangingMode", &style->hangingMode);
+    Take(m, "akiBefore", &style->akiBefore);
+    Take(m, "akiAfter", &style->akiAfter);
+    Take(m, "tsume", &style->tsume);
+    Take(m, "proportionalTsume", &style->proportionalTsume);
+    Take(m, "proportionalMetrics", &style->proportionalMetrics);
+    Take(m, "numeralRule", &style->numeralRule);
+    Take(m, "inseparableRule", &style->inseparableRule);
+}
+
 }  // namespace
 
 std::u16string ParagraphsOf(const std::string& utf8, int maxParagraphs) {
@@ -140,12 +154,27 @@ bool ReadDocument(const std::string& path, DocumentSpec* out, std::string* error
             Take(s, "rightIndent", &out->style.rightIndent);
             Take(s, "firstLineIndent", &out->style.firstLineIndent);
             Take(s, "hyphenation", &out->style.hyphenation);
+            if (s.contains("mojikumi")) ReadMojikumi(s["mojikumi"], &out->style);
+            if (s.contains("grid")) {
+                Take(s["grid"], "on", &out->style.gridOn);
+                Take(s["grid"], "spacing", &out->style.gridSpacing);
+            }
+        }
+        if (j.contains("grid")) {
+            const auto& g = j["grid"];
+            Take(g, "spacing", &out->grid.spacing);
+            Take(g, "characterSpacing", &out->grid.characterSpacing);
+            Take(g, "cellSize", &out->grid.cellSize);
+            Take(g, "lineGap", &out->grid.lineGap);
         }
         Take(j, "composer", &out->composer);
         int paragraphs = 0;
         Take(j, "paragraphs", &paragraphs);
         if (j.contains("textFile")) {
             std::string file = j["textFile"].get<std::string>();
+            // A relative name is the document's neighbour.
+            const std::size_t slash = path.rfind('/');
+            if (!file.empty() && file[0] != '/' && slash != std::string::npos) file = path.substr(0, slash + 1) + file;
             std::string text;
             if (!ReadFile(file, &text)) {
                 *error = "cannot read the text file '" + file + "'";
