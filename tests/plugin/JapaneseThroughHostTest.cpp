@@ -6,6 +6,7 @@
 #include "InterfacePtr.h"
 #include "attributes/AttributeSet.h"
 #include "fonts/FontFace.h"
+#include "japanese/HostTables.h"
 #include "japanese/KinsokuTable.h"
 #include "layout/Composers.h"
 #include "layout/Document.h"
@@ -21,6 +22,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -231,6 +233,102 @@ TEST_F(JapaneseThroughHost, JustifiedLinesFillTheMeasureAndOnlyHangingPunctuatio
             }
         }
     }
+}
+
+// Japanese prose without Western text, so that every gap's range is the host table's: 「行頭に
+// 閉じ括弧を置かない」「行末に開き括弧を残さない」といった禁則は、読みやすさのための約束だ。
+// （丸括弧）や『二重鉤括弧』も、それぞれの空きを持って並ぶ。東京・大阪・名古屋の三都市で、
+// 組版の催しが開かれる。
+const std::u16string kJapaneseOnly =
+    u"\u300C\u884C\u982D\u306B\u9589\u3058\u62EC\u5F27\u3092\u7F6E\u304B\u306A\u3044\u300D"
+    u"\u300C\u884C\u672B\u306B\u958B\u304D\u62EC\u5F27\u3092\u6B8B\u3055\u306A\u3044\u300D"
+    u"\u3068\u3044\u3063\u305F\u7981\u5247\u306F\u3001\u8AAD\u307F\u3084\u3059\u3055\u306E"
+    u"\u305F\u3081\u306E\u7D04\u675F\u3060\u3002\uFF08\u4E38\u62EC\u5F27\uFF09\u3084\u300E"
+    u"\u4E8C\u91CD\u9264\u62EC\u5F27\u300F\u3082\u3001\u305D\u308C\u305E\u308C\u306E\u7A7A"
+    u"\u304D\u3092\u6301\u3063\u3066\u4E26\u3076\u3002\u6771\u4EAC\u30FB\u5927\u962A\u30FB"
+    u"\u540D\u53E4\u5C4B\u306E\u4E09\u90FD\u5E02\u3067\u3001\u7D44\u7248\u306E\u50AC\u3057"
+    u"\u304C\u958B\u304B\u308C\u308B\u3002\r";
+
+// Each justified line's gaps, read from the wax glyph positions against HarfBuzz's advances and
+// the host's trims and aki: a character's pen advance is its natural advance, its trims and the
+// aki on its two sides. Unless the line also spreads the rest over every character (the last
+// priority: a character without table aki moved), each character's aki keeps to its range, and
+// an entry is moved from its optimum only when every entry of a lower priority number is spent
+// in that direction (all-or-nothing entries aside).
+TEST_F(JapaneseThroughHost, EachGapKeepsToItsRangeAndPrioritiesAreSpentInOrder) {
+    constexpr double kEm = 10.0;
+    IMojikumiTableData* table = host::japanese::QueryDefaultMojikumiTable();
+    ASSERT_TRUE(table);
+    int linesChecked = 0, movedEntries = 0;
+    for (const char* composer : kComposers) {
+        // Measures a little short of whole ems, where lines with aki are compressed.
+        for (double measure : {99.0, 119.0, 129.0, 139.0, 144.0, 149.0, 159.0, 179.0, 199.0}) {
+            const std::vector<SetLine> lines = Compose(composer, measure, Mincho(4), kJapaneseOnly);
+            auto face = host::attributes::AttributeSet::From(
+                            static_cast<IDrawingStyleAttributes*>(lines.front().wax->runs.At(0)->QueryStyle()))
+                            ->Face();
+            lines.front().wax->runs.At(0)->QueryStyle()->Release();
+            for (std::size_t k = 0; k + 1 < lines.size(); ++k) {
+                const SetLine& line = lines[k];
+                const std::vector<Edge> edges = Edges(*line.wax);
+                ASSERT_GE(static_cast<int32_t>(edges.size()), line.count);
+                std::vector<uint16_t> classes;
+                for (int32_t j = 0; j < line.count; ++j)
+                    classes.push_back(table->GetCharClass(kJapaneseOnly[line.start + j], 0, nullptr, 0xFFFFFFFF,
+                                                          nullptr, nullptr));
+                struct Entry {
+                    AkiData range;
+                    double value;
+                };
+                std::vector<Entry> entries;
+                bool lastPriority = false;
+                for (int32_t j = 0; j < line.count; ++j) {
+                    const char16_t c = kJapaneseOnly[line.start + j];
+                    const uint16_t previous = j > 0 ? classes[j - 1] : (line.start == 0 ? 23 : 22);
+                    const uint16_t next = j + 1 < line.count ? classes[j + 1] : 22;
+                    const AkiData before = table->GetAkiBefore(classes[j], previous, kEm, 0);
+                    const AkiData after = table->GetAkiAfter(classes[j], next, kEm, 0);
+                    VXReal trimBefore = 0.0, trimAfter = 0.0;
+                    table->GetPunctuationTrim(c, 0, 0xFFFFFFFF, nullptr, &trimBefore, &trimAfter);
+                    const double natural = face->Advance(edges[j].glyph, false) * kEm;
+                    const double aki = (edges[j].right - edges[j].left) - natural -
+                                       (ToDouble(trimBefore) + ToDouble(trimAfter)) * kEm;
+                    const AkiData sum{before.fMin + after.fMin, before.fOpt + after.fOpt, before.fMax + after.fMax,
+                                      std::max(before.fPriority, after.fPriority),
+                                      static_cast<int16_t>(before.fFlag || after.fFlag)};
+                    if (sum.fMax - sum.fMin < kTolerance) {
+                        if (std::fabs(aki - sum.fOpt) > kTolerance) lastPriority = true;
+                        continue;
+                    }
+                    entries.push_back({sum, aki});
+                }
+                if (lastPriority) continue;
+                ++linesChecked;
+                const std::string where = std::string(composer) + " at " + std::to_string(measure) + " line " +
+                                          std::to_string(k);
+                for (const Entry& e : entries) {
+                    EXPECT_GE(e.value, e.range.fMin - kTolerance) << where;
+                    EXPECT_LE(e.value, e.range.fMax + kTolerance) << where;
+                }
+                for (const Entry& e : entries) {
+                    if (e.range.fFlag) continue;
+                    const bool up = e.value > e.range.fOpt + kTolerance, down = e.value < e.range.fOpt - kTolerance;
+                    if (!up && !down) continue;
+                    ++movedEntries;
+                    for (const Entry& lower : entries) {
+                        if (lower.range.fFlag || lower.range.fPriority >= e.range.fPriority) continue;
+                        EXPECT_NEAR(lower.value, up ? lower.range.fMax : lower.range.fMin, kTolerance)
+                            << where << ": priority " << lower.range.fPriority << " before " << e.range.fPriority;
+                    }
+                }
+            }
+        }
+    }
+    table->Release();
+    // Pure Japanese text stretches by the last priority (no table aki can grow), so only the
+    // lines that shrink are read entry by entry.
+    EXPECT_GE(linesChecked, 3) << "lines fitted by their table aki alone";
+    EXPECT_GT(movedEntries, 0) << "some line is fitted by its table aki";
 }
 
 // A rebuilt line's wax clusters give back the story's text: one cluster per character, in order,
