@@ -165,7 +165,11 @@ int ComposeDocument(const tqrun::DocumentSpec& spec, const std::string& composer
     values.leftIndent = spec.style.leftIndent;
     values.rightIndent = spec.style.rightIndent;
     values.firstLineIndent = spec.style.firstLineIndent;
-    if (!spec.style.hyphenation) values.hyphenationMode = 0;
+    if (!spec.style.hyphenation) {
+        // The hyphenators find points in any mode: no word is long enough to be hyphenated.
+        values.hyphenationMode = 0;
+        values.minimumWordLength = INT16_MAX;
+    }
     values.useMojikumiTable = spec.style.mojikumiTable;
     values.useKinsokuTable = spec.style.kinsokuTable;
     values.kinsokuMode = spec.style.kinsokuMode;
