@@ -126,6 +126,13 @@ protected:
         return out;
     }
 
+    // The font the line's first run is drawn in.
+    static std::shared_ptr<host::fonts::FontFace> FaceOf(const host::WaxLine& line) {
+        InterfacePtr<IDrawingStyleAttributes> style(line.runs.At(0)->QueryStyle());
+        const host::attributes::AttributeSet* set = host::attributes::AttributeSet::From(style.get());
+        return set ? set->Face() : nullptr;
+    }
+
     static constexpr const char* kComposers[] = {"TQ Composer J", "TQ Single J"};
     // Measures of 9.3 to 23.1 ems at 10 points, none a whole number of ems.
     static constexpr double kMeasures[] = {93.0, 107.0, 118.0, 131.0, 146.0, 162.0, 177.0, 231.0};
@@ -264,10 +271,7 @@ TEST_F(JapaneseThroughHost, EachGapKeepsToItsRangeAndPrioritiesAreSpentInOrder) 
         // Measures a little short of whole ems, where lines with aki are compressed.
         for (double measure : {99.0, 119.0, 129.0, 139.0, 144.0, 149.0, 159.0, 179.0, 199.0}) {
             const std::vector<SetLine> lines = Compose(composer, measure, Mincho(4), kJapaneseOnly);
-            auto face = host::attributes::AttributeSet::From(
-                            static_cast<IDrawingStyleAttributes*>(lines.front().wax->runs.At(0)->QueryStyle()))
-                            ->Face();
-            lines.front().wax->runs.At(0)->QueryStyle()->Release();
+            auto face = FaceOf(*lines.front().wax);
             for (std::size_t k = 0; k + 1 < lines.size(); ++k) {
                 const SetLine& line = lines[k];
                 const std::vector<Edge> edges = Edges(*line.wax);
@@ -336,10 +340,7 @@ TEST_F(JapaneseThroughHost, EachGapKeepsToItsRangeAndPrioritiesAreSpentInOrder) 
 TEST_F(JapaneseThroughHost, TheRebuiltLinesClustersAreTheStorysText) {
     for (const char* composer : kComposers) {
         const std::vector<SetLine> lines = Compose(composer, 131.0, Mincho(4));
-        auto face = host::attributes::AttributeSet::From(
-                        static_cast<IDrawingStyleAttributes*>(lines.front().wax->runs.At(0)->QueryStyle()))
-                        ->Face();
-        lines.front().wax->runs.At(0)->QueryStyle()->Release();
+        auto face = FaceOf(*lines.front().wax);
         ASSERT_TRUE(face);
         int32_t at = 0;
         for (const SetLine& line : lines) {
