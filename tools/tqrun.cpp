@@ -46,7 +46,8 @@ void PrintUsage(const char* program) {
     std::printf("  --composer NAME  the composer that sets the document (default: the document's, else\n");
     std::printf("                   the locale's default composer)\n");
     std::printf("  --width W        plain text: the frame's width in points (default 300)\n");
-    std::printf("  --png FILE       without a document: set the sample into a frame and draw it as PNG\n");
+    std::printf("  --png FILE       draw the document's first frame as PNG; without a document, set the\n");
+    std::printf("                   sample into a frame and draw it\n");
     std::printf("  --pdf FILE       the same as PDF\n");
     std::printf("  --sample NAME    justified (default) or ragged\n");
     std::printf("  DOCUMENT         a JSON document (samples/*.json) or a plain text file\n");
@@ -121,7 +122,7 @@ void PrintLines(host::Document& doc, host::Story& story, const std::string& comp
 // Composes the document and prints its lines; with an edit, makes it, composes again from the
 // edited paragraph and says which paragraphs came from the master cache. The exit status.
 int ComposeDocument(const tqrun::DocumentSpec& spec, const std::string& composerName,
-                    const std::optional<EditSpec>& edit) {
+                    const std::optional<EditSpec>& edit, const SamplePicture& picture) {
     IParagraphComposer* composer = host::CreateComposer(composerName);
     if (!composer) {
         std::fprintf(stderr, "no composer is named '%s'\n", composerName.c_str());
@@ -138,11 +139,13 @@ int ComposeDocument(const tqrun::DocumentSpec& spec, const std::string& composer
     host::Document doc("tqrun");
     host::Story& story = doc.NewStory();
     host::Page* firstPage = nullptr;
+    host::Frame* firstFrame = nullptr;
     for (const tqrun::FrameSpec& f : spec.frames) {
         host::Page& page = doc.NewPage(host::PageSide::kRight);
         if (!firstPage) firstPage = &page;
         host::Frame& frame =
             doc.NewFrame(page, host::Rect{f.top, f.left, f.top + f.height, f.left + f.width}, f.columns, f.gutter);
+        if (!firstFrame) firstFrame = &frame;
         doc.AddToChain(story, frame);
     }
     for (const tqrun::WrapSpec& w : spec.wraps) {
@@ -161,6 +164,16 @@ int ComposeDocument(const tqrun::DocumentSpec& spec, const std::string& composer
     values.rightIndent = spec.style.rightIndent;
     values.firstLineIndent = spec.style.firstLineIndent;
     if (!spec.style.hyphenation) values.hyphenationMode = 0;
+    if (!spec.style.language.empty()) values.language = spec.style.language;
+    if (spec.style.afterFirst >= 0) values.afterFirst = static_cast<int16_t>(spec.style.afterFirst);
+    if (spec.style.beforeLast >= 0) values.beforeLast = static_cast<int16_t>(spec.style.beforeLast);
+    if (spec.style.minimumWordLength >= 0) values.minimumWordLength = static_cast<int16_t>(spec.style.minimumWordLength);
+    if (spec.style.consecutiveHyphenLimit >= 0)
+        values.consecutiveHyphenLimit = static_cast<int16_t>(spec.style.consecutiveHyphenLimit);
+    if (spec.style.hyphenationZone >= 0.0) values.hyphenationZone = spec.style.hyphenationZone;
+    if (spec.style.defaultTabInterval > 0.0) values.defaultTabInterval = spec.style.defaultTabInterval;
+    for (const tqrun::TabStopSpec& t : spec.style.tabStops)
+        values.tabStops.push_back({t.position, t.alignment, t.alignChar, t.leader});
     auto* attributes = host::attributes::AttributeSet::Create(values, doc.GetDataBase());
     IVXUnknown* run = static_cast<IDrawingStyleAttributes*>(attributes);
     story.SetText(spec.text, run, run);
@@ -196,6 +209,7 @@ int ComposeDocument(const tqrun::DocumentSpec& spec, const std::string& composer
         PrintLines(doc, story, composerName, result);
     }
     composer->Release();
+    if (firstFrame && !WriteFramePictures(doc, *firstFrame, picture.png, picture.pdf)) return 1;
     if (!result.complete) {
         std::printf("composed up to character %d of %d\n", result.composedTo, story.GetLength());
         return 3;
@@ -417,7 +431,7 @@ int main(int argc, char** argv) {
             for (tqrun::FrameSpec& frame : spec.frames) frame.width = width;
         if (composerName.empty()) composerName = spec.composer;
         if (composerName.empty()) composerName = host::DefaultComposerName();
-        return ComposeDocument(spec, composerName, edit);
+        return ComposeDocument(spec, composerName, edit, picture);
     }
     auto implementations = module->Implementations();
     std::printf("%s registered %zu implementations:\n", modulePath.c_str(), implementations.size());
