@@ -207,18 +207,36 @@ TEST_F(HyphenatedColumns, ALineThatCannotAvoidAHyphenPastTheLimitCarriesTheWarni
 TEST_F(HyphenatedColumns, AHungarianWordIsSpelledAsTheHyphenatorSplitsItOnBothLines) {
     host::attributes::TextAttributes values = Values("Hungarian", true, 2);
     values.alignment = 0;
-    // A column where "az asszonnyal" cannot fit whole, nor "asszonnyal" after "az".
-    const std::u16string text = u"az asszonnyal hossz\u00FA\r";
-    SetText(text, values);
-    Narrow(55.0);
-    ASSERT_TRUE(Flow("TQ Single").complete);
-    std::u16string all;
-    for (const host::WaxLineRef& line : Lines()) all += Rebuilt(*line) + u'|';
-    const std::string shown(all.begin(), all.end());
-    // Either Hungarian split of the word, each part as the hyphenator spells it.
-    const bool first = all.find(u"asz-|szonnyal") != std::u16string::npos;
-    const bool second = all.find(u"asszony-|nyal") != std::u16string::npos;
-    EXPECT_TRUE(first || second) << shown;
+    SetText(u"a hossz\u00FA asszonnyal \u00E9s\r", values);
+    // The pieces a line may end or start with at a break, as the hyphenator spells them: a line
+    // between both points of "asszonnyal" is "szony-".
+    const std::set<std::u16string> ends = {u"asz-", u"asszony-", u"szony-", u"hosz-"};
+    const std::set<std::u16string> starts = {u"szonnyal", u"szony-", u"nyal", u"sz\u00FA"};
+    auto firstWord = [](const std::u16string& line) { return line.substr(0, line.find(u' ')); };
+    auto lastWord = [](std::u16string line) {
+        while (!line.empty() && (line.back() == u' ' || line.back() == u'\r')) line.pop_back();
+        return line.substr(line.rfind(u' ') == std::u16string::npos ? 0 : line.rfind(u' ') + 1);
+    };
+    std::set<std::u16string> seen;
+    // Columns too narrow for each word whole.
+    for (const char* composerName : {"TQ Composer", "TQ Single"}) {
+        for (double width = 25.0; width <= 60.0; width += 5.0) {
+            page.wraps.clear();
+            Narrow(width);
+            ASSERT_TRUE(Flow(composerName).complete);
+            std::vector<std::u16string> rebuilt;
+            for (const host::WaxLineRef& line : Lines()) rebuilt.push_back(Rebuilt(*line));
+            for (std::size_t k = 0; k + 1 < rebuilt.size(); ++k) {
+                if (rebuilt[k].empty() || rebuilt[k].back() != u'-') continue;
+                const std::u16string end = lastWord(rebuilt[k]), start = firstWord(rebuilt[k + 1]);
+                EXPECT_TRUE(ends.count(end)) << composerName << " " << width << " line " << k;
+                EXPECT_TRUE(starts.count(start)) << composerName << " " << width << " line " << k + 1;
+                seen.insert(end);
+            }
+        }
+    }
+    EXPECT_TRUE(seen.count(u"asz-") || seen.count(u"asszony-"));
+    EXPECT_TRUE(seen.count(u"hosz-"));
     ExpectNoOtherAssertions();
 }
 
