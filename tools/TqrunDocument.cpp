@@ -79,6 +79,28 @@ void ReadMojikumi(const nlohmann::json& m, StyleSpec* style) {
     Take(m, "inseparableRule", &style->inseparableRule);
 }
 
+int TabAlignmentOf(const nlohmann::json& j) {
+    if (j.is_number_integer()) return j.get<int>();
+    const std::string name = j.get<std::string>();
+    if (name == "center" || name == "centre") return 1;
+    if (name == "right") return 2;
+    if (name == "decimal" || name == "character") return 3;
+    return 0;
+}
+
+// A stop: {"position": 120, "alignment": "decimal", "character": ",", "leader": ". "}.
+TabStopSpec TabStopOf(const nlohmann::json& j) {
+    TabStopSpec stop;
+    Take(j, "position", &stop.position);
+    if (j.contains("alignment")) stop.alignment = TabAlignmentOf(j["alignment"]);
+    if (j.contains("character")) {
+        const std::u16string c = Utf16(j["character"].get<std::string>());
+        if (!c.empty()) stop.alignChar = c[0];
+    }
+    if (j.contains("leader")) stop.leader = Utf16(j["leader"].get<std::string>()).substr(0, 8);
+    return stop;
+}
+
 }  // namespace
 
 std::u16string ParagraphsOf(const std::string& utf8, int maxParagraphs) {
@@ -154,6 +176,14 @@ bool ReadDocument(const std::string& path, DocumentSpec* out, std::string* error
             Take(s, "rightIndent", &out->style.rightIndent);
             Take(s, "firstLineIndent", &out->style.firstLineIndent);
             Take(s, "hyphenation", &out->style.hyphenation);
+            Take(s, "language", &out->style.language);
+            Take(s, "afterFirst", &out->style.afterFirst);
+            Take(s, "beforeLast", &out->style.beforeLast);
+            Take(s, "minimumWordLength", &out->style.minimumWordLength);
+            Take(s, "consecutiveHyphenLimit", &out->style.consecutiveHyphenLimit);
+            Take(s, "hyphenationZone", &out->style.hyphenationZone);
+            Take(s, "defaultTabInterval", &out->style.defaultTabInterval);
+            for (const auto& t : s.value("tabStops", nlohmann::json::array())) out->style.tabStops.push_back(TabStopOf(t));
             if (s.contains("mojikumi")) ReadMojikumi(s["mojikumi"], &out->style);
             if (s.contains("grid")) {
                 Take(s["grid"], "on", &out->style.gridOn);

@@ -18,6 +18,13 @@ struct WrapSpec {
     double left = 0.0, top = 0.0, width = 0.0, height = 0.0, standoff = 0.0;
 };
 
+struct TabStopSpec {
+    double position = 0.0;
+    int alignment = 0;         // 0 left, 1 centre, 2 right, 3 on a character
+    char32_t alignChar = U'.';
+    std::u16string leader;     // up to 8 characters, empty for none
+};
+
 struct StyleSpec {
     std::string font = "DejaVu Sans";
     std::string fontStyle = "Book";
@@ -26,6 +33,11 @@ struct StyleSpec {
     int alignment = 0;     // 0 left, 1 centre, 2 right, 3 justified (last line left)
     double leftIndent = 0.0, rightIndent = 0.0, firstLineIndent = 0.0;
     bool hyphenation = true;
+    std::string language;      // empty: the host's default language
+    int afterFirst = -1, beforeLast = -1, minimumWordLength = -1, consecutiveHyphenLimit = -1;  // -1: default
+    double hyphenationZone = -1.0;
+    std::vector<TabStopSpec> tabStops;
+    double defaultTabInterval = 0.0;  // 0: the host's default
     // Japanese composition (the "mojikumi" object of a style): the host's default tables or
     // none, the kinsoku mode (0 push in first, 1 push out first, 2 push out only, 3 strict), the
     // hanging mode (0 none, 1 when needed, 2 always), a fixed aki before and after every

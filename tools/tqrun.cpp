@@ -165,11 +165,6 @@ int ComposeDocument(const tqrun::DocumentSpec& spec, const std::string& composer
     values.leftIndent = spec.style.leftIndent;
     values.rightIndent = spec.style.rightIndent;
     values.firstLineIndent = spec.style.firstLineIndent;
-    if (!spec.style.hyphenation) {
-        // The hyphenators find points in any mode: no word is long enough to be hyphenated.
-        values.hyphenationMode = 0;
-        values.minimumWordLength = INT16_MAX;
-    }
     values.useMojikumiTable = spec.style.mojikumiTable;
     values.useKinsokuTable = spec.style.kinsokuTable;
     values.kinsokuMode = spec.style.kinsokuMode;
@@ -188,6 +183,17 @@ int ComposeDocument(const tqrun::DocumentSpec& spec, const std::string& composer
     doc.textOptions.gridCharacterSpacing = spec.grid.characterSpacing;
     doc.textOptions.gridCellSize = spec.grid.cellSize;
     doc.textOptions.gridLineGap = spec.grid.lineGap;
+    if (!spec.style.hyphenation) values.hyphenationMode = 0;
+    if (!spec.style.language.empty()) values.language = spec.style.language;
+    if (spec.style.afterFirst >= 0) values.afterFirst = static_cast<int16_t>(spec.style.afterFirst);
+    if (spec.style.beforeLast >= 0) values.beforeLast = static_cast<int16_t>(spec.style.beforeLast);
+    if (spec.style.minimumWordLength >= 0) values.minimumWordLength = static_cast<int16_t>(spec.style.minimumWordLength);
+    if (spec.style.consecutiveHyphenLimit >= 0)
+        values.consecutiveHyphenLimit = static_cast<int16_t>(spec.style.consecutiveHyphenLimit);
+    if (spec.style.hyphenationZone >= 0.0) values.hyphenationZone = spec.style.hyphenationZone;
+    if (spec.style.defaultTabInterval > 0.0) values.defaultTabInterval = spec.style.defaultTabInterval;
+    for (const tqrun::TabStopSpec& t : spec.style.tabStops)
+        values.tabStops.push_back({t.position, t.alignment, t.alignChar, t.leader});
     auto* attributes = host::attributes::AttributeSet::Create(values, doc.GetDataBase());
     IVXUnknown* run = static_cast<IDrawingStyleAttributes*>(attributes);
     story.SetText(spec.text, run, run);

@@ -110,6 +110,9 @@ protected:
     host::Page& page = doc.NewPage(host::PageSide::kRight);
     // One column 150 points wide and 600 high.
     host::Frame& frame = doc.NewFrame(page, host::Rect{100, 50, 700, 200}, 1, 0.0);
+    void CompareWithExhaustiveSearch(const std::vector<std::u16string>& paragraphs, bool hyphenate, int* exact,
+                                     int* hyphenationPoints = nullptr);
+
     host::TextChain* chain = nullptr;
     std::vector<host::attributes::AttributeSet*> styles;
 };
@@ -185,21 +188,17 @@ TEST_F(EndToEnd, BothComposersSetEnglishParagraphsIntoTheSameFrame) {
     ExpectOnlyPendingAssertions();
 }
 
-// Small ragged paragraphs in a plain column tall enough for every break sequence, without hyphens
-// or indent-to-here characters: a line's price depends on its two end nodes alone.
-TEST_F(EndToEnd, TotalFitOnRealTextAgainstAnExhaustiveSearch) {
-    const std::vector<std::u16string> paragraphs = {
-        u"Every line of this paragraph ends where the total price of its lines is lowest.\r",
-        u"Short words and long ones share the narrow column without a single hyphen.\r",
-        u"The quick brown fox jumps over the lazy dog beside the quiet river bank.\r",
-        u"Good composition balances each line against its neighbours in a paragraph.\r",
-        u"Ragged margins still look best when no line is much shorter than the rest.\r",
-        u"A narrow column holds only a few words of this text on each of its lines.\r",
-    };
-    int exact = 0;
+// Composes each small ragged paragraph with the paragraph composer and compares its total price
+// with an exhaustive search over every break sequence; counts in `exact` the paragraphs that met
+// the optimum exactly.
+void EndToEnd::CompareWithExhaustiveSearch(const std::vector<std::u16string>& paragraphs, bool hyphenate,
+                                           int* exactOut, int* hyphenationPoints) {
+    int& exact = *exactOut;
+    exact = 0;
+    int points = 0;
     for (const std::u16string& text : paragraphs) {
         SCOPED_TRACE(std::string(text.begin(), text.end()));
-        SetText(text, 0);
+        SetText(text, 0, hyphenate);
         tqfake::WatchedComposer composer(0, 0);
         std::set<std::pair<int32_t, int32_t>> priced;
         bool finished = false;
@@ -214,6 +213,7 @@ TEST_F(EndToEnd, TotalFitOnRealTextAgainstAnExhaustiveSearch) {
             ASSERT_GE(last, 8);
             ASSERT_LE(last, 16);
             finished = true;
+            for (int32_t k = 1; k <= last; ++k) points += table.Node(k).fBreakType == BreakType::kHyphenationPoint;
             const double total = table.Node(last).fCost;
             for (int32_t at = last; at > 0; at = table.Node(at).fLink) path.insert(path.begin(), at);
             // The price of one line after a start of no cost.
@@ -283,9 +283,44 @@ TEST_F(EndToEnd, TotalFitOnRealTextAgainstAnExhaustiveSearch) {
         }
         EXPECT_EQ(end, story.GetLength());
     }
+    if (hyphenationPoints) *hyphenationPoints = points;
+    ExpectOnlyPendingAssertions();
+}
+
+// Small ragged paragraphs in a plain column tall enough for every break sequence, without hyphens
+// or indent-to-here characters: a line's price depends on its two end nodes alone.
+TEST_F(EndToEnd, TotalFitOnRealTextAgainstAnExhaustiveSearch) {
+    const std::vector<std::u16string> paragraphs = {
+        u"Every line of this paragraph ends where the total price of its lines is lowest.\r",
+        u"Short words and long ones share the narrow column without a single hyphen.\r",
+        u"The quick brown fox jumps over the lazy dog beside the quiet river bank.\r",
+        u"Good composition balances each line against its neighbours in a paragraph.\r",
+        u"Ragged margins still look best when no line is much shorter than the rest.\r",
+        u"A narrow column holds only a few words of this text on each of its lines.\r",
+    };
+    int exact = 0;
+    CompareWithExhaustiveSearch(paragraphs, false, &exact);
     RecordProperty("exact", exact);
     EXPECT_GE(exact, 4);
-    ExpectOnlyPendingAssertions();
+}
+
+// With hyphenation on, one short hyphenatable word in each paragraph (every other word is too
+// short for it, and no dash): no sequence holds two hyphen-ended lines, so a line's price still
+// depends on its two end nodes alone.
+TEST_F(EndToEnd, TotalFitWithOneHyphenatableWordAgainstAnExhaustiveSearch) {
+    const std::vector<std::u16string> paragraphs = {
+        u"We set this text in a box to see the pattern it has.\r",
+        u"One long word may end a line with a hyphen if it must.\r",
+        u"Each line of this text is set so that the columns stay even.\r",
+        u"Now and then a long word such as composer ends a line.\r",
+        u"Set it in a box and the number of ways to do so may grow.\r",
+        u"If a word is too wide to fit, it may part at a syllable.\r",
+    };
+    int exact = 0, points = 0;
+    CompareWithExhaustiveSearch(paragraphs, true, &exact, &points);
+    EXPECT_GE(points, static_cast<int>(paragraphs.size())) << "each paragraph's word gives a point";
+    RecordProperty("exact", exact);
+    EXPECT_GE(exact, 4);
 }
 
 TEST_F(EndToEnd, ComposingAgainFromTheStoredTableGivesTheSameLines) {
