@@ -4,6 +4,8 @@
 
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
+#include <utility>
 
 namespace tqrun {
 
@@ -63,6 +65,26 @@ int AlignmentOf(const nlohmann::json& j) {
     if (name == "right") return 2;
     if (name == "justify") return 4;  // justified, the last line left
     return 0;
+}
+
+// A drop cap: {"characters": N, "lines": N, "options": [names]}; an unknown name is an error.
+void ReadDropCap(const nlohmann::json& j, StyleSpec* style) {
+    Take(j, "characters", &style->dropCapCharacters);
+    Take(j, "lines", &style->dropCapLines);
+    static const std::pair<const char*, unsigned> kOptions[] = {
+        {"alignLeftEdge", 0x1}, {"fitDescenders", 0x2}, {"gridFit", 0x100}, {"gridRoundUp", 0x200},
+        {"gridRoundDown", 0x400}};
+    for (const auto& name : j.value("options", nlohmann::json::array())) {
+        const std::string n = name.get<std::string>();
+        bool known = false;
+        for (const auto& [option, bit] : kOptions) {
+            if (n == option) {
+                style->dropCapOptions |= bit;
+                known = true;
+            }
+        }
+        if (!known) throw std::runtime_error("unknown drop-cap option '" + n + "'");
+    }
 }
 
 }  // namespace
@@ -140,6 +162,7 @@ bool ReadDocument(const std::string& path, DocumentSpec* out, std::string* error
             Take(s, "rightIndent", &out->style.rightIndent);
             Take(s, "firstLineIndent", &out->style.firstLineIndent);
             Take(s, "hyphenation", &out->style.hyphenation);
+            if (s.contains("dropCap")) ReadDropCap(s["dropCap"], &out->style);
         }
         Take(j, "composer", &out->composer);
         int paragraphs = 0;

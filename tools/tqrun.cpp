@@ -22,6 +22,7 @@
 #include "layout/Lifecycle.h"
 #include "layout/TextFlow.h"
 #include "plugins/Module.h"
+#include "render/WaxRenderer.h"
 #include "ISession.h"
 #include "VXInterfaceIDs.h"
 #include "composer/TQTableMasterCache.h"
@@ -46,7 +47,8 @@ void PrintUsage(const char* program) {
     std::printf("  --composer NAME  the composer that sets the document (default: the document's, else\n");
     std::printf("                   the locale's default composer)\n");
     std::printf("  --width W        plain text: the frame's width in points (default 300)\n");
-    std::printf("  --png FILE       without a document: set the sample into a frame and draw it as PNG\n");
+    std::printf("  --png FILE       draw the document's first frame as PNG; without a document: set the\n"
+                "                   sample into a frame and draw it\n");
     std::printf("  --pdf FILE       the same as PDF\n");
     std::printf("  --sample NAME    justified (default) or ragged\n");
     std::printf("  DOCUMENT         a JSON document (samples/*.json) or a plain text file\n");
@@ -120,8 +122,9 @@ void PrintLines(host::Document& doc, host::Story& story, const std::string& comp
 
 // Composes the document and prints its lines; with an edit, makes it, composes again from the
 // edited paragraph and says which paragraphs came from the master cache. The exit status.
+// With a PNG path, the first frame is drawn into it.
 int ComposeDocument(const tqrun::DocumentSpec& spec, const std::string& composerName,
-                    const std::optional<EditSpec>& edit) {
+                    const std::optional<EditSpec>& edit, const std::string& png = {}) {
     IParagraphComposer* composer = host::CreateComposer(composerName);
     if (!composer) {
         std::fprintf(stderr, "no composer is named '%s'\n", composerName.c_str());
@@ -161,6 +164,9 @@ int ComposeDocument(const tqrun::DocumentSpec& spec, const std::string& composer
     values.rightIndent = spec.style.rightIndent;
     values.firstLineIndent = spec.style.firstLineIndent;
     if (!spec.style.hyphenation) values.hyphenationMode = 0;
+    values.dropCapCharacters = static_cast<int16_t>(spec.style.dropCapCharacters);
+    values.dropCapLines = static_cast<int16_t>(spec.style.dropCapLines);
+    values.dropCapOptions = spec.style.dropCapOptions;
     auto* attributes = host::attributes::AttributeSet::Create(values, doc.GetDataBase());
     IVXUnknown* run = static_cast<IDrawingStyleAttributes*>(attributes);
     story.SetText(spec.text, run, run);
@@ -196,6 +202,19 @@ int ComposeDocument(const tqrun::DocumentSpec& spec, const std::string& composer
         PrintLines(doc, story, composerName, result);
     }
     composer->Release();
+    if (!png.empty()) {
+        host::TextChain* chain = doc.GetChain(story);
+        if (!chain || chain->frames.empty()) {
+            std::fprintf(stderr, "no frame to draw into '%s'\n", png.c_str());
+            return 1;
+        }
+        const host::RenderResult drawn = host::RenderFramePNG(doc, *chain->frames.front(), png);
+        if (!drawn.ok) {
+            std::fprintf(stderr, "cannot draw '%s': %s\n", png.c_str(), drawn.error.c_str());
+            return 1;
+        }
+        std::printf("drawn into %s: %d lines, %d glyphs\n", png.c_str(), drawn.lines, drawn.glyphs);
+    }
     if (!result.complete) {
         std::printf("composed up to character %d of %d\n", result.composedTo, story.GetLength());
         return 3;
@@ -417,7 +436,7 @@ int main(int argc, char** argv) {
             for (tqrun::FrameSpec& frame : spec.frames) frame.width = width;
         if (composerName.empty()) composerName = spec.composer;
         if (composerName.empty()) composerName = host::DefaultComposerName();
-        return ComposeDocument(spec, composerName, edit);
+        return ComposeDocument(spec, composerName, edit, picture.png);
     }
     auto implementations = module->Implementations();
     std::printf("%s registered %zu implementations:\n", modulePath.c_str(), implementations.size());
