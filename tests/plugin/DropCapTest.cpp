@@ -98,13 +98,12 @@ protected:
         for (const auto& a : TakeAssertions()) ADD_FAILURE() << a.message << " " << a.file << ":" << a.line;
         story.SetText(u"", nullptr, nullptr);
         if (style) style->Release();
+        if (plain) plain->Release();
         LoadedModuleFixture::TearDown();
     }
 
-    // The paragraph with a drop cap of its first character over three lines (in one column 300
-    // points wide and 500 high unless the test made its frames).
-    void Compose(char16_t first, uint32_t options, double leftIndent = 0.0, double firstLineIndent = 0.0) {
-        if (frames.empty()) AddFrame(100.0, 500.0);
+    // DejaVu Serif 12 on a leading of 14.4, unhyphenated, with a drop cap over three lines.
+    static host::attributes::TextAttributes Values(uint32_t options, double leftIndent, double firstLineIndent) {
         host::attributes::TextAttributes values;
         values.leftIndent = leftIndent;
         values.firstLineIndent = firstLineIndent;
@@ -117,9 +116,24 @@ protected:
         values.dropCapCharacters = 1;
         values.dropCapLines = 3;
         values.dropCapOptions = options;
-        style = host::attributes::AttributeSet::Create(values, doc.GetDataBase());
+        return values;
+    }
+    // The paragraph with a drop cap of its first character (in one column 300 points wide and 500
+    // high unless the test made its frames); with `plainAfter` a paragraph without one follows.
+    void Compose(char16_t first, uint32_t options, double leftIndent = 0.0, double firstLineIndent = 0.0,
+                 bool plainAfter = false) {
+        if (frames.empty()) AddFrame(100.0, 500.0);
+        style = host::attributes::AttributeSet::Create(Values(options, leftIndent, firstLineIndent), doc.GetDataBase());
         IVXUnknown* s = static_cast<IDrawingStyleAttributes*>(style);
-        story.SetText(std::u16string(1, first) + kText, s, s);
+        const std::u16string paragraph = std::u16string(1, first) + kText;
+        story.SetText(plainAfter ? paragraph + paragraph : paragraph, s, s);
+        if (plainAfter) {
+            host::attributes::TextAttributes values = Values(0, leftIndent, firstLineIndent);
+            values.dropCapCharacters = values.dropCapLines = 0;
+            plain = host::attributes::AttributeSet::Create(values, doc.GetDataBase());
+            const auto at = static_cast<int32_t>(paragraph.size());
+            story.SetParagraphAttributes(at, at, static_cast<IDrawingStyleAttributes*>(plain));
+        }
         InterfacePtr<IParagraphComposer> composer(host::CreateComposer("TQ Composer"));
         ASSERT_TRUE(composer);
         result = host::FlowStory(doc, story, composer.get(), {}, 0);
@@ -148,6 +162,7 @@ protected:
     host::Page& page = doc.NewPage(host::PageSide::kRight);
     std::vector<host::Frame*> frames;
     host::attributes::AttributeSet* style = nullptr;
+    host::attributes::AttributeSet* plain = nullptr;
     host::FlowResult result;
 };
 
@@ -264,6 +279,21 @@ TEST_F(DropCap, WiderThanItsColumnEndsWithFiniteLines) {
     for (const host::WaxLineRef& line : lines) {
         EXPECT_TRUE(std::isfinite(line->y));
         for (const host::WaxSegment& s : line->segments) EXPECT_TRUE(std::isfinite(s.left) && std::isfinite(s.width));
+    }
+}
+
+
+TEST_F(DropCap, TheNextParagraphWithoutADropCapKeepsItsLinesWhole) {
+    Compose(u'T', 0, 0.0, 0.0, true);
+    ASSERT_TRUE(result.complete);
+    const auto& lines = Lines();
+    const int32_t second = static_cast<int32_t>(std::u16string(kText).size()) + 1;
+    size_t first = 0;
+    while (first < lines.size() && lines[first]->textStart < second) ++first;
+    ASSERT_LT(first + 3, lines.size());
+    for (size_t k = first; k < first + 3; ++k) {
+        EXPECT_EQ(lines[k]->segments.size(), 1u) << k;
+        EXPECT_NEAR(lines[k]->segments.front().left, lines.back()->segments.front().left, 1e-9) << k;
     }
 }
 
