@@ -122,19 +122,22 @@ protected:
     // high unless the test made its frames); with `plainAfter` a paragraph without one follows.
     void Compose(char16_t first, uint32_t options, double leftIndent = 0.0, double firstLineIndent = 0.0,
                  bool plainAfter = false) {
+        Compose(std::u16string(1, first) + kText, Values(options, leftIndent, firstLineIndent), plainAfter);
+    }
+    void Compose(const std::u16string& paragraph, const host::attributes::TextAttributes& values,
+                 bool plainAfter = false, const char* composerName = "TQ Composer") {
         if (frames.empty()) AddFrame(100.0, 500.0);
-        style = host::attributes::AttributeSet::Create(Values(options, leftIndent, firstLineIndent), doc.GetDataBase());
+        style = host::attributes::AttributeSet::Create(values, doc.GetDataBase());
         IVXUnknown* s = static_cast<IDrawingStyleAttributes*>(style);
-        const std::u16string paragraph = std::u16string(1, first) + kText;
         story.SetText(plainAfter ? paragraph + paragraph : paragraph, s, s);
         if (plainAfter) {
-            host::attributes::TextAttributes values = Values(0, leftIndent, firstLineIndent);
-            values.dropCapCharacters = values.dropCapLines = 0;
-            plain = host::attributes::AttributeSet::Create(values, doc.GetDataBase());
+            host::attributes::TextAttributes without = values;
+            without.dropCapCharacters = without.dropCapLines = 0;
+            plain = host::attributes::AttributeSet::Create(without, doc.GetDataBase());
             const auto at = static_cast<int32_t>(paragraph.size());
             story.SetParagraphAttributes(at, at, static_cast<IDrawingStyleAttributes*>(plain));
         }
-        InterfacePtr<IParagraphComposer> composer(host::CreateComposer("TQ Composer"));
+        InterfacePtr<IParagraphComposer> composer(host::CreateComposer(composerName));
         ASSERT_TRUE(composer);
         result = host::FlowStory(doc, story, composer.get(), {}, 0);
     }
@@ -295,6 +298,26 @@ TEST_F(DropCap, TheNextParagraphWithoutADropCapKeepsItsLinesWhole) {
         EXPECT_EQ(lines[k]->segments.size(), 1u) << k;
         EXPECT_NEAR(lines[k]->segments.front().left, lines.back()->segments.front().left, 1e-9) << k;
     }
+}
+
+TEST_F(DropCap, TheJapaneseComposerSetsAnIdeographOverThreeLines) {
+    host::attributes::TextAttributes values = Values(0, 0.0, 0.0);
+    values.fontFamily = "IPAMincho";
+    values.fontStyle = "Regular";
+    values.leading = 18.0;
+    Compose(u"吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。何でも薄暗いじめじめした所で"
+            u"ニャーニャー泣いていた事だけは記憶している。\r",
+            values, false, "TQ Composer J");
+    // What the Japanese wax runs do not place yet asserts; the drop cap itself does not.
+    for (const auto& a : TakeAssertions())
+        EXPECT_EQ(a.message.find("Context_Dropcap"), std::string::npos) << a.message;
+    ASSERT_TRUE(result.complete);
+    const auto& lines = Lines();
+    ASSERT_GE(lines.size(), 4u);
+    const double beside = lines[1]->segments.front().left;
+    EXPECT_GT(beside, lines[3]->segments.front().left + 12.0);
+    EXPECT_DOUBLE_EQ(lines[2]->segments.front().left, beside);
+    EXPECT_TRUE(FirstLineDropRun().found);
 }
 
 }  // namespace

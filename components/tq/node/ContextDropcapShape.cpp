@@ -5,11 +5,14 @@
 #include "node/ContextDropcap.h"
 
 #include "NQCharacterProperties.h"
+#include "ShapedGlyph.h"
 #include "TEComposerKind.h"
 #include "TEDrawingStyle.h"
 #include "TEFont.h"
 #include "TEPathBoundsOutlineInfo.h"
+#include "TEUTF16String.h"
 #include "composer/TQGlobals.h"
+#include "japanese/CJKGlyphMetrics.h"
 #include "node/ContextRoot.h"
 #include "node/DropCapClusterBreakIterator.h"
 #include "node/DropCapCount.h"
@@ -148,8 +151,21 @@ void Context_Dropcap::MeasureCharInk(uint32_t codePoint, TE::IDrawingStyle* styl
             fInkRight += move;
         }
     }
-    if (settings && settings->fComposerKind == TE::kJapaneseComposer)
-        VX_ASSERT(false, "Context_Dropcap::MeasureCharInk: the Japanese side bearing of the first glyph is not built yet");
+    if (settings && settings->fComposerKind == TE::kJapaneseComposer) {
+        // The Japanese spacing trims the first glyph's start side; its ink moves with it.
+        ShapedGlyph record{glyph, 0.0f, 0.0f};
+        TE::UTF16String text;
+        text.AppendCodePoint(codePoint);
+        float gridSpacing = 0.0f;
+        GlyphSpacingIter spacing(settings, &record, text.Begin(), style, 1,
+                                 static_cast<float>(instance->GetGlyphWidth(glyph)), &gridSpacing);
+        double before = 0.0, after = 0.0;
+        spacing.ComputeSideBearings(vertical, false, &before, &after);
+        if (before != 0.0) {
+            fInkLeft += before;
+            fInkRight += before;
+        }
+    }
 }
 
 void Context_Dropcap::GetCapHeights(TE::IDrawingStyle* style, double size, bool vertical, double* above,
