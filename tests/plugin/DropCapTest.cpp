@@ -320,4 +320,25 @@ TEST_F(DropCap, TheJapaneseComposerSetsAnIdeographOverThreeLines) {
     EXPECT_TRUE(FirstLineDropRun().found);
 }
 
+TEST_F(DropCap, ASpaceAskedForIsSetAsANoBreakSpaceAndOneAfterItIsTakenWithoutWidth) {
+    // "A " then the text: asked for one character the drop cap takes the space after A as well,
+    // set as an ordinary space that ends it; asked for two, the space is its own, a no-break space
+    // as wide as the drop cap's size makes it.
+    for (int32_t asked : {1, 2}) {
+        host::attributes::TextAttributes values = Values(0, 0.0, 0.0);
+        values.dropCapCharacters = static_cast<int16_t>(asked);
+        story.SetText(u"", nullptr, nullptr);
+        doc.GetChain(story)->lines.clear();
+        if (style) style->Release();
+        Compose(std::u16string(u"A") + kText, values);  // the text starts with its space
+        ASSERT_TRUE(result.complete);
+        const auto& lines = Lines();
+        const double size = FirstLineDropRun().size;
+        ASSERT_GE(lines[0]->segments.size(), 2u);
+        EXPECT_EQ(lines[0]->segments[0].characters, 2u) << asked;
+        const double expected = (font.Advance(U'A') + (asked == 2 ? font.Advance(U'\u00A0') : 0.0)) * size;
+        EXPECT_NEAR(lines[1]->segments.front().left - lines[3]->segments.front().left, expected, 1e-3) << asked;
+    }
+}
+
 }  // namespace
