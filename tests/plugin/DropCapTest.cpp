@@ -341,4 +341,12 @@ TEST_F(DropCap, ASpaceAskedForIsSetAsANoBreakSpaceAndOneAfterItIsTakenWithoutWid
     }
 }
 
+TEST_F(DropCap, ATabFirstReachesTheNextTabStop) {
+    Compose(std::u16string(u"\tA") + kText, Values(0, 0.0, 0.0));
+    ASSERT_TRUE(result.complete);
+    const auto& lines = Lines();
+    // The paragraph's default tab stops stand every 36 points.
+    EXPECT_NEAR(lines[1]->segments.front().left - lines[3]->segments.front().left, 36.0, 1e-3);
+}
+
 }  // namespace
