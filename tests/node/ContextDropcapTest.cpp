@@ -189,11 +189,23 @@ TEST_F(DropCapContext, ChildrenThatTakeNothingEndTheBreakSearch) {
     EXPECT_DOUBLE_EQ(maximum, 1.0);
 }
 
-TEST_F(DropCapContext, TheCurrentDropCapIsClearedWithIt) {
+TEST_F(DropCapContext, TheCurrentDropCapIsClearedWithItUnlessTheSettingsWentFirst) {
     dropCap = std::make_unique<Context_Dropcap>(&root, nullptr, 0);
     settings.fCurrentDropCap = dropCap.get();
+    dropCap->fCurrent = 1;
     dropCap.reset();
     EXPECT_EQ(settings.fCurrentDropCap, nullptr);
+
+    // A drop cap kept in a stored table outlives the composer's settings: they let it know.
+    auto gone = std::make_unique<TQ_Globals>();
+    Context_Root kept{nullptr, gone.get()};
+    auto* stored = new Context_Dropcap(&kept, nullptr, 0);
+    kept.AppendChild(stored);
+    gone->fCurrentDropCap = stored;
+    stored->fCurrent = 1;
+    gone.reset();
+    EXPECT_EQ(stored->fCurrent, 0);
+    kept.DeleteChildren();  // reaches no settings (the address sanitizer would see it)
 }
 
 }  // namespace

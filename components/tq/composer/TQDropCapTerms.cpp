@@ -14,4 +14,8 @@ bool SizeDiffers(const Context_Dropcap* dropCap) { return dropCap && dropCap->fS
 
 const RunMetrics* ReferenceMetrics(const Context_Dropcap* dropCap) { return dropCap ? &dropCap->fMetrics : nullptr; }
 
+void ForgetSettings(Context_Dropcap* dropCap) {
+    if (dropCap) dropCap->fCurrent = 0;
+}
+
 }  // namespace TQDropCap

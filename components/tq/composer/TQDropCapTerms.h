@@ -13,4 +13,6 @@ int32_t Characters(const Context_Dropcap* dropCap);
 bool SizeDiffers(const Context_Dropcap* dropCap);
 // The metrics the first line takes from the drop cap; null when it has none.
 const RunMetrics* ReferenceMetrics(const Context_Dropcap* dropCap);
+// The settings that point to the drop cap are going away; it must not reach them again.
+void ForgetSettings(Context_Dropcap* dropCap);
 }  // namespace TQDropCap

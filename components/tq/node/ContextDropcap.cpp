@@ -101,6 +101,7 @@ Context_Dropcap::Context_Dropcap(ComposeContext* parent, TE::ICompositionStyle* 
 }
 
 Context_Dropcap::~Context_Dropcap() {
+    if (!fCurrent) return;
     TQ_Globals* s = Settings();
     if (s && s->fCurrentDropCap == this) s->fCurrentDropCap = nullptr;
 }
@@ -123,7 +124,9 @@ uint32_t Context_Dropcap::Fill(LineRecord* lineRecord, uint32_t start, uint32_t*
         fSpaceAfter = 0.0;
         return 0;
     }
+    if (s->fCurrentDropCap && s->fCurrentDropCap != this) s->fCurrentDropCap->fCurrent = 0;
     s->fCurrentDropCap = this;
+    fCurrent = 1;
 
     uint32_t taken = 0;
     {

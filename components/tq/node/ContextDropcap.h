@@ -19,7 +19,7 @@ class LineRecord;
 class Context_Dropcap : public ComposeContext {
 public:
     Context_Dropcap(ComposeContext* parent, TE::ICompositionStyle* composition, uint32_t position);
-    // Clears the settings' current drop cap when it is this one.
+    // Clears the settings' current drop cap when it is this one (and they still exist).
     ~Context_Dropcap() override;
 
     uint32_t Fill(LineRecord* lineRecord, uint32_t start, uint32_t* lineFlags, int32_t maxChars, bool* stop,
@@ -81,6 +81,9 @@ public:
     uint8_t fBroken = 0;           // the break candidate has been made
     uint8_t fSizeDiffers = 0;      // the reference size is not the drop style's
     uint8_t fStartsWithTCY = 0;    // the first child is a tate-chu-yoko group
+    // The settings point to this drop cap as their current one. Only then does the destructor
+    // reach them: a table kept in the master cache may outlive the composer it was made by.
+    uint8_t fCurrent = 0;
 
 private:
     TE::ICompositionStyle* fComposition;  // the paragraph's composition facet; not owned
