@@ -194,6 +194,9 @@ int ComposeDocument(const tqrun::DocumentSpec& spec, const std::string& composer
     if (spec.style.defaultTabInterval > 0.0) values.defaultTabInterval = spec.style.defaultTabInterval;
     for (const tqrun::TabStopSpec& t : spec.style.tabStops)
         values.tabStops.push_back({t.position, t.alignment, t.alignChar, t.leader});
+    values.dropCapCharacters = static_cast<int16_t>(spec.style.dropCapCharacters);
+    values.dropCapLines = static_cast<int16_t>(spec.style.dropCapLines);
+    values.dropCapOptions = spec.style.dropCapOptions;
     auto* attributes = host::attributes::AttributeSet::Create(values, doc.GetDataBase());
     IVXUnknown* run = static_cast<IDrawingStyleAttributes*>(attributes);
     story.SetText(spec.text, run, run);
