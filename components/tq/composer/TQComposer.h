@@ -141,6 +141,9 @@ public:
                                     uint32_t* fitnessClass);
     // Moves the nested line style on after the line that ends at node `index`.
     void AdvanceLineStyleRuns(int32_t index);
+    // Where the paragraph's text starts on its first line: the first-line indent, or after the
+    // bullet or number laid out for the record (collectOnly: its runs are only collected).
+    double MeasureLineExtent(LineRecord* record, bool collectOnly);
 
     TQTable* CurrentTable() const { return fCurrentTable; }
     TQTable* OwnTable() const { return fOwnTable; }

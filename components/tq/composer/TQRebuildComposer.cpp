@@ -111,11 +111,7 @@ bool TQ_RebuildComposer::RebuildLine(TE::IRebuildHelper* helper, uint32_t kind) 
         if (record->fLastLine) flags |= LineFlags::kLastLine;
         builder->Begin(wax, &flags);
 
-        double extent = fFirstLineIndent;
-        if (fBNType != 0) {
-            // The bullet or number of the first line is laid out by its own issue's code.
-            VX_ASSERT(false, "TQ_RebuildComposer::MeasureLineExtent: not built yet");
-        }
+        const double extent = MeasureLineExtent(record);
         const bool shapingPending = fShapingModePending != 0;
         if (!record->fSegmentMark && extent - fFirstLineIndent > 0.0 && record->fSegmentCount > 0) {
             LineSegment& first = record->Segments()[0];

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+class LineRecord;
 class TQ_GlyphLayout;
 namespace TE {
 class IRebuildHelper;
@@ -26,6 +27,10 @@ public:
 
     // Rebuilds the request's wax line; false only when the request has no line or no builder.
     bool RebuildLine(TE::IRebuildHelper* helper, uint32_t composerKind);
+
+    // Where the paragraph's text starts on the first line of the record: the first-line indent,
+    // or after the bullet or number, whose layout and runs this composer keeps for the builder.
+    double MeasureLineExtent(LineRecord* record);
 
     // The first line's bullet or number: its runs and its layout (null when there is none), read
     // by the wax builder when it finishes the line.

@@ -1,0 +1,37 @@
+#include "composer/BulletLayout.h"
+
+#include <gtest/gtest.h>
+
+// Where the text and the bullet's glyphs go once the bullet is laid out: first-line indent 10,
+// start indent 5, bullet inset 2 (so r = 3), indented start 15, edge amounts 1 and 2.
+TEST(BulletPlacement, ByAlignmentAndWhetherTheTabMovedGlyphs) {
+    struct Case {
+        const char* what;
+        uint32_t alignment;
+        double w0, w1, p;
+        double textStart, glyphOffset;
+    };
+    const Case cases[] = {
+        {"start, no tab", 0, 20, 20, 8, 30, 19},
+        {"start, tab moved", 0, 20, 30, 8, 40, 29},
+        {"end, no tab", 2, 20, 20, 8, 19, 22},
+        {"end, no tab, bullet within the indent", 2, 5, 5, 8, 10, 7},
+        {"end, tab moved", 2, 20, 30, 8, 32, 32},
+        {"end, tab moved, wide bullet: clamped", 2, 20, 30, 25, 30, 32},
+        {"centre, no tab", 1, 20, 20, 8, 27, 22},
+        {"centre, no tab, wide bullet", 1, 20, 20, 30, 16, 22},
+        {"centre, tab moved", 1, 20, 30, 8, 37.5, 32},
+        {"centre, tab moved, wide bullet: clamped", 1, 20, 30, 40, 28, 30},
+        {"an unknown alignment is the start", 7, 20, 20, 8, 30, 19},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const BulletPlacement placed = PlaceBulletText(c.alignment, c.w0, c.w1, 10, 5, 2, 15, 1, 2, c.p);
+        EXPECT_DOUBLE_EQ(placed.textStart, c.textStart);
+        EXPECT_DOUBLE_EQ(placed.glyphOffset, c.glyphOffset);
+    }
+
+    // At the start alignment the inset decides: none, or one beyond the start indent.
+    EXPECT_DOUBLE_EQ(PlaceBulletText(0, 20, 20, 10, 5, 0, 15, 1, 2, 8).textStart, 30);
+    EXPECT_DOUBLE_EQ(PlaceBulletText(0, 20, 20, -4, 1, 2, -3, 1, 2, 8).textStart, 20);
+}
