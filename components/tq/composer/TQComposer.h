@@ -18,6 +18,7 @@ namespace TE {
 class IRecomposeHelper;
 class IRebuildHelper;
 }  // namespace TE
+class AttributeBossList;
 class CompositionPolicy;
 class LineRecord;
 class TQTable;
@@ -54,6 +55,8 @@ public:
     // Fills the request's existing line with its runs through the request's wax builder; false
     // when the request was declined.
     bool RebuildLine(TE::IRebuildHelper* helper);
+    // Fills the request's scratch line with its existing line set with the attribute overrides.
+    bool RebuildLinePreview(TE::IRebuildHelper* helper, const AttributeBossList* overrides, uint16_t flag);
 
     uint32_t fComposerKind;  // a TE::ComposerKind
     uint32_t fSingleLine;    // 1 for the single-line composers
