@@ -27,6 +27,9 @@ public:
 
     // The runs last applied to the paragraph that starts at paragraphStart (empty when none).
     const std::vector<LineStyleRunData>& LineStyleRunsAt(int32_t paragraphStart) const;
+    // The line styles in force at the position (empty when none) and the end of their stretch
+    // (the paragraph's end at most; the story's end when no stretch holds the position).
+    const std::vector<uint32_t>& LineStylesAt(int32_t pos, int32_t* stretchEnd) const;
 
 private:
     ~ParagraphStrand() override = default;
@@ -65,6 +68,10 @@ public:
     IDataBase* GetDataBase() const override { return fStory.GetDataBase(); }
     VXUID GetUID() const override { return fStory.GetUID(); }
 
+    // A compose from a paragraph's start sets its nested line styles afresh: the scanner then
+    // gives back none of the runs applied before (they would be prefixed a second time).
+    void SetComposingFromParagraphStart(bool value) { fFromParagraphStart = value; }
+
     Story& GetStory() const { return fStory; }
     int ParagraphsBegun() const { return fParagraphsBegun; }
     int ParagraphsEnded() const { return fParagraphsEnded; }
@@ -78,13 +85,18 @@ private:
     }
 
     // The drawing style of a run: one attribute object over its paragraph's and its own
-    // attributes, made once per pair (styles are compared by identity).
-    IVXUnknown* StyleOf(IVXUnknown* paragraph, IVXUnknown* character);
+    // attributes with the line styles applied, made once per paragraph run, character run and
+    // style list (styles are compared by identity).
+    IVXUnknown* StyleOf(IVXUnknown* paragraph, IVXUnknown* character, const std::vector<uint32_t>& lineStyles);
+    // The paragraph strand's line styles at the position and the end of their stretch.
+    const std::vector<uint32_t>& LineStylesAt(int32_t pos, int32_t* stretchEnd) const;
 
     Story& fStory;
+    bool fFromParagraphStart = false;
     struct RunStyle {
         IVXUnknown* paragraph;
         IVXUnknown* character;
+        std::vector<uint32_t> lineStyles;
         ObjectRef style;
     };
     std::vector<RunStyle> fRunStyles;
