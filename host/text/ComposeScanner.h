@@ -9,6 +9,7 @@
 
 #include "IComposeScanner.h"
 #include "attributes/HostObject.h"
+#include "WideString.h"
 #include "text/Story.h"
 
 #include <map>
@@ -30,11 +31,18 @@ public:
     // The line styles in force at the position (empty when none) and the end of their stretch
     // (the paragraph's end at most; the story's end when no stretch holds the position).
     const std::vector<uint32_t>& LineStylesAt(int32_t pos, int32_t* stretchEnd) const;
+    // The generated (bullet or number) text kept for the paragraph that starts there.
+    void SetGeneratedText(int32_t paragraphStart, const WideString& text) { fGenerated[paragraphStart] = text; }
+    const WideString* GeneratedTextAt(int32_t paragraphStart) const {
+        auto it = fGenerated.find(paragraphStart);
+        return it == fGenerated.end() ? nullptr : &it->second;
+    }
 
 private:
     ~ParagraphStrand() override = default;
     const Story& fStory;
     std::map<int32_t, std::vector<LineStyleRunData>> fApplied;
+    std::map<int32_t, WideString> fGenerated;
 };
 
 class ComposeScanner final : public HostObject<::IComposeScanner, ITextModel, IPersistent> {
