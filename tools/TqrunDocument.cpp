@@ -141,6 +141,7 @@ bool ReadDocument(const std::string& path, DocumentSpec* out, std::string* error
             Take(s, "firstLineIndent", &out->style.firstLineIndent);
             Take(s, "hyphenation", &out->style.hyphenation);
         }
+        ReadTextFeatures(j, &out->features);
         Take(j, "composer", &out->composer);
         int paragraphs = 0;
         Take(j, "paragraphs", &paragraphs);

@@ -1,5 +1,8 @@
 #include "composer/BulletLayout.h"
 
+#include "shaping/TEInputOutputMapping.h"
+#include "shaping/TQGlyphLayout.h"
+
 #include <gtest/gtest.h>
 
 // Where the text and the bullet's glyphs go once the bullet is laid out: first-line indent 10,
@@ -34,4 +37,33 @@ TEST(BulletPlacement, ByAlignmentAndWhetherTheTabMovedGlyphs) {
     // At the start alignment the inset decides: none, or one beyond the start indent.
     EXPECT_DOUBLE_EQ(PlaceBulletText(0, 20, 20, 10, 5, 0, 15, 1, 2, 8).textStart, 30);
     EXPECT_DOUBLE_EQ(PlaceBulletText(0, 20, 20, -4, 1, 2, -3, 1, 2, 8).textStart, 20);
+}
+
+namespace {
+
+// Three characters set as one glyph (a ligature), then one more: four characters, two glyphs.
+class LigatureMapping : public TEInputOutputMapping {
+public:
+    void InputToOutputWithFlags(uint32_t in, uint32_t* count, uint32_t* firstOut, uint16_t* flags) override {
+        *count = 1;
+        *firstOut = in < 3 ? 0 : 1;
+        if (flags) *flags = 0;
+    }
+};
+
+}  // namespace
+
+TEST(BulletPlacement, GlyphRecordsOfCharactersGoThroughTheLayoutsMapping) {
+    TQ_GlyphLayout layout;
+    layout.fGlyphs.resize(3);  // two glyphs and the end record
+    EXPECT_EQ(BulletGlyphRecord(layout, 1), 1u);
+    EXPECT_EQ(BulletGlyphRecord(layout, 3), kNoBulletGlyphRecord);  // beyond the glyphs
+
+    LigatureMapping mapping;
+    layout.fComplexScript = 1;
+    layout.fCurrentMapping = &mapping;
+    EXPECT_EQ(BulletGlyphRecord(layout, 2), 0u);
+    EXPECT_EQ(BulletGlyphRecord(layout, 3), 1u);
+    EXPECT_EQ(BulletGlyphRecord(layout, -1), kNoBulletGlyphRecord);
+    layout.fCurrentMapping = &layout.fIdentityMapping;
 }

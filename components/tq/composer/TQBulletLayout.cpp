@@ -31,29 +31,26 @@ bool IsTrailing(char32_t c) {
     return c != 0x3000 && u_isUWhiteSpace(static_cast<UChar32>(c));
 }
 
-// The glyph record of the character at a code-point index: through the layout's mapping when
-// its glyphs are not one per character; npos when the character has no record.
-constexpr std::size_t kNoRecord = static_cast<std::size_t>(-1);
-std::size_t RecordOf(TQ_GlyphLayout& layout, int64_t index) {
-    const std::size_t end = layout.EndIndex();
-    if (index < 0) return kNoRecord;
-    std::size_t g = static_cast<std::size_t>(index);
-    if (layout.fComplexScript && layout.fCurrentMapping) {
-        uint32_t count = 1, first = 0;
-        uint16_t flags = 0;
-        layout.fCurrentMapping->InputToOutputWithFlags(static_cast<uint32_t>(index), &count, &first, &flags);
-        if (count == 0) return kNoRecord;
-        g = first;
-    }
-    return g < end ? g : kNoRecord;
-}
-
 double NaturalWidth(const TQ_GlyphLayout& layout) {
     if (layout.fGlyphs.empty()) return 0.0;
     return layout.fGlyphs[layout.EndIndex()].GetX() - layout.fGlyphs[0].GetX();
 }
 
 }  // namespace
+
+std::size_t BulletGlyphRecord(TQ_GlyphLayout& layout, int64_t index) {
+    const std::size_t end = layout.EndIndex();
+    if (index < 0) return kNoBulletGlyphRecord;
+    std::size_t g = static_cast<std::size_t>(index);
+    if (layout.fComplexScript && layout.fCurrentMapping) {
+        uint32_t count = 1, first = 0;
+        uint16_t flags = 0;
+        layout.fCurrentMapping->InputToOutputWithFlags(static_cast<uint32_t>(index), &count, &first, &flags);
+        if (count == 0) return kNoBulletGlyphRecord;
+        g = first;
+    }
+    return g < end ? g : kNoBulletGlyphRecord;
+}
 
 BulletPlacement PlaceBulletText(uint32_t a, double w0, double w1, double s, double I, double B, double m0, double e1,
                                 double e2, double p) {
@@ -167,8 +164,8 @@ double TQ_Globals::LayoutSingleLine(TQ_GlyphLayout* layout, std::vector<TextRun>
         const uint32_t space = lastStyle ? lastStyle->GetSpaceGlyph() : kNoGlyph;
         std::size_t m = 0;
         for (int64_t i = text.CodePointCount() - 1; i >= 1; --i) {
-            const std::size_t g = RecordOf(*layout, i);
-            if (g == kNoRecord || layout->fGlyphs[g].glyph == space || IsTrailing(text[i])) continue;
+            const std::size_t g = BulletGlyphRecord(*layout, i);
+            if (g == kNoBulletGlyphRecord || layout->fGlyphs[g].glyph == space || IsTrailing(text[i])) continue;
             m = g;
             break;
         }
