@@ -1,9 +1,17 @@
 #include "composer/BulletLayout.h"
 
+#include "composer/LineRecord.h"
+#include "composer/TQComposer.h"
+#include "node/TextRun.h"
 #include "shaping/TEInputOutputMapping.h"
 #include "shaping/TQGlyphLayout.h"
 
+#include "support/EngineFakes.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 // Where the text and the bullet's glyphs go once the bullet is laid out: first-line indent 10,
 // start indent 5, bullet inset 2 (so r = 3), indented start 15, edge amounts 1 and 2.
@@ -66,4 +74,42 @@ TEST(BulletPlacement, GlyphRecordsOfCharactersGoThroughTheLayoutsMapping) {
     EXPECT_EQ(BulletGlyphRecord(layout, 3), 1u);
     EXPECT_EQ(BulletGlyphRecord(layout, -1), kNoBulletGlyphRecord);
     layout.fCurrentMapping = &layout.fIdentityMapping;
+}
+
+namespace {
+
+// A paragraph style whose bullet text is given.
+class BulletStyle : public tqfake::DrawingStyle {
+public:
+    struct BN : tqfake::BNDrawingStyle {
+        TE::UTF16String& GetBNText(TE::UTF16String& out, TE::IComposeScanner*, uint32_t) override {
+            out = TE::UTF16String(std::u16string_view(text));
+            return out;
+        }
+        std::u16string text;
+    };
+    TE::IBNDrawingStyle* GetBNDrawingStyle() override { return &bn; }
+    BN bn;
+};
+
+}  // namespace
+
+TEST(BulletPlacement, ABulletOfOnlySpacesStartsTheTextAtTheFirstLineIndent) {
+    tqfake::RecordingRecomposeHelper helper;
+    TQ_Composer composer;
+    composer.fRecomposeHelper = &helper;
+    composer.fBNType = 1;
+    composer.fFirstLineIndent = 7.0;
+    BulletStyle style;
+    style.bn.text = u" \t\u2003";
+    // A record without segments has no frame to measure; nothing is read from one.
+    LineRecord record;
+    for (LineRecord* r : {static_cast<LineRecord*>(nullptr), &record}) {
+        TQ_GlyphLayout layout;
+        layout.fGlyphs.resize(2);
+        std::vector<TextRun> runs = {TextRun(&style)};
+        EXPECT_DOUBLE_EQ(composer.LayoutSingleLine(&layout, runs, r, true), 7.0);
+        EXPECT_TRUE(layout.fGlyphs.empty());
+    }
+    composer.fRecomposeHelper = nullptr;
 }
