@@ -99,3 +99,20 @@ TEST_F(PreviewFilter, AStyleWithoutAttributesAndAMissingTargetPassThrough) {
     ASSERT_EQ(assertions.size(), 1u);
     EXPECT_EQ(assertions.front().message, "ApplyAttributes - applyTo != nil");
 }
+
+TEST_F(PreviewFilter, ATargetWithoutACompositionFacetStillGetsTheOverrides) {
+    // An object that answers no interface at all.
+    struct Bare final : IVXUnknown {
+        IVXUnknown* QueryInterface(VXInterfaceID) override { return nullptr; }
+        void AddRef() override {}
+        void Release() override {}
+    } bare;
+    std::vector<std::string> log;
+    LoggingOverride override(log);
+    AttributeBossList overrides;
+    overrides.Add(0x7EF001, static_cast<IApplyAttribute*>(&override));
+    PreviewComposeFilter filter(&overrides, 0);
+    filter.ApplyAttributes(&bare);
+    EXPECT_EQ(log, std::vector<std::string>{"apply without composition"});
+    EXPECT_TRUE(TakeAssertions().empty());
+}
