@@ -220,6 +220,7 @@ bool ReadDocument(const std::string& path, DocumentSpec* out, std::string* error
             Take(g, "cellSize", &out->grid.cellSize);
             Take(g, "lineGap", &out->grid.lineGap);
         }
+        ReadTextFeatures(j, &out->features);
         Take(j, "composer", &out->composer);
         int paragraphs = 0;
         Take(j, "paragraphs", &paragraphs);

@@ -3,6 +3,8 @@
 // paragraph style and the text or a text file to read), or plain text set with the options of
 // the command line.
 
+#include "TqrunStyles.h"
+
 #include <string>
 #include <vector>
 
@@ -79,6 +81,7 @@ struct DocumentSpec {
     GridSpec grid;
     std::string composer;           // empty: the command line's or the default composer
     std::u16string text;            // paragraphs end with U+000D
+    TextFeatures features;          // character styles, nested styles, bullets and numbering
 };
 
 // Reads a JSON document (a name ending in ".json") or a plain text file; false with a message

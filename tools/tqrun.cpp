@@ -8,6 +8,8 @@
 
 #include "SamplePicture.h"
 #include "TqrunDocument.h"
+#include "TqrunPreview.h"
+#include "TqrunStyles.h"
 #include "WLocaleSetting.h"
 #include "WideString.h"
 #include "attributes/AttributeSet.h"
@@ -59,6 +61,10 @@ void PrintUsage(const char* program) {
     std::printf("  --edit EDIT      with a document: after composing it, POS+TEXT inserts TEXT before POS or\n");
     std::printf("                   POS-COUNT deletes COUNT characters; it is composed again from the edited\n");
     std::printf("                   paragraph, and each paragraph says whether it came from the master cache\n");
+    std::printf("  --preview LINE   with a document: set line LINE (from 1) again with the --set overrides,\n");
+    std::printf("                   the story unchanged; with --png the frame is drawn with the previewed line\n");
+    std::printf("  --set NAME=VALUE an override of the preview: size=PT, font=FAMILY[/STYLE], tracking=EM,\n");
+    std::printf("                   hscale=SCALE (repeatable)\n");
 }
 
 std::string Utf8(const std::u16string& text, int32_t start, int32_t count) {
@@ -124,7 +130,8 @@ bool DrawFrames(host::Document& doc, const std::vector<const host::Frame*>& fram
 // Composes the document and prints its lines; with an edit, makes it, composes again from the
 // edited paragraph and says which paragraphs came from the master cache. The exit status.
 int ComposeDocument(const tqrun::DocumentSpec& spec, const std::string& composerName,
-                    const std::optional<EditSpec>& edit, const SamplePicture& picture) {
+                    const std::optional<EditSpec>& edit, const SamplePicture& picture,
+                    const std::optional<tqrun::PreviewSpec>& preview = {}) {
     IParagraphComposer* composer = host::CreateComposer(composerName);
     if (!composer) {
         std::fprintf(stderr, "no composer is named '%s'\n", composerName.c_str());
@@ -201,11 +208,17 @@ int ComposeDocument(const tqrun::DocumentSpec& spec, const std::string& composer
     IVXUnknown* run = static_cast<IDrawingStyleAttributes*>(attributes);
     story.SetText(spec.text, run, run);
     attributes->Release();
+    tqrun::ApplyTextFeatures(spec.features, values, doc, story);
 
     host::ComposeSettings settings;
     settings.singleLine = singleLine;
     host::FlowResult result = host::FlowStory(doc, story, composer, settings);
     PrintLines(doc, story, composerName, result);
+    if (preview) {
+        const int status = tqrun::PreviewDocumentLine(doc, story, composer, *preview);
+        composer->Release();
+        return status;
+    }
     if (edit) {
         const int32_t from = story.GetParagraph(std::clamp(edit->position, 0, story.GetLength())).start;
         if (edit->deleted > 0) {
@@ -414,6 +427,8 @@ int main(int argc, char** argv) {
     std::string text = "A first paragraph.|A second one.|";
     std::optional<DataVersion> saveVersion = host::kTQModuleDataVersion;
     std::optional<EditSpec> edit;
+    std::optional<tqrun::PreviewSpec> preview;
+    std::vector<std::string> overrides;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--module") == 0 && i + 1 < argc) {
             modulePath = argv[++i];
@@ -449,6 +464,11 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "%s: not an edit '%s' (POS+TEXT or POS-COUNT)\n", argv[0], argv[i]);
                 return 2;
             }
+        } else if (std::strcmp(argv[i], "--preview") == 0 && i + 1 < argc) {
+            preview.emplace();
+            preview->line = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--set") == 0 && i + 1 < argc) {
+            overrides.emplace_back(argv[++i]);
         } else if (std::strcmp(argv[i], "--width") == 0 && i + 1 < argc) {
             width = std::strtod(argv[++i], nullptr);
         } else if (argv[i][0] != '-' && documentPath.empty()) {
@@ -486,7 +506,11 @@ int main(int argc, char** argv) {
             for (tqrun::FrameSpec& frame : spec.frames) frame.width = width;
         if (composerName.empty()) composerName = spec.composer;
         if (composerName.empty()) composerName = host::DefaultComposerName();
-        return ComposeDocument(spec, composerName, edit, picture);
+        if (preview) {
+            preview->settings = overrides;
+            preview->png = picture.png;
+        }
+        return ComposeDocument(spec, composerName, edit, picture, preview);
     }
     auto implementations = module->Implementations();
     std::printf("%s registered %zu implementations:\n", modulePath.c_str(), implementations.size());

@@ -60,6 +60,7 @@ ComposeRequest::ComposeRequest(Document& document, TextChain& chain, int32_t com
         fStartY = parcels.front()->bounds.top;
     }
     fFitter.SetStartKey(fStartKey);
+    fScanner->SetComposingFromParagraphStart(fComposeStart == fParagraph.start);
     fCurrentLine = chain.LineAt(fComposeStart);
     for (const OwnedItemInfo& item : fStory.GetOwnedItems())
         if (item.fPosition >= fParagraph.start && item.fPosition < fParagraph.start + fParagraph.length)

@@ -9,6 +9,9 @@ RebuildRequest::RebuildRequest(Document& document, TextChain& chain, WaxLine& li
         if (chain.lines[i].get() == &line) fAdjacent = chain.lines[i - 1].get();
 }
 
+RebuildRequest::RebuildRequest(Document& document, TextChain& chain, WaxLine& scratch, WaxLine& existing)
+    : fLine(scratch), fAdjacent(&existing), fText(document, chain, existing.textStart) {}
+
 IVXUnknown* RebuildRequest::QueryInterface(VXInterfaceID iid) {
     if (iid != IID_IREBUILDREQUEST && iid != IID_IBOSS) return nullptr;
     AddRef();

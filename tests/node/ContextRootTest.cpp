@@ -322,9 +322,9 @@ TEST_F(RootContext, BeginParagraphCountsLeadingIgnorablesAndDropsTheChainedFirst
     firstLine->SetChained(chained);
     root.BeginParagraph(0, 0, 10, true, firstLine.get(), false);
     EXPECT_EQ(firstLine->Chained(), nullptr);
-    const auto assertions = TakeAssertions();
-    ASSERT_EQ(assertions.size(), 1u);
-    EXPECT_EQ(assertions.front().message, "TQ_Composer::MeasureLineExtent: not built yet");
+    // The style gives no bullet text: the line starts at the first-line indent.
+    EXPECT_TRUE(TakeAssertions().empty());
+    EXPECT_EQ(composer.fFirstLineIndent, 0.0);
     composer.fBNType = 0;
     composer.fParagraphStyle = nullptr;
 }
