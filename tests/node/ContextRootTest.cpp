@@ -6,6 +6,7 @@
 #include "node/ContextBaseText.h"
 #include "node/ContextDropcap.h"
 #include "node/ContextRoot.h"
+#include "node/ContextRuby.h"
 
 #include <gtest/gtest.h>
 
@@ -105,8 +106,23 @@ TEST_F(RootContext, TheChildOfATextStretchFollowsTheComposerKindAndTheRun) {
          [](tqfake::SettableStyle& s) { s.settableVertical.tateChuYoko = true; }, "Context_TCY: not built yet"},
         {"tate-chu-yoko style in horizontal text", 1, false, false, U"12",
          [](tqfake::SettableStyle& s) { s.settableVertical.tateChuYoko = true; }, "text"},
-        {"ruby", 1, false, false, U"abc", [](tqfake::SettableStyle& s) { s.settableRuby.ruby = true; },
-         "Context_Ruby: not built yet"},
+        {"ruby", 1, false, false, U"abc", [](tqfake::SettableStyle& s) { s.settableRuby.ruby = true; }, "ruby"},
+        {"ruby for the standard composer is text", 0, false, false, U"abc",
+         [](tqfake::SettableStyle& s) { s.settableRuby.ruby = true; }, "text"},
+        {"warichu comes before ruby", 1, false, false, U"abc",
+         [](tqfake::SettableStyle& s) {
+             s.settableRuby.ruby = true;
+             s.settableWarichu.warichu = true;
+         },
+         "Context_Warichu: not built yet"},
+        {"a ruby run is not set tate-chu-yoko", 1, true, false, U"12",
+         [](tqfake::SettableStyle& s) {
+             s.settableRuby.ruby = true;
+             s.settableVertical.tateChuYoko = true;
+         },
+         "ruby"},
+        {"a line end in ruby text is text", 1, false, false, U"\r",
+         [](tqfake::SettableStyle& s) { s.settableRuby.ruby = true; }, "text"},
         {"ruby composed as text", 1, false, false, U"abc",
          [](tqfake::SettableStyle& s) {
              s.settableRuby.ruby = true;
@@ -129,6 +145,7 @@ TEST_F(RootContext, TheChildOfATextStretchFollowsTheComposerKindAndTheRun) {
         ComposeContext* child = root.CreateChildContext(0);
         std::string got = !child                                     ? "none"
                           : dynamic_cast<Context_Dropcap*>(child)    ? "dropcap"
+                          : dynamic_cast<Context_Ruby*>(child)       ? "ruby"
                           : dynamic_cast<Context_BaseText*>(child)   ? "text"
                                                                      : "other";
         const auto assertions = TakeAssertions();

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <vector>
 
+class FeatureRangeList;
 class TQ_Globals;
 
 // The character on one side of a ruby group.
@@ -100,6 +101,8 @@ struct RubyLayout {
     void Prepare(TQ_Globals* settings, int32_t mode, TE::IDrawingStyle* style, const TE::UTF16String& text,
                  const RubyBaseRecord& base, double firstSpacing, bool hasStartAki, TE::IMojikumiTable* table);
     void Clear();
+    // Reads the facet's settings (the drawing style standing in where the facet says so).
+    void ReadSettings();
     // Shapes the ruby (once per Prepare; later fits restore that measure) and builds the segments.
     void ShapeAndSegment();
     // Sets the measured ruby without fonts: its advances, segment starts (first entry 0) and
@@ -209,6 +212,11 @@ private:
     void ShapeRubyText();
     // Shapes and measures the ruby text with the ruby font into fMeasure.
     void MeasureRubyText();
+    // The advance, glyph and before-glyph part of one code point; upright: in an upright group.
+    void GetCharAdvance(uint32_t codePoint, bool upright, const FeatureRangeList& features, double* advance,
+                        uint32_t* glyph, double* adjust);
+    uint32_t GetGlyphIds(TE::IFontInstance* instance, uint32_t codePoint, const FeatureRangeList& features);
+    double GetGlyphAdvance(uint32_t glyph, uint32_t codePoint, double* adjust);
     void EdgeAlignmentRule(const RubyEdgeFlags& edges, RubyFitState* state, bool strict) const;
     void ReleaseFonts();
     Measure fMeasure;

@@ -87,7 +87,7 @@ public:
     // Shapes the text through the glyph layout (complex script: also the per-glyph characters).
     void ShapeText(LineRecord* lineRecord, uint32_t* lineFlags);
     // Japanese composer: the run key of a run after the previous run's key.
-    uint32_t GetRunKey(const TextRun* run, uint32_t* previousKey);
+    static uint32_t GetRunKey(const TextRun* run, uint32_t* previousKey);
     // Whether two run keys put their runs into one leaf.
     static bool SameRunKey(uint32_t a, uint32_t b);
 

@@ -12,6 +12,7 @@
 #include "composer/TQComposer.h"
 #include "node/ContextBaseText.h"
 #include "node/ContextDropcap.h"
+#include "node/ContextRuby.h"
 #include "shaping/TQCharUtils.h"
 
 #include "VXAssert.h"
@@ -348,7 +349,7 @@ ComposeContext* Context_Root::CreateJapaneseChild(uint32_t position) {
         return GroupNotBuilt("Context_TCY: not built yet");
     }
     if ((runFlags & TextRun::kRuby) && !(runFlags & TextRun::kRubyAsText)) {
-        return GroupNotBuilt("Context_Ruby: not built yet");
+        return new Context_Ruby(this, position);
     }
     return new Context_BaseText(this, position);
 }
