@@ -2,17 +2,13 @@
 // a group never breaks, a ruby longer than its base widens the base by the fitted base spacing
 // (read back from the wax runs' glyph positions), an empty ruby sets as plain text.
 #include "IWaxRun.h"
-#include "attributes/AttributeSet.h"
-#include "layout/TextFlow.h"
 #include "layout/WaxLine.h"
 #include "layout/WaxRun.h"
-#include "plugin/ParagraphComposerImpl.h"
 
-#include "support/HostDocumentFixture.h"
+#include "support/JapaneseStoryFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,30 +16,7 @@ namespace {
 
 constexpr double kTolerance = 0.000488;
 
-struct RubyComposition : tqtest::HostDocumentFixture {
-    std::vector<host::attributes::AttributeSet*> owned;
-
-    void TearDown() override {
-        for (auto* a : owned) a->Release();
-        HostDocumentFixture::TearDown();
-    }
-    static host::attributes::TextAttributes Mincho() {
-        host::attributes::TextAttributes v;
-        v.fontFamily = "IPAMincho";
-        v.fontStyle = "Regular";
-        v.pointSize = 10.0;
-        v.alignment = 0;  // ragged
-        return v;
-    }
-    IVXUnknown* Make(const host::attributes::TextAttributes& v) {
-        owned.push_back(host::attributes::AttributeSet::Create(v, doc.GetDataBase()));
-        return static_cast<IDrawingStyleAttributes*>(owned.back());
-    }
-    void SetParagraph(const std::u16string& text) {
-        IVXUnknown* run = Make(Mincho());
-        story.SetText(text, run, run);
-        chain->lines.clear();
-    }
+struct RubyComposition : tqtest::JapaneseStoryFixture {
     // Ruby over [pos, pos + count).
     void AddRuby(int32_t pos, int32_t count, const std::u16string& ruby, int32_t overhang = 1,
                  int32_t baseSpacing = 0) {
@@ -54,12 +27,6 @@ struct RubyComposition : tqtest::HostDocumentFixture {
         v.rubyBaseSpacing = baseSpacing;
         v.rubyAutoScale = false;
         story.SetCharacterAttributes(pos, count, Make(v));
-    }
-    host::FlowResult Flow(bool single) {
-        std::unique_ptr<ParagraphComposerImpl> composer;
-        if (single) composer = std::make_unique<SinglelineComposer_J>(nullptr);
-        else composer = std::make_unique<ParagraphComposer_J>(nullptr);
-        return host::FlowStory(doc, story, composer.get());
     }
     // Each character's glyph origin on its line (its pen position and the spacing before it), in
     // text order over all lines.
@@ -76,14 +43,6 @@ struct RubyComposition : tqtest::HostDocumentFixture {
             }
         }
         return out;
-    }
-    // Fails on every assertion but the seams of other work.
-    void ExpectOnlyKnownSeams() {
-        for (const auto& a : TakeAssertions()) {
-            if (a.message != "ZNTE_WaxBuilder::AlignRunToCharacterAlignment: not built yet" &&
-                a.message != "ComputeGlyphBoundsOffset: not built yet")
-                ADD_FAILURE() << a.message;
-        }
     }
 };
 

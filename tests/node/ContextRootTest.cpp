@@ -7,6 +7,7 @@
 #include "node/ContextDropcap.h"
 #include "node/ContextRoot.h"
 #include "node/ContextRuby.h"
+#include "node/ContextTCY.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +104,7 @@ TEST_F(RootContext, TheChildOfATextStretchFollowsTheComposerKindAndTheRun) {
         {"jidori of ignorables only", 1, false, false, U"\u200B\uFEFF",
          [](tqfake::SettableStyle& s) { s.settableGrid.jidori = 2; }, "text"},
         {"tate-chu-yoko in vertical text", 1, true, false, U"12",
-         [](tqfake::SettableStyle& s) { s.settableVertical.tateChuYoko = true; }, "Context_TCY: not built yet"},
+         [](tqfake::SettableStyle& s) { s.settableVertical.tateChuYoko = true; }, "tate-chu-yoko"},
         {"tate-chu-yoko style in horizontal text", 1, false, false, U"12",
          [](tqfake::SettableStyle& s) { s.settableVertical.tateChuYoko = true; }, "text"},
         {"ruby", 1, false, false, U"abc", [](tqfake::SettableStyle& s) { s.settableRuby.ruby = true; }, "ruby"},
@@ -146,6 +147,7 @@ TEST_F(RootContext, TheChildOfATextStretchFollowsTheComposerKindAndTheRun) {
         std::string got = !child                                     ? "none"
                           : dynamic_cast<Context_Dropcap*>(child)    ? "dropcap"
                           : dynamic_cast<Context_Ruby*>(child)       ? "ruby"
+                          : dynamic_cast<Context_TCY*>(child)        ? "tate-chu-yoko"
                           : dynamic_cast<Context_BaseText*>(child)   ? "text"
                                                                      : "other";
         const auto assertions = TakeAssertions();

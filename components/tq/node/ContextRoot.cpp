@@ -13,6 +13,7 @@
 #include "node/ContextBaseText.h"
 #include "node/ContextDropcap.h"
 #include "node/ContextRuby.h"
+#include "node/ContextTCY.h"
 #include "shaping/TQCharUtils.h"
 
 #include "VXAssert.h"
@@ -346,7 +347,7 @@ ComposeContext* Context_Root::CreateJapaneseChild(uint32_t position) {
     }
 
     if (fSettings->fVertical && (runFlags & TextRun::kTateChuYoko)) {
-        return GroupNotBuilt("Context_TCY: not built yet");
+        return new Context_TCY(this, runStyle->GetVerticalRelatedStyle(), position);
     }
     if ((runFlags & TextRun::kRuby) && !(runFlags & TextRun::kRubyAsText)) {
         return new Context_Ruby(this, position);
