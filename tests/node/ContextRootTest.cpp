@@ -6,6 +6,7 @@
 #include "node/ContextBaseText.h"
 #include "node/ContextDropcap.h"
 #include "node/ContextRoot.h"
+#include "node/ContextJidori.h"
 #include "node/ContextRuby.h"
 #include "node/ContextTCY.h"
 
@@ -100,7 +101,7 @@ TEST_F(RootContext, TheChildOfATextStretchFollowsTheComposerKindAndTheRun) {
         {"a CR in warichu text is text", 1, false, false, U"\r", [](tqfake::SettableStyle& s) { s.settableWarichu.warichu = true; },
          "text"},
         {"jidori with a visible character", 1, false, false, U"\u200Bab",
-         [](tqfake::SettableStyle& s) { s.settableGrid.jidori = 2; }, "Context_Jidori: not built yet"},
+         [](tqfake::SettableStyle& s) { s.settableGrid.jidori = 2; }, "jidori"},
         {"jidori of ignorables only", 1, false, false, U"\u200B\uFEFF",
          [](tqfake::SettableStyle& s) { s.settableGrid.jidori = 2; }, "text"},
         {"tate-chu-yoko in vertical text", 1, true, false, U"12",
@@ -147,6 +148,7 @@ TEST_F(RootContext, TheChildOfATextStretchFollowsTheComposerKindAndTheRun) {
         std::string got = !child                                     ? "none"
                           : dynamic_cast<Context_Dropcap*>(child)    ? "dropcap"
                           : dynamic_cast<Context_Ruby*>(child)       ? "ruby"
+                          : dynamic_cast<Context_Jidori*>(child)     ? "jidori"
                           : dynamic_cast<Context_TCY*>(child)        ? "tate-chu-yoko"
                           : dynamic_cast<Context_BaseText*>(child)   ? "text"
                                                                      : "other";

@@ -12,6 +12,7 @@
 #include "composer/TQComposer.h"
 #include "node/ContextBaseText.h"
 #include "node/ContextDropcap.h"
+#include "node/ContextJidori.h"
 #include "node/ContextRuby.h"
 #include "node/ContextTCY.h"
 #include "shaping/TQCharUtils.h"
@@ -334,7 +335,7 @@ ComposeContext* Context_Root::CreateJapaneseChild(uint32_t position) {
                 ended = true;
                 break;
             }
-            if (!TQ_CharUtils::IgnoreThisCharacter(ch)) return GroupNotBuilt("Context_Jidori: not built yet");
+            if (!TQ_CharUtils::IgnoreThisCharacter(ch)) return new Context_Jidori(this, runStyle, position);
         }
         if (ended) break;
         uint32_t nextOffset = 0;

@@ -11,6 +11,7 @@
 #include "japanese/CJKGlyphMetrics.h"
 #include "node/ContextBaseText.h"
 #include "node/ContextRoot.h"
+#include "node/GroupBreakWalk.h"
 #include "node/TextRun.h"
 #include "node/TextRunCache.h"
 #include "shaping/TQCharUtils.h"
@@ -32,12 +33,6 @@ constexpr uint32_t kGroupKeyMask = 0xFF | Context_BaseText::kWarichuKey | Contex
 bool IsLeadingIgnorable(uint32_t c) {
     return c == 0x200B || c == 0x200C || c == 0x200D || c == 0x2063 || c == 0xFEFF || c == 0x00AD || c == 0x0003 ||
            c == 0x0007 || u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_VARIATION_SELECTOR);
-}
-
-// A candidate's break type that ends the group's walk: the paragraph or last line ends, or a
-// forced break (tab, right-indent tab).
-bool EndsWalk(uint8_t type) {
-    return (type & 0xC0) != 0 || type == BreakType::kTab || type == BreakType::kRightIndentTab;
 }
 
 // The ruby neighbour's no-overhang flag from the run holding it: a tate-chu-yoko or warichu run,
@@ -162,56 +157,14 @@ void Context_Ruby::ApplyMojikumi(uint32_t* lineFlags, double* maxOriginX, double
 bool Context_Ruby::NextBreak(BreakNode* node, RunMetrics* lineMetrics, double* runMaximum, int32_t maxChars,
                              CompositionPolicy* policy) {
     if (fBreakDone || !node) return false;
-    BreakNode a;
-    RunMetrics aMetrics;
-    double aMax = runMaximum ? *runMaximum : 1.0;
-    bool haveA = false;
-    uint32_t index = fStart;
-    int32_t remaining = maxChars;
-    bool walkEnded = false;
-    for (size_t ci = 0; !walkEnded; ++ci) {
-        if (ci >= fChildren.size()) {
-            if (remaining <= 0) break;
-            ComposeContext* child = CreateChildContext(index);
-            if (!child) break;
-            AppendChild(child);
-            uint32_t flags = 0;
-            child->Fill(nullptr, index, &flags, remaining, nullptr, nullptr);
-        }
-        ComposeContext* child = fChildren[ci];
-        for (;;) {
-            BreakNode b;
-            RunMetrics bMetrics;
-            double bMax = 1.0;
-            if (!child->NextBreak(&b, &bMetrics, &bMax, remaining, policy)) break;
-            if (!haveA) {
-                a = b;
-                aMetrics = bMetrics;
-                aMax = std::max(aMax, bMax);
-                haveA = true;
-            } else {
-                a.fOffset = static_cast<int16_t>(a.fOffset + b.fOffset);
-                a.fWidth += b.fWidth;
-                // As the group has always counted it: the later part's second width twice.
-                a.fSpaceWidth += 2.0 * b.fSpaceWidth;
-                a.fEndAdjust = b.fEndAdjust;
-                a.fBreakType = b.fBreakType;
-                a.fFlags = (a.fFlags & ~BreakFlag::kNoBreakHere) | (b.fFlags & BreakFlag::kNoBreakHere);
-                aMetrics.MergeGroupPart(bMetrics);
-                aMax = std::max(aMax, bMax);
-            }
-            remaining -= b.fOffset;
-            index += static_cast<uint32_t>(std::max<int32_t>(b.fOffset, 0));
-            if (EndsWalk(b.fBreakType)) {
-                walkEnded = true;
-                break;
-            }
-            if (remaining <= 0) break;
-        }
-        if (remaining <= 0) break;
-    }
+    GroupBreakRules rules;
+    rules.secondWidthFactor = 2.0;  // as the group has always counted a later part's second width
+    const GroupCandidate merged = WalkGroupCandidates(this, fStart, maxChars, policy, rules);
     fBreakDone = 1;
-    if (!haveA) return false;
+    if (!merged.found) return false;
+    const BreakNode& a = merged.node;
+    const RunMetrics& aMetrics = merged.metrics;
+    const double aMax = runMaximum ? std::max(*runMaximum, merged.maximum) : merged.maximum;
 
     fBaseWidth = a.fWidth;
     double lead = a.fStartAdjust;
