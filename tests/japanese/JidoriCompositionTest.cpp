@@ -33,20 +33,6 @@ struct JidoriComposition : tqtest::JapaneseStoryFixture {
         v.jidori = 5;
         story.SetCharacterAttributes(0, count, Make(v));
     }
-    std::vector<double> GlyphStarts() const {
-        std::vector<double> out;
-        for (const auto& line : chain->lines) {
-            for (int32_t r = 0; r < line->runs.Count(); ++r) {
-                IWaxRun* run = line->runs.At(r);
-                double x = ToDouble(run->GetX());
-                for (const host::WaxGlyph& g : *host::GlyphsOf(run)) {
-                    out.push_back(x + g.offset);
-                    x += g.advance;
-                }
-            }
-        }
-        return out;
-    }
 };
 
 TEST_F(JidoriComposition, AHeadingTakesTheWidthOfItsGridCharacters) {

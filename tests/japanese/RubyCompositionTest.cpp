@@ -28,22 +28,6 @@ struct RubyComposition : tqtest::JapaneseStoryFixture {
         v.rubyAutoScale = false;
         story.SetCharacterAttributes(pos, count, Make(v));
     }
-    // Each character's glyph origin on its line (its pen position and the spacing before it), in
-    // text order over all lines.
-    std::vector<double> GlyphStarts() const {
-        std::vector<double> out;
-        for (const auto& line : chain->lines) {
-            for (int32_t r = 0; r < line->runs.Count(); ++r) {
-                IWaxRun* run = line->runs.At(r);
-                double x = ToDouble(run->GetX());
-                for (const host::WaxGlyph& g : *host::GlyphsOf(run)) {
-                    out.push_back(x + g.offset);
-                    x += g.advance;
-                }
-            }
-        }
-        return out;
-    }
 };
 
 // 20 characters in a 140-point column: a plain paragraph breaks after 14; a ruby over characters

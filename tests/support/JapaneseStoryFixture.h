@@ -2,7 +2,10 @@
 // A story of Japanese text in IPAMincho 10 in the host fixture's frame, composed through the
 // host by either Japanese composer; attribute objects made for its runs are released with it.
 
+#include "IWaxRun.h"
 #include "attributes/AttributeSet.h"
+#include "layout/WaxLine.h"
+#include "layout/WaxRun.h"
 #include "layout/TextFlow.h"
 #include "plugin/ParagraphComposerImpl.h"
 
@@ -45,6 +48,22 @@ struct JapaneseStoryFixture : HostDocumentFixture {
         if (single) composer = std::make_unique<SinglelineComposer_J>(nullptr);
         else composer = std::make_unique<ParagraphComposer_J>(nullptr);
         return host::FlowStory(doc, story, composer.get());
+    }
+    // Each character's glyph origin on its line (its pen position and the spacing before it), in
+    // text order over all lines.
+    std::vector<double> GlyphStarts() const {
+        std::vector<double> out;
+        for (const auto& line : chain->lines) {
+            for (int32_t r = 0; r < line->runs.Count(); ++r) {
+                IWaxRun* run = line->runs.At(r);
+                double x = ToDouble(run->GetX());
+                for (const host::WaxGlyph& g : *host::GlyphsOf(run)) {
+                    out.push_back(x + g.offset);
+                    x += g.advance;
+                }
+            }
+        }
+        return out;
     }
     // Fails on every assertion but the seams of other work the rebuild passes through (the wax
     // builder's character alignment and glyph bounds).

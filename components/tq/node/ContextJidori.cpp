@@ -15,6 +15,7 @@
 #include "node/ContextRuby.h"
 #include "node/ContextTCY.h"
 #include "node/GroupBreakWalk.h"
+#include "node/ScopedValue.h"
 #include "node/TextRun.h"
 #include "shaping/TQCharUtils.h"
 #include "shaping/TQGlyphLayout.h"
@@ -44,24 +45,6 @@ public:
 
 private:
     TextRunCache& fCache;
-};
-
-// Sets a value for a scope and restores it on every way out.
-template <class T>
-class ValueGuard {
-public:
-    ValueGuard(T* value, T replacement) : fValue(value), fSaved(value ? *value : T{}) {
-        if (fValue) *fValue = replacement;
-    }
-    ~ValueGuard() {
-        if (fValue) *fValue = fSaved;
-    }
-    ValueGuard(const ValueGuard&) = delete;
-    ValueGuard& operator=(const ValueGuard&) = delete;
-
-private:
-    T* fValue;
-    T fSaved;
 };
 
 }  // namespace
@@ -258,7 +241,7 @@ bool Context_Jidori::FitLine(double width, int32_t alignment, double* scale, dou
     const double w = fAkiAfter + fAkiBefore + fWidth;
     {
         // The group's own fit hangs nothing.
-        ValueGuard<uint32_t> noHanging(settings ? &settings->fHangingMode : nullptr, 0);
+        ScopedValue<uint32_t> noHanging(settings ? &settings->fHangingMode : nullptr, 0);
         if (alignment == LineAlignment::kJustify && free != 0.0) {
             uint16_t firstClass = 0, lastClass = 0;
             TextRun first, last;

@@ -14,6 +14,7 @@
 #include "japanese/AkiInformation.h"
 #include "japanese/MojiIter.h"
 #include "node/ContextRoot.h"
+#include "node/ScopedValue.h"
 #include "node/TextRunCache.h"
 #include "shaping/TQCharUtils.h"
 #include "shaping/TQGlyphLayout.h"
@@ -27,23 +28,6 @@ constexpr uint16_t kLineEdgeClass = TQ_CharUtils::kClassLineEdge;
 constexpr uint16_t kParagraphStartClass = TQ_CharUtils::kClassParagraphStart;
 constexpr uint8_t kGradeDoesNotFit = 5;
 constexpr uint8_t kGradeMostReported = 4;
-
-// Sets a settings switch for a scope and restores it on every way out.
-class SwitchGuard {
-public:
-    SwitchGuard(uint8_t* flag, uint8_t value) : fFlag(flag), fSaved(flag ? *flag : 0) {
-        if (fFlag) *fFlag = value;
-    }
-    ~SwitchGuard() {
-        if (fFlag) *fFlag = fSaved;
-    }
-    SwitchGuard(const SwitchGuard&) = delete;
-    SwitchGuard& operator=(const SwitchGuard&) = delete;
-
-private:
-    uint8_t* fFlag;
-    uint8_t fSaved;
-};
 
 }  // namespace
 
@@ -118,7 +102,7 @@ void Context_TCY::ApplyMojikumi(uint32_t* lineFlags, double* maxOriginX, double*
     if (prev == kLineEdgeClass || prev == kParagraphStartClass) fAkiBefore += fLineStartCorrection;
     if (ClassAfter() == kLineEdgeClass) fAkiAfter += fLineEndCorrection;
     TQ_Globals* settings = Settings();
-    SwitchGuard noStartAki(settings ? &settings->fParagraphStartClass : nullptr, 0);
+    ScopedValue<uint8_t> noStartAki(settings ? &settings->fParagraphStartClass : nullptr, 0);
     EnsureShaped();
     const int32_t n = TextCount();
     if (n < 1 || fLayout->fGlyphs.size() < static_cast<size_t>(n) + 1) {
