@@ -117,6 +117,7 @@ bool ReadDocument(const std::string& path, DocumentSpec* out, std::string* error
             Take(f, "height", &frame.height);
             Take(f, "columns", &frame.columns);
             Take(f, "gutter", &frame.gutter);
+            frame.vertical = f.value("direction", std::string()) == "vertical";
             out->frames.push_back(frame);
         }
         if (out->frames.empty()) out->frames.push_back(FrameSpec());
@@ -140,6 +141,20 @@ bool ReadDocument(const std::string& path, DocumentSpec* out, std::string* error
             Take(s, "rightIndent", &out->style.rightIndent);
             Take(s, "firstLineIndent", &out->style.firstLineIndent);
             Take(s, "hyphenation", &out->style.hyphenation);
+        }
+        for (const auto& r : j.value("spans", nlohmann::json::array())) {
+            SpanSpec span;
+            Take(r, "start", &span.start);
+            Take(r, "length", &span.length);
+            if (r.contains("ruby")) span.ruby = Utf16(r["ruby"].get<std::string>());
+            Take(r, "tateChuYoko", &span.tateChuYoko);
+            Take(r, "jidori", &span.jidori);
+            Take(r, "warichu", &span.warichu);
+            out->spans.push_back(span);
+        }
+        if (j.contains("grid")) {
+            Take(j["grid"], "cellSize", &out->grid.cellSize);
+            Take(j["grid"], "characterSpacing", &out->grid.characterSpacing);
         }
         Take(j, "composer", &out->composer);
         int paragraphs = 0;

@@ -14,6 +14,7 @@
 #include "core/ObjectModel.h"
 #include "core/Session.h"
 #include "IStrand.h"
+#include "IWaxRun.h"
 #include "InterfacePtr.h"
 #include "layout/Composers.h"
 #include "layout/Document.h"
@@ -21,7 +22,9 @@
 #include "layout/DocumentClasses.h"
 #include "layout/Lifecycle.h"
 #include "layout/TextFlow.h"
+#include "layout/WaxLine.h"
 #include "plugins/Module.h"
+#include "render/WaxRenderer.h"
 #include "ISession.h"
 #include "VXInterfaceIDs.h"
 #include "composer/TQTableMasterCache.h"
@@ -46,7 +49,8 @@ void PrintUsage(const char* program) {
     std::printf("  --composer NAME  the composer that sets the document (default: the document's, else\n");
     std::printf("                   the locale's default composer)\n");
     std::printf("  --width W        plain text: the frame's width in points (default 300)\n");
-    std::printf("  --png FILE       without a document: set the sample into a frame and draw it as PNG\n");
+    std::printf("  --png FILE       without a document: set the sample into a frame and draw it as PNG;\n"
+                "                   with one: draw the document's first frame\n");
     std::printf("  --pdf FILE       the same as PDF\n");
     std::printf("  --sample NAME    justified (default) or ragged\n");
     std::printf("  DOCUMENT         a JSON document (samples/*.json) or a plain text file\n");
@@ -121,7 +125,7 @@ void PrintLines(host::Document& doc, host::Story& story, const std::string& comp
 // Composes the document and prints its lines; with an edit, makes it, composes again from the
 // edited paragraph and says which paragraphs came from the master cache. The exit status.
 int ComposeDocument(const tqrun::DocumentSpec& spec, const std::string& composerName,
-                    const std::optional<EditSpec>& edit) {
+                    const std::optional<EditSpec>& edit, const std::string& pngPath) {
     IParagraphComposer* composer = host::CreateComposer(composerName);
     if (!composer) {
         std::fprintf(stderr, "no composer is named '%s'\n", composerName.c_str());
@@ -138,11 +142,14 @@ int ComposeDocument(const tqrun::DocumentSpec& spec, const std::string& composer
     host::Document doc("tqrun");
     host::Story& story = doc.NewStory();
     host::Page* firstPage = nullptr;
+    host::Frame* firstFrame = nullptr;
     for (const tqrun::FrameSpec& f : spec.frames) {
         host::Page& page = doc.NewPage(host::PageSide::kRight);
         if (!firstPage) firstPage = &page;
         host::Frame& frame =
             doc.NewFrame(page, host::Rect{f.top, f.left, f.top + f.height, f.left + f.width}, f.columns, f.gutter);
+        frame.vertical = f.vertical;
+        if (!firstFrame) firstFrame = &frame;
         doc.AddToChain(story, frame);
     }
     for (const tqrun::WrapSpec& w : spec.wraps) {
@@ -165,11 +172,28 @@ int ComposeDocument(const tqrun::DocumentSpec& spec, const std::string& composer
     IVXUnknown* run = static_cast<IDrawingStyleAttributes*>(attributes);
     story.SetText(spec.text, run, run);
     attributes->Release();
+    doc.textOptions.gridCellSize = spec.grid.cellSize;
+    doc.textOptions.gridCharacterSpacing = spec.grid.characterSpacing;
+    for (const tqrun::SpanSpec& span : spec.spans) {
+        host::attributes::TextAttributes v = values;
+        v.hasRuby = !span.ruby.empty();
+        v.rubyText = span.ruby;
+        v.skipGridSpacing = span.tateChuYoko;
+        v.jidori = static_cast<std::int16_t>(span.jidori);
+        v.warichu = span.warichu;
+        auto* spanAttributes = host::attributes::AttributeSet::Create(v, doc.GetDataBase());
+        story.SetCharacterAttributes(span.start, span.length, static_cast<IDrawingStyleAttributes*>(spanAttributes));
+        spanAttributes->Release();
+    }
 
     host::ComposeSettings settings;
     settings.singleLine = singleLine;
     host::FlowResult result = host::FlowStory(doc, story, composer, settings);
     PrintLines(doc, story, composerName, result);
+    if (!pngPath.empty() && firstFrame) {
+        const host::RenderResult picture = host::RenderFramePNG(doc, *firstFrame, pngPath);
+        std::printf("PNG %s: %d glyphs drawn\n", pngPath.c_str(), picture.glyphs);
+    }
     if (edit) {
         const int32_t from = story.GetParagraph(std::clamp(edit->position, 0, story.GetLength())).start;
         if (edit->deleted > 0) {
@@ -203,6 +227,25 @@ int ComposeDocument(const tqrun::DocumentSpec& spec, const std::string& composer
     return 0;
 }
 
+// The group runs of a run collection (tate-chu-yoko groups, warichu sets and their lines), as a
+// tree: their place, their matrix and how many runs they hold.
+void PrintGroupRuns(IWaxRunCollection* runs, int depth) {
+    for (std::int32_t i = 0; runs && i < runs->Count(); ++i) {
+        IWaxRun* run = runs->GetRun(i);
+        InterfacePtr<IWaxRunCollection> children(run, IID_IWAXRUNCOLLECTION);
+        if (!children) continue;
+        const VXClassID kind = run->GetRunClass();
+        const char* name = kind == kWaxTateChuYokoClass  ? "tate-chu-yoko group"
+                           : kind == kWaxWarichuSetClass ? "warichu set"
+                                                         : "warichu line";
+        const VXMatrix m = run->GetMatrix();
+        std::printf("%*s%s at x %.2f y %.2f, matrix [%.2f %.2f %.2f %.2f %.2f %.2f], %d runs\n", 6 + 2 * depth, "", name,
+                    ToDouble(run->GetX()), ToDouble(run->GetY()), ToDouble(m[0]), ToDouble(m[1]), ToDouble(m[2]),
+                    ToDouble(m[3]), ToDouble(m[4]), ToDouble(m[5]), children->Count());
+        PrintGroupRuns(children.get(), depth + 1);
+    }
+}
+
 void PrintLines(host::Document& doc, host::Story& story, const std::string& composerName,
                 const host::FlowResult& result) {
     host::TextChain* chain = doc.GetChain(story);
@@ -223,6 +266,7 @@ void PrintLines(host::Document& doc, host::Story& story, const std::string& comp
                     ++number, line->y, line->segments.empty() ? 0.0 : line->segments[0].left, widths.c_str(),
                     natural, line->fitnessClass, line->parcelKey,
                     Utf8(story.GetText(), line->textStart, static_cast<int32_t>(line->characters)).c_str());
+        PrintGroupRuns(line.get(), 1);
     }
     // How ragged the text is: the squared shortfalls of every line but the last.
     double rag = 0.0;
@@ -417,7 +461,7 @@ int main(int argc, char** argv) {
             for (tqrun::FrameSpec& frame : spec.frames) frame.width = width;
         if (composerName.empty()) composerName = spec.composer;
         if (composerName.empty()) composerName = host::DefaultComposerName();
-        return ComposeDocument(spec, composerName, edit);
+        return ComposeDocument(spec, composerName, edit, picture.png);
     }
     auto implementations = module->Implementations();
     std::printf("%s registered %zu implementations:\n", modulePath.c_str(), implementations.size());
