@@ -101,12 +101,12 @@ void RubyLayout::Prepare(TQ_Globals* globals, int32_t layoutMode, TE::IDrawingSt
     baseInstanceVertical = style->GetFontInstance(true);
     baseEm = style->GetHorizontalScale() * style->GetPointSize();
 
-    const bool verticalBase = settings && settings->fVertical;
-    TE::IFontInstance* measure = verticalBase ? baseInstanceVertical : baseInstance;
+    // The neighbours are measured in the base font along the ruby's own direction.
+    TE::IFontInstance* measure = vertical ? baseInstanceVertical : baseInstance;
     for (RubyNeighbour* n : {&before, &after}) {
         if (n->codePoint == 0 || !measure) continue;
         n->width = measure->GetGlyphWidth(measure->GetGlyphForChar(n->codePoint));
-        n->mojikumiClass = TQ_CharUtils::GetMojikumiClass(settings, n->codePoint, verticalBase, style, 0xFFFFFFFF);
+        n->mojikumiClass = TQ_CharUtils::GetMojikumiClass(settings, n->codePoint, vertical != 0, style, 0xFFFFFFFF);
     }
 
     mojikumiTable = table;
