@@ -1,5 +1,5 @@
-// The tate-chu-yoko group's one candidate in a vertical paragraph of the stand-in host, through
-// the root's break search: its metrics under a narrowed style, and the kinsoku flags its
+// The one candidate of a group through the root's break search over a story of the stand-in
+// host: a tate-chu-yoko group's metrics under a narrowed style and the kinsoku flags its
 // neighbours give it.
 #include "support/HostDocumentFixture.h"
 
@@ -26,7 +26,7 @@ struct Candidate {
     RunMetrics metrics;
 };
 
-struct TateChuYokoBreak : tqtest::HostDocumentFixture {
+struct GroupBreak : tqtest::HostDocumentFixture {
     std::vector<host::attributes::AttributeSet*> owned;
     host::ComposeScanner* hostScanner = nullptr;
     std::unique_ptr<ZNTE_ComposeScanner> scanner;
@@ -52,28 +52,37 @@ struct TateChuYokoBreak : tqtest::HostDocumentFixture {
         for (auto* a : owned) a->Release();
         HostDocumentFixture::TearDown();
     }
-    IVXUnknown* Make(double horizontalScale, bool group) {
+    IVXUnknown* Make(double horizontalScale, bool group, const std::u16string* ruby = nullptr) {
         host::attributes::TextAttributes v;
         v.fontFamily = "IPAMincho";
         v.fontStyle = "Regular";
         v.pointSize = 10.0;
         v.horizontalScale = horizontalScale;
         v.skipGridSpacing = group;
+        if (ruby) {
+            v.hasRuby = true;
+            v.rubyText = *ruby;
+        }
         owned.push_back(host::attributes::AttributeSet::Create(v));
         return static_cast<IDrawingStyleAttributes*>(owned.back());
     }
     // The vertical paragraph with [groupStart, groupStart + 2) set tate-chu-yoko; its candidates.
     std::vector<Candidate> Candidates(const std::u16string& text, int32_t groupStart, double groupScale) {
+        return CandidatesWith(text, groupStart, Make(groupScale, true), true);
+    }
+    // The paragraph with [groupStart, groupStart + 2) in the given attributes.
+    std::vector<Candidate> CandidatesWith(const std::u16string& text, int32_t groupStart, IVXUnknown* group,
+                                          bool vertical) {
         Release();
         IVXUnknown* plain = Make(1.0, false);
         story.SetText(text, plain, plain);
-        story.SetCharacterAttributes(groupStart, 2, Make(groupScale, true));
+        story.SetCharacterAttributes(groupStart, 2, group);
         hostScanner = new host::ComposeScanner(story);
         scanner = std::make_unique<ZNTE_ComposeScanner>(hostScanner, true);
         request = std::make_unique<tqfake::ScannerRequest>(scanner.get());
         composer.fRecomposeHelper = request.get();
         composer.fParagraphStyle = scanner->GetDrawingStyle(0, 0, 0);
-        composer.fVertical = 1;
+        composer.fVertical = vertical ? 1 : 0;
         root = std::make_unique<Context_Root>(&composer);
         root->BeginParagraph(0, 0, static_cast<uint32_t>(text.size()), true, nullptr, false);
         std::vector<Candidate> out;
@@ -96,7 +105,7 @@ struct TateChuYokoBreak : tqtest::HostDocumentFixture {
     }
 };
 
-TEST_F(TateChuYokoBreak, TheGroupIsOneCandidateScaledByANarrowedStyle) {
+TEST_F(GroupBreak, TheGroupIsOneCandidateScaledByANarrowedStyle) {
     const std::u16string text = u"\u4EE4\u548C12\u5E74\r";
     const auto normal = Candidates(text, 2, 1.0);
     const Candidate* group = At(normal, 4);
@@ -114,7 +123,7 @@ TEST_F(TateChuYokoBreak, TheGroupIsOneCandidateScaledByANarrowedStyle) {
     EXPECT_NEAR(group->node.fWidth, emHeight, 1e-6);
 }
 
-TEST_F(TateChuYokoBreak, KinsokuOfTheNeighboursKeepsTheGroupToThem) {
+TEST_F(GroupBreak, KinsokuOfTheNeighboursKeepsTheGroupToThem) {
     // An opening bracket before the group may not end a line, a closing one after it may not
     // start one.
     const auto all = Candidates(u"\u6F22\uFF0812\uFF09\u5B57\r", 2, 1.0);
