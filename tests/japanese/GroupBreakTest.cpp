@@ -39,7 +39,10 @@ struct GroupBreak : tqtest::HostDocumentFixture {
         composer.fComposerKind = 1;
         composer.fHyphenMinWord = 1000;
     }
+    // Ends the last paragraph: its root and the settings' lookups go before the scanner.
     void Release() {
+        if (root) root->Reset();
+        composer.Reset();
         composer.fRecomposeHelper = nullptr;
         root.reset();
         scanner.reset();
