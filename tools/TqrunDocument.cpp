@@ -175,6 +175,7 @@ bool ReadDocument(const std::string& path, DocumentSpec* out, std::string* error
             Take(f, "height", &frame.height);
             Take(f, "columns", &frame.columns);
             Take(f, "gutter", &frame.gutter);
+            frame.vertical = f.value("direction", std::string()) == "vertical";
             out->frames.push_back(frame);
         }
         if (out->frames.empty()) out->frames.push_back(FrameSpec());
@@ -221,6 +222,16 @@ bool ReadDocument(const std::string& path, DocumentSpec* out, std::string* error
             Take(g, "lineGap", &out->grid.lineGap);
         }
         ReadTextFeatures(j, &out->features);
+        for (const auto& r : j.value("spans", nlohmann::json::array())) {
+            SpanSpec span;
+            Take(r, "start", &span.start);
+            Take(r, "length", &span.length);
+            if (r.contains("ruby")) span.ruby = Utf16(r["ruby"].get<std::string>());
+            Take(r, "tateChuYoko", &span.tateChuYoko);
+            Take(r, "jidori", &span.jidori);
+            Take(r, "warichu", &span.warichu);
+            out->spans.push_back(span);
+        }
         Take(j, "composer", &out->composer);
         int paragraphs = 0;
         Take(j, "paragraphs", &paragraphs);

@@ -16,6 +16,7 @@
 #include "core/ObjectModel.h"
 #include "core/Session.h"
 #include "IStrand.h"
+#include "IWaxRun.h"
 #include "InterfacePtr.h"
 #include "layout/Composers.h"
 #include "layout/Document.h"
@@ -23,6 +24,7 @@
 #include "layout/DocumentClasses.h"
 #include "layout/Lifecycle.h"
 #include "layout/TextFlow.h"
+#include "layout/WaxLine.h"
 #include "plugins/Module.h"
 #include "render/WaxRenderer.h"
 #include "ISession.h"
@@ -154,6 +156,7 @@ int ComposeDocument(const tqrun::DocumentSpec& spec, const std::string& composer
         if (!firstPage) firstPage = &page;
         host::Frame& frame =
             doc.NewFrame(page, host::Rect{f.top, f.left, f.top + f.height, f.left + f.width}, f.columns, f.gutter);
+        frame.vertical = f.vertical;
         doc.AddToChain(story, frame);
         frames.push_back(&frame);
     }
@@ -208,6 +211,17 @@ int ComposeDocument(const tqrun::DocumentSpec& spec, const std::string& composer
     IVXUnknown* run = static_cast<IDrawingStyleAttributes*>(attributes);
     story.SetText(spec.text, run, run);
     attributes->Release();
+    for (const tqrun::SpanSpec& span : spec.spans) {
+        host::attributes::TextAttributes v = values;
+        v.hasRuby = !span.ruby.empty();
+        v.rubyText = span.ruby;
+        v.skipGridSpacing = span.tateChuYoko;
+        v.jidori = static_cast<std::int16_t>(span.jidori);
+        v.warichu = span.warichu;
+        auto* spanAttributes = host::attributes::AttributeSet::Create(v, doc.GetDataBase());
+        story.SetCharacterAttributes(span.start, span.length, static_cast<IDrawingStyleAttributes*>(spanAttributes));
+        spanAttributes->Release();
+    }
     tqrun::ApplyTextFeatures(spec.features, values, doc, story);
 
     host::ComposeSettings settings;
@@ -253,6 +267,25 @@ int ComposeDocument(const tqrun::DocumentSpec& spec, const std::string& composer
     return 0;
 }
 
+// The group runs of a run collection (tate-chu-yoko groups, warichu sets and their lines), as a
+// tree: their place, their matrix and how many runs they hold.
+void PrintGroupRuns(IWaxRunCollection* runs, int depth) {
+    for (std::int32_t i = 0; runs && i < runs->Count(); ++i) {
+        IWaxRun* run = runs->GetRun(i);
+        InterfacePtr<IWaxRunCollection> children(run, IID_IWAXRUNCOLLECTION);
+        if (!children) continue;
+        const VXClassID kind = run->GetRunClass();
+        const char* name = kind == kWaxTateChuYokoClass  ? "tate-chu-yoko group"
+                           : kind == kWaxWarichuSetClass ? "warichu set"
+                                                         : "warichu line";
+        const VXMatrix m = run->GetMatrix();
+        std::printf("%*s%s at x %.2f y %.2f, matrix [%.2f %.2f %.2f %.2f %.2f %.2f], %d runs\n", 6 + 2 * depth, "", name,
+                    ToDouble(run->GetX()), ToDouble(run->GetY()), ToDouble(m[0]), ToDouble(m[1]), ToDouble(m[2]),
+                    ToDouble(m[3]), ToDouble(m[4]), ToDouble(m[5]), children->Count());
+        PrintGroupRuns(children.get(), depth + 1);
+    }
+}
+
 void PrintLines(host::Document& doc, host::Story& story, const std::string& composerName,
                 const host::FlowResult& result) {
     host::TextChain* chain = doc.GetChain(story);
@@ -273,6 +306,7 @@ void PrintLines(host::Document& doc, host::Story& story, const std::string& comp
                     ++number, line->y, line->segments.empty() ? 0.0 : line->segments[0].left, widths.c_str(),
                     natural, line->fitnessClass, line->parcelKey,
                     Utf8(story.GetText(), line->textStart, static_cast<int32_t>(line->characters)).c_str());
+        PrintGroupRuns(line.get(), 1);
     }
     // How ragged the text is: the squared shortfalls of every line but the last.
     double rag = 0.0;

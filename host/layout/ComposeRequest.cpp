@@ -61,6 +61,9 @@ ComposeRequest::ComposeRequest(Document& document, TextChain& chain, int32_t com
     }
     fFitter.SetStartKey(fStartKey);
     fScanner->SetComposingFromParagraphStart(fComposeStart == fParagraph.start);
+    // The frame the composition starts in sets the direction of its text.
+    for (const Parcel* parcel : parcels)
+        if (parcel->key == fStartKey && parcel->frame && parcel->frame->vertical) fSettings.vertical = true;
     fCurrentLine = chain.LineAt(fComposeStart);
     for (const OwnedItemInfo& item : fStory.GetOwnedItems())
         if (item.fPosition >= fParagraph.start && item.fPosition < fParagraph.start + fParagraph.length)

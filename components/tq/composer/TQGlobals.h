@@ -106,6 +106,8 @@ public:
     double fLineFactorHorizontal = 0.0;
     double fParcelMeasure = 0.0;
     double fRunMetricsMaximum = 0.0;
+    // The tallest upright group (tate-chu-yoko) of the paragraph outside drop caps.
+    double fUprightMaximum = 0.0;
     TE::IHyphenationService* fHyphenationService = nullptr;
     TE::IMojikumiTable* fMojikumiTable = nullptr;
     TE::IKinsokuTable* fKinsokuTable = nullptr;

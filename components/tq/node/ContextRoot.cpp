@@ -12,6 +12,9 @@
 #include "composer/TQComposer.h"
 #include "node/ContextBaseText.h"
 #include "node/ContextDropcap.h"
+#include "node/ContextJidori.h"
+#include "node/ContextRuby.h"
+#include "node/ContextTCY.h"
 #include "shaping/TQCharUtils.h"
 
 #include "VXAssert.h"
@@ -334,7 +337,7 @@ ComposeContext* Context_Root::CreateJapaneseChild(uint32_t position) {
                 ended = true;
                 break;
             }
-            if (!TQ_CharUtils::IgnoreThisCharacter(ch)) return GroupNotBuilt("Context_Jidori: not built yet");
+            if (!TQ_CharUtils::IgnoreThisCharacter(ch)) return new Context_Jidori(this, runStyle, position);
         }
         if (ended) break;
         uint32_t nextOffset = 0;
@@ -347,10 +350,10 @@ ComposeContext* Context_Root::CreateJapaneseChild(uint32_t position) {
     }
 
     if (fSettings->fVertical && (runFlags & TextRun::kTateChuYoko)) {
-        return GroupNotBuilt("Context_TCY: not built yet");
+        return new Context_TCY(this, runStyle->GetVerticalRelatedStyle(), position);
     }
     if ((runFlags & TextRun::kRuby) && !(runFlags & TextRun::kRubyAsText)) {
-        return GroupNotBuilt("Context_Ruby: not built yet");
+        return new Context_Ruby(this, position);
     }
     return new Context_BaseText(this, position);
 }
