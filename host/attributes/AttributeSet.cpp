@@ -177,7 +177,13 @@ void AttributeSet::GetFontMatrix(VXMatrix& out) const {
     out = VXMatrix(x, 0.0, shear * y, y, 0.0, 0.0);
 }
 
-void AttributeSet::GetGlyphMatrix(VXMatrix& out, bool16) const { GetFontMatrix(out); }
+void AttributeSet::GetGlyphMatrix(VXMatrix& out, bool16) const {
+    // A glyph's own transform in its cell, apart from its size and scales (which its font
+    // instance's advances and boxes already carry): the skew alone; upright glyphs keep the
+    // identity.
+    const double shear = Finite(std::tan(fValues.skew * std::numbers::pi / 180.0));
+    out = VXMatrix(1.0, 0.0, shear, 1.0, 0.0, 0.0);
+}
 
 VXPaintInfo AttributeSet::GetPaint(bool16 first) const {
     VXPaintInfo p;

@@ -184,8 +184,11 @@ TEST_F(JapaneseLineFit, NaturalAkiAtTheParagraphStartAndTheLineEnd) {
     ASSERT_EQ(xs.size(), expected.size());
     for (size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(xs[i], expected[i], kTolerance) << i;
     EXPECT_NEAR(leaf->fWidth, 45.0, kTolerance);
-    EXPECT_EQ(maxX, 0.0);
-    EXPECT_EQ(maxY, 0.0);
+    // The origin offsets are the run's em-box and ideographic-face ends, the reference edges of
+    // its character alignment on the line.
+    EXPECT_DOUBLE_EQ(maxX, style->GetEmBoxEnd(false, true));
+    EXPECT_DOUBLE_EQ(maxY, style->GetIcfBoxEnd(false, true));
+    EXPECT_GT(maxX, maxY);
     // Null maxima only apply the aki.
     Context_BaseText* again = Leaf(u"\u6F22\u300C\u5B57\u300D\u3002");
     again->ApplyMojikumi(&lineFlags, nullptr, nullptr);

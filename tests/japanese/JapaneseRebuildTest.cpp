@@ -60,13 +60,11 @@ struct JapaneseRebuild : tqtest::HostDocumentFixture {
     }
     // The written glyphs' left and right pen edges, in order, from the line's start.
     // Fails on every assertion but the seams of other work the rebuild passes through
-    // (hyphenation at the line edges, the wax builder's CJK alignment).
+    // (hyphenation at the line edges).
     void ExpectOnlyKnownSeams() {
         static const std::set<std::string> kSeams = {
             "Context_BaseText::ApplyLineStartHyphenation: not built yet",
             "Context_BaseText::ApplyLineEndHyphenation: not built yet",
-            "ComputeGlyphBoundsOffset: not built yet",
-            "ZNTE_WaxBuilder::AlignRunToCharacterAlignment: not built yet",
         };
         for (const auto& a : TakeAssertions())
             if (!kSeams.count(a.message)) ADD_FAILURE() << a.message;
