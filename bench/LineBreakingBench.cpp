@@ -44,20 +44,39 @@ std::u16string MakeText(int length, int paragraphs) {
     return text;
 }
 
+// Japanese paragraphs of `length` characters each: kana, kanji, brackets, commas and full stops,
+// full-width digits and a Western word, cut from one sentence that repeats.
+std::u16string MakeJapaneseText(int length, int paragraphs) {
+    // 「組版」は、文字と約物の間のアキを調整する。Web と１，０００字の行。
+    const std::u16string sentence =
+        u"\u300C\u7D44\u7248\u300D\u306F\u3001\u6587\u5B57\u3068\u7D04\u7269\u306E\u9593\u306E\u30A2\u30AD"
+        u"\u3092\u8ABF\u6574\u3059\u308B\u3002Web \u3068\uFF11\uFF0C\uFF10\uFF10\uFF10\u5B57\u306E\u884C\u3002";
+    std::u16string text;
+    for (int p = 0; p < paragraphs; ++p) {
+        std::u16string paragraph;
+        while (static_cast<int>(paragraph.size()) < length - 1) paragraph += sentence;
+        paragraph.resize(static_cast<std::size_t>(std::max(1, length - 1)));
+        text += paragraph + u"\r";
+    }
+    return text;
+}
+
 template <class Composer>
-void Compose(benchmark::State& state, bool singleLine, int paragraphs) {
+void Compose(benchmark::State& state, bool singleLine, int paragraphs, bool japanese = false) {
     // The host asks for every new line to be rebuilt, which is declined with an assertion; printing
     // them would be most of what is timed.
     host::SetAssertionsPrinted(false);
     host::SessionScope session;
-    const std::u16string text = MakeText(static_cast<int>(state.range(0)), paragraphs);
+    const std::u16string text = japanese ? MakeJapaneseText(static_cast<int>(state.range(0)), paragraphs)
+                                         : MakeText(static_cast<int>(state.range(0)), paragraphs);
     host::Document doc("bench");
     host::Story& story = doc.NewStory();
     host::Page& page = doc.NewPage(host::PageSide::kRight);
     host::Frame& frame = doc.NewFrame(page, host::Rect{0, 0, 1e7, 300}, 1, 0.0);
     doc.AddToChain(story, frame);
     host::attributes::TextAttributes values;
-    values.fontFamily = "DejaVu Sans";
+    values.fontFamily = japanese ? "IPAMincho" : "DejaVu Sans";
+    if (japanese) values.fontStyle = "Regular";
     values.pointSize = 10.0;
     auto* style = host::attributes::AttributeSet::Create(values, doc.GetDataBase());
     IVXUnknown* run = static_cast<IDrawingStyleAttributes*>(style);
@@ -84,9 +103,15 @@ void Greedy(benchmark::State& state) { Compose<SinglelineComposer>(state, true, 
 void TotalFitLongText(benchmark::State& state) { Compose<ParagraphComposerImpl>(state, false, 30); }
 void GreedyLongText(benchmark::State& state) { Compose<SinglelineComposer>(state, true, 30); }
 
+// The Japanese composers over Japanese prose in IPAMincho, with the host's tables.
+void TotalFitJapanese(benchmark::State& state) { Compose<ParagraphComposer_J>(state, false, 1, true); }
+void GreedyJapanese(benchmark::State& state) { Compose<SinglelineComposer_J>(state, true, 1, true); }
+
 BENCHMARK(TotalFit)->Arg(50)->Arg(200)->Arg(1000)->Arg(5000);
 BENCHMARK(Greedy)->Arg(50)->Arg(200)->Arg(1000)->Arg(5000);
 BENCHMARK(TotalFitLongText)->Arg(1000);
 BENCHMARK(GreedyLongText)->Arg(1000);
+BENCHMARK(TotalFitJapanese)->Arg(50)->Arg(200)->Arg(1000)->Arg(5000);
+BENCHMARK(GreedyJapanese)->Arg(50)->Arg(200)->Arg(1000)->Arg(5000);
 
 }  // namespace

@@ -10,3 +10,7 @@ bash scripts/build.sh build/release -DTQ_BUILD_TESTS=OFF -DTQ_BUILD_BENCH=OFF
 mkdir -p samples
 build/release/tools/tqrun --save samples/older-3.9.tqd --older 3.9 \
   --text "A story saved by an older version.|Opening it converts it: its table strand is added.|"
+# The JSON samples are written by hand; each must compose whole and draw.
+for sample in samples/hyphenated-en.json samples/hyphenated-de.json samples/price-list.json; do
+  build/release/tools/tqrun "$sample" --png "build/release/$(basename "$sample" .json).png" | tail -1
+done

@@ -58,10 +58,13 @@ int WriteSamplePicture(const SamplePicture& picture) {
     std::printf("%s sample set by %s: %d requests, %d lines rebuilt, %s\n", picture.sample.c_str(),
                 name.c_str(), flow.requests, flow.rebuilds,
                 flow.complete ? "all text set" : "text not set (see the README: what it does not do yet)");
+    return WriteFramePictures(document, frame, picture.png, picture.pdf) ? 0 : 1;
+}
+
+bool WriteFramePictures(host::Document& document, const host::Frame& frame, const std::string& png,
+                        const std::string& pdf) {
     bool ok = true;
-    if (!picture.png.empty())
-        ok = Report("PNG", picture.png, host::RenderFramePNG(document, frame, picture.png)) && ok;
-    if (!picture.pdf.empty())
-        ok = Report("PDF", picture.pdf, host::RenderFramePDF(document, frame, picture.pdf)) && ok;
-    return ok ? 0 : 1;
+    if (!png.empty()) ok = Report("PNG", png, host::RenderFramePNG(document, frame, png)) && ok;
+    if (!pdf.empty()) ok = Report("PDF", pdf, host::RenderFramePDF(document, frame, pdf)) && ok;
+    return ok;
 }

@@ -4,6 +4,11 @@
 
 #include <string>
 
+namespace host {
+class Document;
+class Frame;
+}  // namespace host
+
 struct SamplePicture {
     std::string sample = "justified";  // "justified" or "ragged"
     std::string composer;              // empty: the default composer for the locale
@@ -13,3 +18,8 @@ struct SamplePicture {
 
 // Sets the sample and writes the pictures; prints what it did. 0 on success.
 int WriteSamplePicture(const SamplePicture& picture);
+
+// Draws a frame of a composed document to PNG and/or PDF (empty paths are skipped); prints what
+// it wrote. False when a picture could not be written.
+bool WriteFramePictures(host::Document& document, const host::Frame& frame, const std::string& png,
+                        const std::string& pdf);

@@ -4,6 +4,8 @@
 
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
+#include <utility>
 
 namespace tqrun {
 
@@ -63,6 +65,62 @@ int AlignmentOf(const nlohmann::json& j) {
     if (name == "right") return 2;
     if (name == "justify") return 4;  // justified, the last line left
     return 0;
+}
+
+void ReadMojikumi(const nlohmann::json& m, StyleSpec* style) {
+    Take(m, "table", &style->mojikumiTable);
+    Take(m, "kinsokuTable", &style->kinsokuTable);
+    Take(m, "kinsokuMode", &style->kinsokuMode);
+    Take(m, "hangingMode", &style->hangingMode);
+    Take(m, "akiBefore", &style->akiBefore);
+    Take(m, "akiAfter", &style->akiAfter);
+    Take(m, "tsume", &style->tsume);
+    Take(m, "proportionalTsume", &style->proportionalTsume);
+    Take(m, "proportionalMetrics", &style->proportionalMetrics);
+    Take(m, "numeralRule", &style->numeralRule);
+    Take(m, "inseparableRule", &style->inseparableRule);
+}
+
+int TabAlignmentOf(const nlohmann::json& j) {
+    if (j.is_number_integer()) return j.get<int>();
+    const std::string name = j.get<std::string>();
+    if (name == "center" || name == "centre") return 1;
+    if (name == "right") return 2;
+    if (name == "decimal" || name == "character") return 3;
+    return 0;
+}
+
+// A stop: {"position": 120, "alignment": "decimal", "character": ",", "leader": ". "}.
+TabStopSpec TabStopOf(const nlohmann::json& j) {
+    TabStopSpec stop;
+    Take(j, "position", &stop.position);
+    if (j.contains("alignment")) stop.alignment = TabAlignmentOf(j["alignment"]);
+    if (j.contains("character")) {
+        const std::u16string c = Utf16(j["character"].get<std::string>());
+        if (!c.empty()) stop.alignChar = c[0];
+    }
+    if (j.contains("leader")) stop.leader = Utf16(j["leader"].get<std::string>()).substr(0, 8);
+    return stop;
+}
+
+// A drop cap: {"characters": N, "lines": N, "options": [names]}; an unknown name is an error.
+void ReadDropCap(const nlohmann::json& j, StyleSpec* style) {
+    Take(j, "characters", &style->dropCapCharacters);
+    Take(j, "lines", &style->dropCapLines);
+    static const std::pair<const char*, unsigned> kOptions[] = {
+        {"alignLeftEdge", 0x1}, {"fitDescenders", 0x2}, {"gridFit", 0x100}, {"gridRoundUp", 0x200},
+        {"gridRoundDown", 0x400}};
+    for (const auto& name : j.value("options", nlohmann::json::array())) {
+        const std::string n = name.get<std::string>();
+        bool known = false;
+        for (const auto& [option, bit] : kOptions) {
+            if (n == option) {
+                style->dropCapOptions |= bit;
+                known = true;
+            }
+        }
+        if (!known) throw std::runtime_error("unknown drop-cap option '" + n + "'");
+    }
 }
 
 }  // namespace
@@ -140,12 +198,36 @@ bool ReadDocument(const std::string& path, DocumentSpec* out, std::string* error
             Take(s, "rightIndent", &out->style.rightIndent);
             Take(s, "firstLineIndent", &out->style.firstLineIndent);
             Take(s, "hyphenation", &out->style.hyphenation);
+            if (s.contains("dropCap")) ReadDropCap(s["dropCap"], &out->style);
+            Take(s, "language", &out->style.language);
+            Take(s, "afterFirst", &out->style.afterFirst);
+            Take(s, "beforeLast", &out->style.beforeLast);
+            Take(s, "minimumWordLength", &out->style.minimumWordLength);
+            Take(s, "consecutiveHyphenLimit", &out->style.consecutiveHyphenLimit);
+            Take(s, "hyphenationZone", &out->style.hyphenationZone);
+            Take(s, "defaultTabInterval", &out->style.defaultTabInterval);
+            for (const auto& t : s.value("tabStops", nlohmann::json::array())) out->style.tabStops.push_back(TabStopOf(t));
+            if (s.contains("mojikumi")) ReadMojikumi(s["mojikumi"], &out->style);
+            if (s.contains("grid")) {
+                Take(s["grid"], "on", &out->style.gridOn);
+                Take(s["grid"], "spacing", &out->style.gridSpacing);
+            }
+        }
+        if (j.contains("grid")) {
+            const auto& g = j["grid"];
+            Take(g, "spacing", &out->grid.spacing);
+            Take(g, "characterSpacing", &out->grid.characterSpacing);
+            Take(g, "cellSize", &out->grid.cellSize);
+            Take(g, "lineGap", &out->grid.lineGap);
         }
         Take(j, "composer", &out->composer);
         int paragraphs = 0;
         Take(j, "paragraphs", &paragraphs);
         if (j.contains("textFile")) {
             std::string file = j["textFile"].get<std::string>();
+            // A relative name is the document's neighbour.
+            const std::size_t slash = path.rfind('/');
+            if (!file.empty() && file[0] != '/' && slash != std::string::npos) file = path.substr(0, slash + 1) + file;
             std::string text;
             if (!ReadFile(file, &text)) {
                 *error = "cannot read the text file '" + file + "'";

@@ -18,6 +18,13 @@ struct WrapSpec {
     double left = 0.0, top = 0.0, width = 0.0, height = 0.0, standoff = 0.0;
 };
 
+struct TabStopSpec {
+    double position = 0.0;
+    int alignment = 0;         // 0 left, 1 centre, 2 right, 3 on a character
+    char32_t alignChar = U'.';
+    std::u16string leader;     // up to 8 characters, empty for none
+};
+
 struct StyleSpec {
     std::string font = "DejaVu Sans";
     std::string fontStyle = "Book";
@@ -26,19 +33,58 @@ struct StyleSpec {
     int alignment = 0;     // 0 left, 1 centre, 2 right, 3 justified (last line left)
     double leftIndent = 0.0, rightIndent = 0.0, firstLineIndent = 0.0;
     bool hyphenation = true;
+    // A drop cap of the first characters over lines (none unless both are set), and its option
+    // bits by name: "alignLeftEdge", "fitDescenders", "gridFit", "gridRoundUp", "gridRoundDown".
+    int dropCapCharacters = 0, dropCapLines = 0;
+    unsigned dropCapOptions = 0;
+    std::string language;      // empty: the host's default language
+    int afterFirst = -1, beforeLast = -1, minimumWordLength = -1, consecutiveHyphenLimit = -1;  // -1: default
+    double hyphenationZone = -1.0;
+    std::vector<TabStopSpec> tabStops;
+    double defaultTabInterval = 0.0;  // 0: the host's default
+    // Japanese composition (the "mojikumi" object of a style): the host's default tables or
+    // none, the kinsoku mode (0 push in first, 1 push out first, 2 push out only, 3 strict), the
+    // hanging mode (0 none, 1 when needed, 2 always), a fixed aki before and after every
+    // character (em; -1 lets the table decide), tsume and proportional tsume (0 to 1), the
+    // font's proportional metrics, and the numeral and inseparable rules.
+    bool mojikumiTable = true;
+    bool kinsokuTable = true;
+    int kinsokuMode = 0;
+    int hangingMode = 0;
+    double akiBefore = -1.0, akiAfter = -1.0;
+    double tsume = 0.0;
+    double proportionalTsume = 0.0;
+    bool proportionalMetrics = false;
+    bool numeralRule = true;
+    bool inseparableRule = true;
+    // The layout grid of the style ("grid": "on", "spacing": whether its characters take the
+    // document's grid character spacing).
+    bool gridOn = false;
+    bool gridSpacing = true;
+};
+
+// The document's layout-grid options ("grid" at the top): whether grid spacing is on, the
+// character spacing it adds (points), the cell size and the line gap.
+struct GridSpec {
+    bool spacing = false;
+    double characterSpacing = 0.0;
+    double cellSize = 12.0;
+    double lineGap = 6.0;
 };
 
 struct DocumentSpec {
     std::vector<FrameSpec> frames;  // one chain, in order; every frame on a page of its own
     std::vector<WrapSpec> wraps;    // on the first frame's page
     StyleSpec style;
+    GridSpec grid;
     std::string composer;           // empty: the command line's or the default composer
     std::u16string text;            // paragraphs end with U+000D
 };
 
 // Reads a JSON document (a name ending in ".json") or a plain text file; false with a message
 // when it cannot. A JSON document's "textFile" is read as plain text whose blank lines separate
-// paragraphs (the lines of one paragraph are joined), as the licence texts are written; at most
+// paragraphs (the lines of one paragraph are joined), as the licence texts are written (a relative
+// name is read from the document's folder); at most
 // "paragraphs" of them are kept when given.
 bool ReadDocument(const std::string& path, DocumentSpec* out, std::string* error);
 

@@ -22,6 +22,7 @@
 #include "layout/Lifecycle.h"
 #include "layout/TextFlow.h"
 #include "plugins/Module.h"
+#include "render/WaxRenderer.h"
 #include "ISession.h"
 #include "VXInterfaceIDs.h"
 #include "composer/TQTableMasterCache.h"
@@ -46,7 +47,8 @@ void PrintUsage(const char* program) {
     std::printf("  --composer NAME  the composer that sets the document (default: the document's, else\n");
     std::printf("                   the locale's default composer)\n");
     std::printf("  --width W        plain text: the frame's width in points (default 300)\n");
-    std::printf("  --png FILE       without a document: set the sample into a frame and draw it as PNG\n");
+    std::printf("  --png FILE       draw the document's frames as PNG (FILE, FILE-2, ...); without a document\n");
+    std::printf("                   set the sample into a frame and draw it\n");
     std::printf("  --pdf FILE       the same as PDF\n");
     std::printf("  --sample NAME    justified (default) or ragged\n");
     std::printf("  DOCUMENT         a JSON document (samples/*.json) or a plain text file\n");
@@ -117,11 +119,12 @@ std::vector<const void*> ParagraphTables(host::Story& story) {
 
 void PrintLines(host::Document& doc, host::Story& story, const std::string& composerName,
                 const host::FlowResult& result);
+bool DrawFrames(host::Document& doc, const std::vector<const host::Frame*>& frames, const SamplePicture& picture);
 
 // Composes the document and prints its lines; with an edit, makes it, composes again from the
 // edited paragraph and says which paragraphs came from the master cache. The exit status.
 int ComposeDocument(const tqrun::DocumentSpec& spec, const std::string& composerName,
-                    const std::optional<EditSpec>& edit) {
+                    const std::optional<EditSpec>& edit, const SamplePicture& picture) {
     IParagraphComposer* composer = host::CreateComposer(composerName);
     if (!composer) {
         std::fprintf(stderr, "no composer is named '%s'\n", composerName.c_str());
@@ -138,12 +141,14 @@ int ComposeDocument(const tqrun::DocumentSpec& spec, const std::string& composer
     host::Document doc("tqrun");
     host::Story& story = doc.NewStory();
     host::Page* firstPage = nullptr;
+    std::vector<const host::Frame*> frames;
     for (const tqrun::FrameSpec& f : spec.frames) {
         host::Page& page = doc.NewPage(host::PageSide::kRight);
         if (!firstPage) firstPage = &page;
         host::Frame& frame =
             doc.NewFrame(page, host::Rect{f.top, f.left, f.top + f.height, f.left + f.width}, f.columns, f.gutter);
         doc.AddToChain(story, frame);
+        frames.push_back(&frame);
     }
     for (const tqrun::WrapSpec& w : spec.wraps) {
         firstPage->wraps.push_back({host::Rect{w.top, w.left, w.top + w.height, w.left + w.width}, w.standoff});
@@ -160,7 +165,38 @@ int ComposeDocument(const tqrun::DocumentSpec& spec, const std::string& composer
     values.leftIndent = spec.style.leftIndent;
     values.rightIndent = spec.style.rightIndent;
     values.firstLineIndent = spec.style.firstLineIndent;
+    values.useMojikumiTable = spec.style.mojikumiTable;
+    values.useKinsokuTable = spec.style.kinsokuTable;
+    values.kinsokuMode = spec.style.kinsokuMode;
+    values.hangingMode = spec.style.hangingMode;
+    values.akiBefore = spec.style.akiBefore;
+    values.akiAfter = spec.style.akiAfter;
+    values.tsume = spec.style.tsume;
+    values.usesTsume = spec.style.tsume > 0.0;
+    values.proportionalTsume = spec.style.proportionalTsume;
+    values.proportionalMetrics = spec.style.proportionalMetrics;
+    values.numeralRule = spec.style.numeralRule;
+    values.inseparableRule = spec.style.inseparableRule;
+    values.gridOn = spec.style.gridOn;
+    values.gridSpacing = spec.style.gridSpacing;
+    doc.textOptions.gridSpacing = spec.grid.spacing;
+    doc.textOptions.gridCharacterSpacing = spec.grid.characterSpacing;
+    doc.textOptions.gridCellSize = spec.grid.cellSize;
+    doc.textOptions.gridLineGap = spec.grid.lineGap;
     if (!spec.style.hyphenation) values.hyphenationMode = 0;
+    if (!spec.style.language.empty()) values.language = spec.style.language;
+    if (spec.style.afterFirst >= 0) values.afterFirst = static_cast<int16_t>(spec.style.afterFirst);
+    if (spec.style.beforeLast >= 0) values.beforeLast = static_cast<int16_t>(spec.style.beforeLast);
+    if (spec.style.minimumWordLength >= 0) values.minimumWordLength = static_cast<int16_t>(spec.style.minimumWordLength);
+    if (spec.style.consecutiveHyphenLimit >= 0)
+        values.consecutiveHyphenLimit = static_cast<int16_t>(spec.style.consecutiveHyphenLimit);
+    if (spec.style.hyphenationZone >= 0.0) values.hyphenationZone = spec.style.hyphenationZone;
+    if (spec.style.defaultTabInterval > 0.0) values.defaultTabInterval = spec.style.defaultTabInterval;
+    for (const tqrun::TabStopSpec& t : spec.style.tabStops)
+        values.tabStops.push_back({t.position, t.alignment, t.alignChar, t.leader});
+    values.dropCapCharacters = static_cast<int16_t>(spec.style.dropCapCharacters);
+    values.dropCapLines = static_cast<int16_t>(spec.style.dropCapLines);
+    values.dropCapOptions = spec.style.dropCapOptions;
     auto* attributes = host::attributes::AttributeSet::Create(values, doc.GetDataBase());
     IVXUnknown* run = static_cast<IDrawingStyleAttributes*>(attributes);
     story.SetText(spec.text, run, run);
@@ -196,6 +232,7 @@ int ComposeDocument(const tqrun::DocumentSpec& spec, const std::string& composer
         PrintLines(doc, story, composerName, result);
     }
     composer->Release();
+    if (!DrawFrames(doc, frames, picture)) return 1;
     if (!result.complete) {
         std::printf("composed up to character %d of %d\n", result.composedTo, story.GetLength());
         return 3;
@@ -232,6 +269,38 @@ void PrintLines(host::Document& doc, host::Story& story, const std::string& comp
         }
     }
     std::printf("squared shortfall of all lines but the last: %.2f\n", rag);
+}
+
+// FILE.png for the first frame, FILE-2.png, FILE-3.png ... for the frames after it.
+std::string FramePath(const std::string& path, std::size_t frame) {
+    if (frame == 0) return path;
+    const std::size_t dot = path.rfind('.');
+    const std::size_t slash = path.rfind('/');
+    const std::size_t at = dot == std::string::npos || (slash != std::string::npos && dot < slash) ? path.size() : dot;
+    return path.substr(0, at) + "-" + std::to_string(frame + 1) + path.substr(at);
+}
+
+// Draws every frame of the document as PNG and/or PDF, as the picture asks; false when a file
+// could not be written.
+bool DrawFrames(host::Document& doc, const std::vector<const host::Frame*>& frames, const SamplePicture& picture) {
+    bool ok = true;
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+        for (const bool png : {true, false}) {
+            const std::string& base = png ? picture.png : picture.pdf;
+            if (base.empty()) continue;
+            const std::string path = FramePath(base, f);
+            const host::RenderResult drawn = png ? host::RenderFramePNG(doc, *frames[f], path)
+                                                 : host::RenderFramePDF(doc, *frames[f], path);
+            if (!drawn.ok) {
+                std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), drawn.error.c_str());
+                ok = false;
+                continue;
+            }
+            std::printf("%s %s: %d x %d, %d lines, %d glyphs\n", png ? "PNG" : "PDF", path.c_str(), drawn.width,
+                        drawn.height, drawn.lines, drawn.glyphs);
+        }
+    }
+    return ok;
 }
 
 // The locale of a name or a number (decimal or 0x...); false for neither.
@@ -417,7 +486,7 @@ int main(int argc, char** argv) {
             for (tqrun::FrameSpec& frame : spec.frames) frame.width = width;
         if (composerName.empty()) composerName = spec.composer;
         if (composerName.empty()) composerName = host::DefaultComposerName();
-        return ComposeDocument(spec, composerName, edit);
+        return ComposeDocument(spec, composerName, edit, picture);
     }
     auto implementations = module->Implementations();
     std::printf("%s registered %zu implementations:\n", modulePath.c_str(), implementations.size());

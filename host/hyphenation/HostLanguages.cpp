@@ -84,8 +84,10 @@ IHyphenationResult* Result(const LanguageInfo& language, const VXWordRange& word
 class HostHyphenator final : public HostObject<IHyphenator> {
 public:
     explicit HostHyphenator(const LanguageInfo& language) : fLanguage(language) {}
-    IHyphenationResult* Hyphenate(const VXWordRange& word, std::uint32_t, std::int32_t rightMin, std::uint16_t leftMin,
-                                  std::uint32_t) override {
+    // A mask of no kinds of points is a paragraph whose hyphenation is off: it gets none.
+    IHyphenationResult* Hyphenate(const VXWordRange& word, std::uint32_t kinds, std::int32_t rightMin,
+                                  std::uint16_t leftMin, std::uint32_t) override {
+        if (kinds == 0) return nullptr;
         return Result(fLanguage, word, leftMin, rightMin);
     }
     IHyphenationResult* HyphenateInLanguage(const VXWordRange& word, IHostLanguage* language, std::uint16_t rightMin,

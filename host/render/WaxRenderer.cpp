@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
@@ -69,10 +70,11 @@ struct Painter {
         std::shared_ptr<fonts::FontFace> font = set ? set->Face() : nullptr;
         InterfacePtr<IWaxDrawingAttributes> drawing(run, IID_IWAXDRAWINGATTRIBUTES);
         InterfacePtr<IWaxGlyphData> data(run, IID_IWAXGLYPHDATA);
-        VXMatrix m = drawing ? drawing->GetMatrix() : VXMatrix();
+        const VXMatrix m = drawing ? drawing->GetMatrix() : VXMatrix();
         const double scale = drawing ? ToDouble(drawing->GetHorizontalScale()) : 1.0;
+        VXMatrix runMatrix;
         VXReal runDx = 0.0, runDy = 0.0;
-        if (data) data->GetRunTransform(nullptr, &runDx, &runDy);
+        if (data) data->GetRunTransform(&runMatrix, &runDx, &runDy);
 
         if (run->GetRunClass() == kWaxInlineObjectRunClass) {
             const double size = drawing ? ToDouble(drawing->GetPointSize()) : 12.0;
@@ -84,25 +86,67 @@ struct Painter {
         }
         if (!font) return;
         cairo_set_font_face(cr, faces.Get(*font));
-        // The glyph matrix maps y up; cairo's font space has y down.
-        cairo_matrix_t fm;
-        cairo_matrix_init(&fm, ToDouble(m[0]) * scale, -ToDouble(m[1]), -ToDouble(m[2]) * scale,
-                          ToDouble(m[3]), 0.0, 0.0);
-        cairo_set_font_matrix(cr, &fm);
         SetColor(drawing ? drawing->GetFillColor() : 0x000000FF, drawing ? ToDouble(drawing->GetTint()) : 100.0);
+        // The run's transform (as the run's glyphs stand) and each glyph's own replace the style's
+        // glyph matrix; their offsets move the glyphs.
+        const VXMatrix base = GlyphMatrix(m, runMatrix);
         std::vector<cairo_glyph_t> out;
+        cairo_matrix_t current{};
+        bool started = false;
         double pen = 0.0;
         for (std::size_t i = 0; i < glyphs->size(); ++i) {
             const WaxGlyph& g = (*glyphs)[i];
             if (g.glyph != kNoGlyph) {
-                const double dx = g.hasTransform ? g.dx : ToDouble(runDx);
-                const double dy = g.hasTransform ? g.dy : ToDouble(runDy);
+                const VXMatrix& transform = g.hasTransform ? g.matrix : runMatrix;
+                const VXMatrix own = g.hasTransform ? GlyphMatrix(base, g.matrix) : base;
+                // Offsets and the matrix's translation (y up) move the glyph from its pen.
+                const double dx = (g.hasTransform ? g.dx : ToDouble(runDx)) + ToDouble(transform[4]);
+                const double dy = (g.hasTransform ? g.dy : ToDouble(runDy)) - ToDouble(transform[5]);
+                const cairo_matrix_t fm = FontMatrix(own, scale);
+                if (!started || std::memcmp(&fm, &current, sizeof fm) != 0) {
+                    Show(out);
+                    cairo_set_font_matrix(cr, &fm);
+                    current = fm;
+                    started = true;
+                }
                 out.push_back({g.glyph, x + pen + dx, y + dy});
             }
             pen += g.advance;
         }
+        Show(out);
+    }
+
+    void Show(std::vector<cairo_glyph_t>& out) {
+        if (out.empty()) return;
         cairo_show_glyphs(cr, out.data(), static_cast<int>(out.size()));
         result.glyphs += static_cast<int>(out.size());
+        out.clear();
+    }
+
+    // The glyph matrix a transform gives, over the matrix the glyph would otherwise have: the
+    // identity keeps that matrix, a turn (a linear part of unit length on both axes) turns it,
+    // any other matrix is the glyph matrix itself (size, scales, skew). Translations are offsets
+    // and are left out.
+    static VXMatrix GlyphMatrix(const VXMatrix& under, const VXMatrix& transform) {
+        const double a = ToDouble(transform[0]), b = ToDouble(transform[1]);
+        const double c = ToDouble(transform[2]), d = ToDouble(transform[3]);
+        auto linear = [](const VXMatrix& t) {
+            return VXMatrix(t[0], t[1], t[2], t[3], 0.0, 0.0);
+        };
+        if (a == 1.0 && b == 0.0 && c == 0.0 && d == 1.0) return linear(under);
+        constexpr double kUnit = 1e-6;
+        const bool turn = std::fabs(std::hypot(a, b) - 1.0) < kUnit && std::fabs(std::hypot(c, d) - 1.0) < kUnit &&
+                          std::fabs(a * c + b * d) < kUnit;
+        if (turn) return linear(under).Then(linear(transform));
+        return linear(transform);
+    }
+
+    // A glyph matrix maps y up; cairo's font space has y down.
+    static cairo_matrix_t FontMatrix(const VXMatrix& m, double scale) {
+        cairo_matrix_t fm;
+        cairo_matrix_init(&fm, ToDouble(m[0]) * scale, -ToDouble(m[1]), -ToDouble(m[2]) * scale, ToDouble(m[3]), 0.0,
+                          0.0);
+        return fm;
     }
 
     void DrawRuns(IWaxRunCollection* runs, double x, double y) {

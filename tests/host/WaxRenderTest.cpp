@@ -9,6 +9,7 @@
 #include "core/Session.h"
 #include "fonts/FontFace.h"
 #include "layout/Document.h"
+#include "layout/WaxLine.h"
 #include "render/WaxRenderer.h"
 
 #include "support/AssertionCapture.h"
@@ -110,6 +111,27 @@ TEST_F(WaxRender, APngOfTheFramesSizeShowsTheGlyphsOfItsLines) {
     // below the line.
     EXPECT_GT(Ink(image, 10, 20, 200, 40), 200);
     EXPECT_EQ(Ink(image, 0, 60, 400, 200), 0);
+    cairo_surface_destroy(image);
+}
+
+// A glyph's own transform replaces the run's glyph matrix (here three times the size) and its
+// offset moves it (here 20 points down); the other glyphs stay as they were.
+TEST_F(WaxRender, AGlyphTransformScalesAndMovesThatGlyph) {
+    host::WaxLine& line = *doc.GetChain(story)->lines[0];
+    IWaxRun* run = line.runs.At(0);
+    InterfacePtr<IWaxGlyphData> data(run, IID_IWAXGLYPHDATA);
+    InterfacePtr<IWaxDrawingAttributes> drawing(run, IID_IWAXDRAWINGATTRIBUTES);
+    const VXMatrix m = drawing->GetMatrix();
+    data->SetGlyphTransform(0, VXMatrix(m[0] * 3.0, m[1], m[2], m[3] * 3.0, 0.0, 0.0), 0.0, 20.0);
+    const std::string png = (dir / "transform.png").string();
+    ASSERT_TRUE(host::RenderFramePNG(doc, frame, png, 2.0).ok);
+    cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+    ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
+    // The 'H', 36 points high, stands on a baseline 20 points lower (y 80 px); the rest of the
+    // line is where it was.
+    EXPECT_GT(Ink(image, 10, 40, 60, 80), 400) << "the large glyph below the line";
+    EXPECT_EQ(Ink(image, 10, 84, 400, 200), 0);
+    EXPECT_GT(Ink(image, 60, 20, 200, 40), 150) << "the other glyphs";
     cairo_surface_destroy(image);
 }
 

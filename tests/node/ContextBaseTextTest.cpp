@@ -652,6 +652,25 @@ TEST_F(FilledLeaf, ABreakSearchFillTakesAWindowAndALineEndEndsIt) {
     EXPECT_TRUE(TakeAssertions().empty());
 }
 
+// A line that ends inside a word of a host line marked hyphenated: the language's hyphen string
+// is empty here, so nothing is appended; and a line that ends with the text reads nothing past it.
+TEST_F(FilledLeaf, AHyphenatedLineEndAppendsNothingFromAnEmptyHyphenStringNorReadsPastTheText) {
+    Story(U"abcdef ghi");
+    LineRecord line;
+    uint32_t flags = LineFlags::kRebuildHyphenation;
+    bool stop = false;
+    EXPECT_EQ(leaf->Fill(&line, 0, &flags, 3, &stop, nullptr), 3u);
+    EXPECT_EQ(Text(), u"abc");
+    EXPECT_EQ(leaf->fAppendedCount, 0);
+    ASSERT_EQ(leaf->fRuns.size(), 1u);
+    EXPECT_EQ(leaf->fRuns[0].fCharCount, 3);
+
+    EXPECT_EQ(leaf->Fill(&line, 7, &flags, 10, &stop, nullptr), 3u);
+    EXPECT_EQ(Text(), u"ghi");
+    EXPECT_EQ(leaf->fAppendedCount, 0);
+    TakeAssertions();  // what shaping the fakes cannot answer is not checked here
+}
+
 TEST_F(FilledLeaf, JapaneseFillsStopAtRunKeys) {
     composer.fComposerKind = 1;
     // A paragraph end after warichu text waits for the next stretch in the break search ...

@@ -110,6 +110,9 @@ protected:
     host::Page& page = doc.NewPage(host::PageSide::kRight);
     // One column 150 points wide and 600 high.
     host::Frame& frame = doc.NewFrame(page, host::Rect{100, 50, 700, 200}, 1, 0.0);
+    void CompareWithExhaustiveSearch(const std::vector<std::u16string>& paragraphs, bool hyphenate, int* exact,
+                                     int* hyphenationPoints = nullptr, uint32_t composerKind = 0);
+
     host::TextChain* chain = nullptr;
     std::vector<host::attributes::AttributeSet*> styles;
 };
@@ -185,115 +188,148 @@ TEST_F(EndToEnd, BothComposersSetEnglishParagraphsIntoTheSameFrame) {
     ExpectOnlyPendingAssertions();
 }
 
+// Composes each small ragged paragraph with the paragraph composer of the kind and compares its
+// total price with an exhaustive search over every break sequence; counts in `exact` the
+// paragraphs that met the optimum exactly.
+void EndToEnd::CompareWithExhaustiveSearch(const std::vector<std::u16string>& paragraphs, bool hyphenate,
+                                           int* exactOut, int* hyphenationPoints, uint32_t composerKind) {
+    int& exact = *exactOut;
+    exact = 0;
+    int points = 0;
+    for (const std::u16string& text : paragraphs) {
+        SCOPED_TRACE(std::string(text.begin(), text.end()) + (composerKind == 1 ? " (J)" : ""));
+        SetText(text, 0, hyphenate);
+        tqfake::WatchedComposer composer(composerKind, 0);
+        std::set<std::pair<int32_t, int32_t>> priced;
+        bool finished = false;
+        std::vector<int32_t> path;
+        composer.onBegin = [&](TQ_Composer* c) {
+            c->fOnLinePriced = [&](int32_t from, int32_t to) { priced.insert({from, to}); };
+        };
+        composer.onFinish = [&](TQ_Composer* c, int32_t last) {
+            c->fOnLinePriced = nullptr;
+            TQTable& table = *c->CurrentTable();
+            ASSERT_EQ(last, table.NodeCount() - 1);
+            ASSERT_GE(last, 8);
+            ASSERT_LE(last, 16);
+            finished = true;
+            for (int32_t k = 1; k <= last; ++k) points += table.Node(k).fBreakType == BreakType::kHyphenationPoint;
+            const double total = table.Node(last).fCost;
+            for (int32_t at = last; at > 0; at = table.Node(at).fLink) path.insert(path.begin(), at);
+            // The price of one line after a start of no cost.
+            auto demerits = [&](int32_t from, int32_t to) {
+                c->EmptyLineCostMemo();
+                const double saved = table.Node(from).fCost;
+                table.Node(from).fCost = 0.0;
+                const double d = c->LineCost(from, to, nullptr, nullptr);
+                table.Node(from).fCost = saved;
+                c->EmptyLineCostMemo();
+                return d;
+            };
+            std::vector<std::vector<double>> d(static_cast<std::size_t>(last + 1),
+                                               std::vector<double>(static_cast<std::size_t>(last + 1)));
+            for (int32_t i = 0; i < last; ++i)
+                for (int32_t j = i + 1; j <= last; ++j) d[i][j] = demerits(i, j);
+            double best = LinePrice::kImpossible;
+            std::vector<int32_t> bestPath;
+            for (uint32_t mask = 0; mask < (1u << (last - 1)); ++mask) {
+                double cost = 0.0;
+                int32_t from = 0;
+                std::vector<int32_t> p;
+                for (int32_t k = 1; k <= last; ++k) {
+                    if (k < last && !(mask & (1u << (k - 1)))) continue;
+                    cost += d[from][k];
+                    from = k;
+                    p.push_back(k);
+                }
+                if (cost < best) {
+                    best = cost;
+                    bestPath = p;
+                }
+            }
+            EXPECT_GE(total, best * (1.0 - 1e-12));
+            bool sawOptimum = true;
+            int32_t from = 0;
+            for (int32_t to : bestPath) {
+                sawOptimum = sawOptimum && priced.count({from, to}) > 0;
+                from = to;
+            }
+            if (sawOptimum) {
+                ++exact;
+                EXPECT_NEAR(total, best, 1e-9 * std::max(1.0, best));
+            }
+            // The cost at the last node is the sum of the path's lines, each priced again after
+            // its predecessor on the path (which also leaves every record of the path as it was).
+            double sum = 0.0;
+            from = 0;
+            for (int32_t to : path) {
+                sum += demerits(from, to);
+                from = to;
+            }
+            EXPECT_NEAR(total, sum, 1e-9 * std::max(1.0, sum));
+        };
+        host::ComposeRequest request(doc, *chain, 0);
+        ZNTE_RecomposeHelper helper(&request);
+        ASSERT_TRUE(composer.Recompose(&helper));
+        ASSERT_TRUE(finished);
+        // The emitted lines are the path's: one per node, ending where its node ends.
+        const auto lines = request.AddedLines();
+        ASSERT_EQ(lines.size(), path.size());
+        int32_t end = 0;
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            EXPECT_EQ(lines[k]->textStart, end);
+            end += static_cast<int32_t>(lines[k]->characters);
+            // A Japanese line may pass the measure by what its spaces can give (class 4).
+            if (composerKind != 1) {
+                EXPECT_LE(lines[k]->segments[0].textWidth, 150.0 + 1e-9) << k;
+            } else if (lines[k]->segments[0].textWidth > 150.0 + 1e-9) {
+                EXPECT_EQ(lines[k]->fitnessClass, 4u) << k;
+            }
+        }
+        EXPECT_EQ(end, story.GetLength());
+    }
+    if (hyphenationPoints) *hyphenationPoints = points;
+    ExpectOnlyPendingAssertions();
+}
+
 // Small ragged paragraphs in a plain column tall enough for every break sequence, without hyphens
 // or indent-to-here characters: a line's price depends on its two end nodes alone. Set by "TQ
 // Composer" and by "TQ Composer J" (whose demerits price the same breaks by its own rules).
 TEST_F(EndToEnd, TotalFitOnRealTextAgainstAnExhaustiveSearch) {
-    for (uint32_t kind : {0u, 1u}) {
-        const std::vector<std::u16string> paragraphs = {
-            u"Every line of this paragraph ends where the total price of its lines is lowest.\r",
-            u"Short words and long ones share the narrow column without a single hyphen.\r",
-            u"The quick brown fox jumps over the lazy dog beside the quiet river bank.\r",
-            u"Good composition balances each line against its neighbours in a paragraph.\r",
-            u"Ragged margins still look best when no line is much shorter than the rest.\r",
-            u"A narrow column holds only a few words of this text on each of its lines.\r",
-        };
-        int exact = 0;
-        for (const std::u16string& text : paragraphs) {
-            SCOPED_TRACE(std::string(text.begin(), text.end()) + (kind == 1 ? " (J)" : ""));
-            SetText(text, 0);
-            tqfake::WatchedComposer composer(kind, 0);
-            std::set<std::pair<int32_t, int32_t>> priced;
-            bool finished = false;
-            std::vector<int32_t> path;
-            composer.onBegin = [&](TQ_Composer* c) {
-                c->fOnLinePriced = [&](int32_t from, int32_t to) { priced.insert({from, to}); };
-            };
-            composer.onFinish = [&](TQ_Composer* c, int32_t last) {
-                c->fOnLinePriced = nullptr;
-                TQTable& table = *c->CurrentTable();
-                ASSERT_EQ(last, table.NodeCount() - 1);
-                ASSERT_GE(last, 8);
-                ASSERT_LE(last, 16);
-                finished = true;
-                const double total = table.Node(last).fCost;
-                for (int32_t at = last; at > 0; at = table.Node(at).fLink) path.insert(path.begin(), at);
-                // The price of one line after a start of no cost.
-                auto demerits = [&](int32_t from, int32_t to) {
-                    c->EmptyLineCostMemo();
-                    const double saved = table.Node(from).fCost;
-                    table.Node(from).fCost = 0.0;
-                    const double d = c->LineCost(from, to, nullptr, nullptr);
-                    table.Node(from).fCost = saved;
-                    c->EmptyLineCostMemo();
-                    return d;
-                };
-                std::vector<std::vector<double>> d(static_cast<std::size_t>(last + 1),
-                                                   std::vector<double>(static_cast<std::size_t>(last + 1)));
-                for (int32_t i = 0; i < last; ++i)
-                    for (int32_t j = i + 1; j <= last; ++j) d[i][j] = demerits(i, j);
-                double best = LinePrice::kImpossible;
-                std::vector<int32_t> bestPath;
-                for (uint32_t mask = 0; mask < (1u << (last - 1)); ++mask) {
-                    double cost = 0.0;
-                    int32_t from = 0;
-                    std::vector<int32_t> p;
-                    for (int32_t k = 1; k <= last; ++k) {
-                        if (k < last && !(mask & (1u << (k - 1)))) continue;
-                        cost += d[from][k];
-                        from = k;
-                        p.push_back(k);
-                    }
-                    if (cost < best) {
-                        best = cost;
-                        bestPath = p;
-                    }
-                }
-                EXPECT_GE(total, best * (1.0 - 1e-12));
-                bool sawOptimum = true;
-                int32_t from = 0;
-                for (int32_t to : bestPath) {
-                    sawOptimum = sawOptimum && priced.count({from, to}) > 0;
-                    from = to;
-                }
-                if (sawOptimum) {
-                    ++exact;
-                    EXPECT_NEAR(total, best, 1e-9 * std::max(1.0, best));
-                }
-                // The cost at the last node is the sum of the path's lines, each priced again after
-                // its predecessor on the path (which also leaves every record of the path as it was).
-                double sum = 0.0;
-                from = 0;
-                for (int32_t to : path) {
-                    sum += demerits(from, to);
-                    from = to;
-                }
-                EXPECT_NEAR(total, sum, 1e-9 * std::max(1.0, sum));
-            };
-            host::ComposeRequest request(doc, *chain, 0);
-            ZNTE_RecomposeHelper helper(&request);
-            ASSERT_TRUE(composer.Recompose(&helper));
-            ASSERT_TRUE(finished);
-            // The emitted lines are the path's: one per node, ending where its node ends.
-            const auto lines = request.AddedLines();
-            ASSERT_EQ(lines.size(), path.size());
-            int32_t end = 0;
-            for (std::size_t k = 0; k < lines.size(); ++k) {
-                EXPECT_EQ(lines[k]->textStart, end);
-                end += static_cast<int32_t>(lines[k]->characters);
-                // A Japanese line may pass the measure by what its spaces can give (class 4).
-                if (kind == 0) {
-                    EXPECT_LE(lines[k]->segments[0].textWidth, 150.0 + 1e-9) << k;
-                } else if (lines[k]->segments[0].textWidth > 150.0 + 1e-9) {
-                    EXPECT_EQ(lines[k]->fitnessClass, 4u) << k;
-                }
-            }
-            EXPECT_EQ(end, story.GetLength());
-        }
-        RecordProperty(kind == 1 ? "exactJ" : "exact", exact);
-        EXPECT_GE(exact, 4);
-    }
-    ExpectOnlyPendingAssertions();
+    const std::vector<std::u16string> paragraphs = {
+        u"Every line of this paragraph ends where the total price of its lines is lowest.\r",
+        u"Short words and long ones share the narrow column without a single hyphen.\r",
+        u"The quick brown fox jumps over the lazy dog beside the quiet river bank.\r",
+        u"Good composition balances each line against its neighbours in a paragraph.\r",
+        u"Ragged margins still look best when no line is much shorter than the rest.\r",
+        u"A narrow column holds only a few words of this text on each of its lines.\r",
+    };
+    int exact = 0;
+    CompareWithExhaustiveSearch(paragraphs, false, &exact);
+    RecordProperty("exact", exact);
+    EXPECT_GE(exact, 4);
+    CompareWithExhaustiveSearch(paragraphs, false, &exact, nullptr, 1);
+    RecordProperty("exactJ", exact);
+    EXPECT_GE(exact, 4);
+}
+
+// With hyphenation on, one short hyphenatable word in each paragraph (every other word is too
+// short for it, and no dash): no sequence holds two hyphen-ended lines, so a line's price still
+// depends on its two end nodes alone.
+TEST_F(EndToEnd, TotalFitWithOneHyphenatableWordAgainstAnExhaustiveSearch) {
+    const std::vector<std::u16string> paragraphs = {
+        u"We set this text in a box to see the pattern it has.\r",
+        u"One long word may end a line with a hyphen if it must.\r",
+        u"Each line of this text is set so that the columns stay even.\r",
+        u"Now and then a long word such as composer ends a line.\r",
+        u"Set it in a box and the number of ways to do so may grow.\r",
+        u"If a word is too wide to fit, it may part at a syllable.\r",
+    };
+    int exact = 0, points = 0;
+    CompareWithExhaustiveSearch(paragraphs, true, &exact, &points);
+    EXPECT_GE(points, static_cast<int>(paragraphs.size())) << "each paragraph's word gives a point";
+    RecordProperty("exact", exact);
+    EXPECT_GE(exact, 4);
 }
 
 TEST_F(EndToEnd, ComposingAgainFromTheStoredTableGivesTheSameLines) {

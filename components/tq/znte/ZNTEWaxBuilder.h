@@ -116,6 +116,13 @@ public:
     void SetLineExtents(double e1, double e2) override;
     void Reserved() override {}
 
+    // A run of a drop cap with an offset: marked a drop-cap run, moved down by the offset and,
+    // scaled across the line, moved on by what the drop cap's earlier runs gained.
+    void PlaceDropCapRun(IWaxRun* run);
+    // Scales the run's matrix across the line (along y when `axis`) and its advances and offsets
+    // by `scale`; answers the width the run gained (0 without drawing attributes or at 1.0).
+    static double ScaleDropCapRun(IWaxRun* run, double scale, bool axis);
+
 private:
     std::uint32_t ComposerKind() const;
     bool RightToLeft() const;
