@@ -109,7 +109,9 @@ struct Painter {
                     current = fm;
                     started = true;
                 }
-                out.push_back({g.glyph, x + pen + dx, y + dy});
+                // A glyph's cell starts at its pen plus its offset (the room its aki or trim
+                // gave before it inside its advance).
+                out.push_back({g.glyph, x + pen + g.offset + dx, y + dy});
             }
             pen += g.advance;
         }

@@ -135,6 +135,26 @@ TEST_F(WaxRender, AGlyphTransformScalesAndMovesThatGlyph) {
     cairo_surface_destroy(image);
 }
 
+// A glyph's offset is the room before it inside its advance: the glyph is drawn that far on
+// from its pen (here 100 points, past the rest of the line).
+TEST_F(WaxRender, AGlyphIsDrawnAtItsPenPlusItsOffset) {
+    host::WaxLine& line = *doc.GetChain(story)->lines[0];
+    InterfacePtr<IWaxGlyphData> data(line.runs.At(0), IID_IWAXGLYPHDATA);
+    const std::string before = (dir / "before.png").string(), after = (dir / "after.png").string();
+    ASSERT_TRUE(host::RenderFramePNG(doc, frame, before, 2.0).ok);
+    data->SetOffset(0, 100.0f);
+    ASSERT_TRUE(host::RenderFramePNG(doc, frame, after, 2.0).ok);
+    cairo_surface_t* plain = cairo_image_surface_create_from_png(before.c_str());
+    cairo_surface_t* moved = cairo_image_surface_create_from_png(after.c_str());
+    ASSERT_EQ(cairo_surface_status(plain), CAIRO_STATUS_SUCCESS);
+    ASSERT_EQ(cairo_surface_status(moved), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(Ink(plain, 205, 0, 400, 60), 0);
+    EXPECT_GT(Ink(moved, 205, 0, 400, 60), 100) << "the first glyph, 100 points on";
+    EXPECT_LT(Ink(moved, 0, 0, 205, 60), Ink(plain, 0, 0, 205, 60));
+    cairo_surface_destroy(plain);
+    cairo_surface_destroy(moved);
+}
+
 TEST_F(WaxRender, APdfOfTheFrameIsWritten) {
     const std::string pdf = (dir / "frame.pdf").string();
     host::RenderResult result = host::RenderFramePDF(doc, frame, pdf);
