@@ -190,7 +190,13 @@ void AttributeSet::GetFontMatrix(VXMatrix& out) const {
     out = VXMatrix(x, 0.0, shear * y, y, 0.0, 0.0);
 }
 
-void AttributeSet::GetGlyphMatrix(VXMatrix& out, bool16) const { GetFontMatrix(out); }
+void AttributeSet::GetGlyphMatrix(VXMatrix& out, bool16) const {
+    // A glyph's own transform in its cell, apart from its size and scales (which its font
+    // instance's advances and boxes already carry): the skew alone; upright glyphs keep the
+    // identity.
+    const double shear = Finite(std::tan(fValues.skew * std::numbers::pi / 180.0));
+    out = VXMatrix(1.0, 0.0, shear, 1.0, 0.0, 0.0);
+}
 
 VXPaintInfo AttributeSet::GetPaint(bool16 first) const {
     VXPaintInfo p;
@@ -258,8 +264,15 @@ double AttributeSet::CrossLineEdge(bool ideographicFace, bool vertical, bool upp
     if (face && ideographicFace) face->IdeographicFace(vertical, &low, &high);
     else if (face) face->EmBox(vertical, &low, &high);
     // Across a horizontal line the box scales with the vertical size, across a vertical one with
-    // the horizontal size.
-    return (upper ? high : low) * LineScale(!vertical);
+    // the horizontal size. Across a horizontal line the edges are y-down, as the runs' offsets
+    // are: the start is the box's top (above the baseline, negative), the end its bottom (the depth
+    // below the baseline), so that the CJK character alignment raises a run from the em-box bottom
+    // the Japanese line stands on to its roman baseline.
+    if (!vertical) {
+        const double top = -high, bottom = -low;
+        return (upper ? bottom : top) * LineScale(true);
+    }
+    return (upper ? high : low) * LineScale(false);
 }
 
 VXReal AttributeSet::GetEmBoxStart(bool16 vertical, bool16) { return CrossLineEdge(false, vertical != 0, false); }

@@ -191,11 +191,11 @@ class WaxDrawingAttributesImpl final : public CVXUnknown<IWaxDrawingAttributes> 
 public:
     using CVXUnknown::CVXUnknown;
 
-    void FillFromStyle(IDrawingStyleAttributes* style, bool16 vertical) override {
+    void FillFromStyle(IDrawingStyleAttributes* style, bool16) override {
         if (!style) return;
         // A glyph of one unit drawn at the run's size, with its scales and skew.
         VXMatrix font;
-        style->GetGlyphMatrix(font, vertical);
+        style->GetFontMatrix(font);
         fMatrix = font;
         fPointSize = ToDouble(style->GetPointSize());
         const VXPaintInfo paint = style->GetPaint(1);

@@ -91,7 +91,7 @@ public:
     // Whether the run keeps clusters (a run without any maps every glyph to itself).
     virtual bool16 KeepsClusters() const = 0;
     // Appends `count` glyphs from count + 1 pen positions: advance i = x[i + 1] - x[i]; the
-    // offset of glyph i is spacing[i] (0 without spacing), the room added after it.
+    // offset of glyph i is spacing[i] (0 without spacing), the room added before it inside its advance.
     virtual void AppendGlyphs(const VXGlyphPosition* records, std::int32_t count,
                               const float* spacing) = 0;
     virtual void AppendGlyph(std::uint32_t glyph, float advance, float offset) = 0;

@@ -30,14 +30,7 @@ protected:
     std::set<std::pair<int32_t, int32_t>> TotalFit() {
         std::set<std::pair<int32_t, int32_t>> priced;
         composer.fOnLinePriced = [&](int32_t from, int32_t to) { priced.insert({from, to}); };
-        ParagraphComposition policy;
-        int32_t index = 1;
-        policy.Begin(&composer, &index, true);
-        for (int32_t i = 1; i < table->NodeCount(); ++i) {
-            int32_t at = i;
-            if (!policy.AddBreak(&composer, &at)) break;
-        }
-        policy.Finish(&composer, table->NodeCount() - 1, table->NodeCount());
+        ComposeByTotalFit();
         composer.fOnLinePriced = nullptr;
         return priced;
     }
@@ -59,65 +52,74 @@ std::vector<Candidate> RandomParagraph(std::mt19937& random, int count) {
     return candidates;
 }
 
+// For the standard composer and for the Japanese one (whose breaks may carry kinsoku objections).
 TEST_F(Policies, TotalFitNeverBeatsTheExhaustiveMinimumAndMeetsItWhereItsSearchSawTheOptimum) {
-    std::mt19937 random(20261226);
-    int exact = 0, heuristic = 0;
-    for (int round = 0; round < 150; ++round) {
-        Build(RandomParagraph(random, 12));
-        Ragged();
-        const int32_t last = table->NodeCount() - 1;
-        // Every line's price, and the cheapest sequence of lines to every node.
-        std::vector<std::vector<double>> d(static_cast<std::size_t>(last + 1), std::vector<double>(static_cast<std::size_t>(last + 1)));
-        for (int32_t i = 0; i < last; ++i)
-            for (int32_t j = i + 1; j <= last; ++j) d[i][j] = Demerits(i, j);
-        double best = LinePrice::kImpossible;
-        std::vector<int32_t> bestPath;
-        for (uint32_t mask = 0; mask < (1u << (last - 1)); ++mask) {
-            std::vector<int32_t> path;
-            for (int32_t k = 1; k < last; ++k)
-                if (mask & (1u << (k - 1))) path.push_back(k);
-            path.push_back(last);
-            double cost = 0.0;
+    for (uint32_t kind : {0u, 1u}) {
+        SCOPED_TRACE(kind);
+        composer.fComposerKind = kind;
+        std::mt19937 random(20261226);
+        int exact = 0, heuristic = 0;
+        for (int round = 0; round < 150; ++round) {
+            std::vector<Candidate> paragraph = RandomParagraph(random, 12);
+            if (kind == 1)
+                for (Candidate& c : paragraph)
+                    if (random() % 4 == 0) c.flags |= BreakFlag::kKinsoku;
+            Build(paragraph);
+            Ragged();
+            const int32_t last = table->NodeCount() - 1;
+            // Every line's price, and the cheapest sequence of lines to every node.
+            std::vector<std::vector<double>> d(static_cast<std::size_t>(last + 1), std::vector<double>(static_cast<std::size_t>(last + 1)));
+            for (int32_t i = 0; i < last; ++i)
+                for (int32_t j = i + 1; j <= last; ++j) d[i][j] = Demerits(i, j);
+            double best = LinePrice::kImpossible;
+            std::vector<int32_t> bestPath;
+            for (uint32_t mask = 0; mask < (1u << (last - 1)); ++mask) {
+                std::vector<int32_t> path;
+                for (int32_t k = 1; k < last; ++k)
+                    if (mask & (1u << (k - 1))) path.push_back(k);
+                path.push_back(last);
+                double cost = 0.0;
+                int32_t from = 0;
+                for (int32_t to : path) {
+                    cost += d[from][to];
+                    from = to;
+                }
+                if (cost < best) {
+                    best = cost;
+                    bestPath = path;
+                }
+            }
+
+            const auto priced = TotalFit();
+            const double total = table->Node(last).fCost;
+            EXPECT_GE(total, best * (1.0 - 1e-12)) << "round " << round;
+            // The cost at the last node is the sum of its path's lines, each priced after the one
+            // before it.
+            double sum = 0.0;
             int32_t from = 0;
+            const std::vector<int32_t> path = PathTo(last);
             for (int32_t to : path) {
-                cost += d[from][to];
+                sum += d[from][to];
                 from = to;
             }
-            if (cost < best) {
-                best = cost;
-                bestPath = path;
+            EXPECT_NEAR(total, sum, 1e-9 * std::max(1.0, sum)) << "round " << round;
+
+            bool sawOptimum = true;
+            from = 0;
+            for (int32_t to : bestPath) {
+                sawOptimum = sawOptimum && priced.count({from, to}) > 0;
+                from = to;
+            }
+            if (sawOptimum) {
+                ++exact;
+                EXPECT_NEAR(total, best, 1e-9 * std::max(1.0, best)) << "round " << round;
+            } else {
+                ++heuristic;
             }
         }
-
-        const auto priced = TotalFit();
-        const double total = table->Node(last).fCost;
-        EXPECT_GE(total, best * (1.0 - 1e-12)) << "round " << round;
-        // The cost at the last node is the sum of its path's lines, each priced after the one
-        // before it.
-        double sum = 0.0;
-        int32_t from = 0;
-        const std::vector<int32_t> path = PathTo(last);
-        for (int32_t to : path) {
-            sum += d[from][to];
-            from = to;
-        }
-        EXPECT_NEAR(total, sum, 1e-9 * std::max(1.0, sum)) << "round " << round;
-
-        bool sawOptimum = true;
-        from = 0;
-        for (int32_t to : bestPath) {
-            sawOptimum = sawOptimum && priced.count({from, to}) > 0;
-            from = to;
-        }
-        if (sawOptimum) {
-            ++exact;
-            EXPECT_NEAR(total, best, 1e-9 * std::max(1.0, best)) << "round " << round;
-        } else {
-            ++heuristic;
-        }
+        // Most paragraphs are exact; the window's cut-offs account for the rest.
+        EXPECT_GT(exact, 100);
     }
-    // Most paragraphs are exact; the window's cut-offs account for the rest.
-    EXPECT_GT(exact, 100);
     for (auto& a : TakeAssertions()) ADD_FAILURE() << a.message;
 }
 

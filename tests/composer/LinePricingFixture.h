@@ -4,6 +4,7 @@
 // parcel keeps its predecessor's segment), so that line prices can be worked out by hand.
 
 #include "composer/LineRecord.h"
+#include "composer/ParagraphComposition.h"
 #include "composer/TQComposer.h"
 #include "composer/TQTable.h"
 #include "support/AssertionCapture.h"
@@ -55,6 +56,17 @@ protected:
             table->AppendNode(node, metrics, 1.0, true);
         }
         composer.EmptyLineCostMemo();
+    }
+    // Runs the total fit over the table as the driver does.
+    void ComposeByTotalFit() {
+        ParagraphComposition policy;
+        int32_t index = 1;
+        policy.Begin(&composer, &index, true);
+        for (int32_t i = 1; i < table->NodeCount(); ++i) {
+            int32_t at = i;
+            if (!policy.AddBreak(&composer, &at)) break;
+        }
+        policy.Finish(&composer, table->NodeCount() - 1, table->NodeCount());
     }
     // The price of a line alone: its demerits, whatever path led to its start.
     double Demerits(int32_t from, int32_t to, uint32_t* cls = nullptr) {

@@ -184,8 +184,11 @@ TEST_F(JapaneseLineFit, NaturalAkiAtTheParagraphStartAndTheLineEnd) {
     ASSERT_EQ(xs.size(), expected.size());
     for (size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(xs[i], expected[i], kTolerance) << i;
     EXPECT_NEAR(leaf->fWidth, 45.0, kTolerance);
-    EXPECT_EQ(maxX, 0.0);
-    EXPECT_EQ(maxY, 0.0);
+    // The origin offsets are the run's em-box and ideographic-face ends, the reference edges of
+    // its character alignment on the line.
+    EXPECT_DOUBLE_EQ(maxX, style->GetEmBoxEnd(false, true));
+    EXPECT_DOUBLE_EQ(maxY, style->GetIcfBoxEnd(false, true));
+    EXPECT_GT(maxX, maxY);
     // Null maxima only apply the aki.
     Context_BaseText* again = Leaf(u"\u6F22\u300C\u5B57\u300D\u3002");
     again->ApplyMojikumi(&lineFlags, nullptr, nullptr);
@@ -257,5 +260,38 @@ TEST_F(JapaneseLineFit, ARefusedLineIsLeftWholeAndTheRetryTakesIt) {
     EXPECT_TRUE(leaf->FitLine(120.0, LineAlignment::kJustify, &scale, &shift, &lineFlags));
     EXPECT_NEAR(SetWidth(leaf, shift), 120.0, kTolerance);
     globals.fInRebuildPass = 0;
+    EXPECT_TRUE(TakeAssertions().empty());
+}
+
+// On a layout grid each full-width character takes half its grid spacing on each side from the
+// natural aki; at the line's edges that half leaves the line (the start moves back, the end gives
+// it back), so the grid spacing stands only between characters. Without a grid-spacing array
+// there is nothing to give back.
+TEST_F(JapaneseLineFit, TheLayoutGridsSpacingLeavesTheLineAtItsEdges) {
+    constexpr double kAmount = 3.0;  // the paragraph's character-spacing amount
+    globals.fTextOption3 = 1;
+    globals.fJapaneseOption9 = kAmount;
+    Context_BaseText* leaf = Leaf(u"\u6F22\u5B57\u6F22\u5B57");  // 漢字漢字
+    uint32_t lineFlags = flags;
+    leaf->ApplyMojikumi(&lineFlags, nullptr, nullptr);
+    ASSERT_TRUE(leaf->fLayout->fUseGrid);
+    const std::vector<float>& grid = leaf->fLayout->fGridSpacing;
+    ASSERT_GE(grid.size(), 4u);
+    EXPECT_NEAR(grid[0], kAmount, kTolerance);  // a full-width kanji: its advance in em times the amount
+    EXPECT_NEAR(leaf->fWidth, 4 * (10.0 + kAmount), kTolerance);
+
+    double lead = 0.0, trail = 0.0;
+    int32_t trailing = -1;
+    leaf->GetLineEdgeMetrics(&lead, &trail, nullptr, &trailing, nullptr, nullptr, true);
+    EXPECT_NEAR(lead, -kAmount / 2.0, kTolerance) << "the first character's half before it leaves";
+    EXPECT_NEAR(trail, -kAmount / 2.0, kTolerance) << "the last character's half after it leaves";
+    EXPECT_NEAR(leaf->fWidth + lead + trail, 4 * 10.0 + 3 * kAmount, kTolerance);
+    EXPECT_EQ(trailing, 0);
+
+    // A grid in use whose spacing array is gone: the edges give back nothing, and nothing fails.
+    leaf->fLayout->fGridSpacing.clear();
+    leaf->GetLineEdgeMetrics(&lead, &trail, nullptr, &trailing, nullptr, nullptr, false);
+    EXPECT_EQ(lead, 0.0);
+    EXPECT_NEAR(trail, 0.0, kTolerance);
     EXPECT_TRUE(TakeAssertions().empty());
 }

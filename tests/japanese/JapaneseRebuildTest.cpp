@@ -60,13 +60,11 @@ struct JapaneseRebuild : tqtest::HostDocumentFixture {
     }
     // The written glyphs' left and right pen edges, in order, from the line's start.
     // Fails on every assertion but the seams of other work the rebuild passes through
-    // (hyphenation at the line edges, the wax builder's CJK alignment).
+    // (hyphenation at the line edges).
     void ExpectOnlyKnownSeams() {
         static const std::set<std::string> kSeams = {
             "Context_BaseText::ApplyLineStartHyphenation: not built yet",
             "Context_BaseText::ApplyLineEndHyphenation: not built yet",
-            "ComputeGlyphBoundsOffset: not built yet",
-            "ZNTE_WaxBuilder::AlignRunToCharacterAlignment: not built yet",
         };
         for (const auto& a : TakeAssertions())
             if (!kSeams.count(a.message)) ADD_FAILURE() << a.message;
@@ -135,6 +133,28 @@ TEST_F(JapaneseRebuild, AFullStopHangsByTheMode) {
         }
         if (attributes) attributes->Release();
         attributes = nullptr;
+    }
+    ExpectOnlyKnownSeams();
+}
+
+// A rebuilt Japanese line stands on its em-box bottom: each of its runs is raised to the roman
+// baseline by the em box's depth below it (character alignment 0, one size on the line), and is
+// marked as aligned.
+TEST_F(JapaneseRebuild, RunsAreRaisedFromTheEmBoxBottomToTheRomanBaseline) {
+    const std::u16string text = u"\u65E5\u672C\u8A9E\u306E\u6587\u3002\r";
+    SetParagraph(text, 0);
+    host::WaxLine* line = AddLine(0, static_cast<uint32_t>(text.size()));
+    ASSERT_TRUE(Rebuild(*line));
+    const double depth = ToDouble(attributes->GetEmBoxEnd(0, 0));
+    EXPECT_GT(depth, 0.5);
+    EXPECT_LT(depth, 2.5);  // the depth of a 10-point em box below its baseline
+    ASSERT_GT(line->runs.Count(), 0);
+    for (int32_t r = 0; r < line->runs.Count(); ++r) {
+        IWaxRun* run = line->runs.At(r);
+        EXPECT_NEAR(ToDouble(run->GetY()), -depth, 1e-9) << r;
+        InterfacePtr<IWaxRunFlags> flags(run, IID_IWAXRUNFLAGS);
+        ASSERT_TRUE(flags);
+        EXPECT_EQ(flags->Get() & 4u, 4u) << r;
     }
     ExpectOnlyKnownSeams();
 }

@@ -111,7 +111,7 @@ protected:
     // One column 150 points wide and 600 high.
     host::Frame& frame = doc.NewFrame(page, host::Rect{100, 50, 700, 200}, 1, 0.0);
     void CompareWithExhaustiveSearch(const std::vector<std::u16string>& paragraphs, bool hyphenate, int* exact,
-                                     int* hyphenationPoints = nullptr);
+                                     int* hyphenationPoints = nullptr, uint32_t composerKind = 0);
 
     host::TextChain* chain = nullptr;
     std::vector<host::attributes::AttributeSet*> styles;
@@ -188,18 +188,18 @@ TEST_F(EndToEnd, BothComposersSetEnglishParagraphsIntoTheSameFrame) {
     ExpectOnlyPendingAssertions();
 }
 
-// Composes each small ragged paragraph with the paragraph composer and compares its total price
-// with an exhaustive search over every break sequence; counts in `exact` the paragraphs that met
-// the optimum exactly.
+// Composes each small ragged paragraph with the paragraph composer of the kind and compares its
+// total price with an exhaustive search over every break sequence; counts in `exact` the
+// paragraphs that met the optimum exactly.
 void EndToEnd::CompareWithExhaustiveSearch(const std::vector<std::u16string>& paragraphs, bool hyphenate,
-                                           int* exactOut, int* hyphenationPoints) {
+                                           int* exactOut, int* hyphenationPoints, uint32_t composerKind) {
     int& exact = *exactOut;
     exact = 0;
     int points = 0;
     for (const std::u16string& text : paragraphs) {
-        SCOPED_TRACE(std::string(text.begin(), text.end()));
+        SCOPED_TRACE(std::string(text.begin(), text.end()) + (composerKind == 1 ? " (J)" : ""));
         SetText(text, 0, hyphenate);
-        tqfake::WatchedComposer composer(0, 0);
+        tqfake::WatchedComposer composer(composerKind, 0);
         std::set<std::pair<int32_t, int32_t>> priced;
         bool finished = false;
         std::vector<int32_t> path;
@@ -279,7 +279,12 @@ void EndToEnd::CompareWithExhaustiveSearch(const std::vector<std::u16string>& pa
         for (std::size_t k = 0; k < lines.size(); ++k) {
             EXPECT_EQ(lines[k]->textStart, end);
             end += static_cast<int32_t>(lines[k]->characters);
-            EXPECT_LE(lines[k]->segments[0].textWidth, 150.0 + 1e-9) << k;
+            // A Japanese line may pass the measure by what its spaces can give (class 4).
+            if (composerKind != 1) {
+                EXPECT_LE(lines[k]->segments[0].textWidth, 150.0 + 1e-9) << k;
+            } else if (lines[k]->segments[0].textWidth > 150.0 + 1e-9) {
+                EXPECT_EQ(lines[k]->fitnessClass, 4u) << k;
+            }
         }
         EXPECT_EQ(end, story.GetLength());
     }
@@ -288,7 +293,8 @@ void EndToEnd::CompareWithExhaustiveSearch(const std::vector<std::u16string>& pa
 }
 
 // Small ragged paragraphs in a plain column tall enough for every break sequence, without hyphens
-// or indent-to-here characters: a line's price depends on its two end nodes alone.
+// or indent-to-here characters: a line's price depends on its two end nodes alone. Set by "TQ
+// Composer" and by "TQ Composer J" (whose demerits price the same breaks by its own rules).
 TEST_F(EndToEnd, TotalFitOnRealTextAgainstAnExhaustiveSearch) {
     const std::vector<std::u16string> paragraphs = {
         u"Every line of this paragraph ends where the total price of its lines is lowest.\r",
@@ -301,6 +307,9 @@ TEST_F(EndToEnd, TotalFitOnRealTextAgainstAnExhaustiveSearch) {
     int exact = 0;
     CompareWithExhaustiveSearch(paragraphs, false, &exact);
     RecordProperty("exact", exact);
+    EXPECT_GE(exact, 4);
+    CompareWithExhaustiveSearch(paragraphs, false, &exact, nullptr, 1);
+    RecordProperty("exactJ", exact);
     EXPECT_GE(exact, 4);
 }
 

@@ -5,10 +5,12 @@
 #include "IWaxRun.h"
 #include "InterfacePtr.h"
 #include "ShapedGlyph.h"
+#include "TEFont.h"
 #include "attributes/AttributeSet.h"
 #include "composer/LineRecord.h"
 #include "composer/TQGlobals.h"
 #include "core/Session.h"
+#include "japanese/CJKGlyphMetrics.h"
 #include "layout/WaxLine.h"
 #include "layout/WaxRun.h"
 #include "node/ComposeContext.h"
@@ -505,6 +507,27 @@ TEST_F(Tabs, TabsWithOneLeaderShareARunWhoseClustersAreTheTabs) {
             EXPECT_EQ(g.glyph, font->GetGlyphForChar('.'));
         }
     EXPECT_DOUBLE_EQ(builder.GetPenX(), 88.0);
+    EXPECT_TRUE(TakeAssertions().empty());
+}
+
+// Under the Japanese composer a leader run is centred as its leader character's glyph is: a
+// slanted leader moves back by what the slant carries its cell's centre.
+TEST_F(Tabs, AJapaneseLeaderRunIsCentredByItsLeaderGlyph) {
+    settings.fComposerKind = 1;
+    host::attributes::AttributeSet::From(hostStyle.get())->Values().skew = 12.0;
+    stops.stops = {LeaderStops::Stop(40, U".")};
+    WriteOneTab();
+    ASSERT_EQ(line->runs.Count(), 3);  // "A", the leader run, "B"
+    InterfacePtr<IWaxGlyphData> data(Run(1), IID_IWAXGLYPHDATA);
+    VXMatrix m;
+    VXReal dx = 0.0, dy = 0.0;
+    data->GetRunTransform(&m, &dx, &dy);
+    double expected[2] = {0.0, 0.0};
+    ComputeGlyphBoundsOffset(&style, false, style.GetFontInstance(false)->GetGlyphForChar('.'), nullptr, expected,
+                             nullptr, nullptr);
+    EXPECT_NE(expected[0], 0.0);
+    EXPECT_DOUBLE_EQ(ToDouble(dx), expected[0]);
+    EXPECT_DOUBLE_EQ(ToDouble(dy), expected[1]);
     EXPECT_TRUE(TakeAssertions().empty());
 }
 

@@ -168,6 +168,10 @@ void TQ_GlyphLayout::ApplyDefaultAki(const TE::UTF16String& text, std::vector<Te
                                      uint16_t classAfter) {
     const uint32_t count = static_cast<uint32_t>(std::min<int64_t>(text.CodePointCount(),
                                                                     fGlyphs.empty() ? 0 : int64_t(fGlyphs.size()) - 1));
+    // The line's runs are aligned across it against the em box and the ideographic face of the run
+    // with the largest em box (the run metrics found it); the root keeps their maxima.
+    fOriginOffsetX = fEmBoxEnd;
+    fOriginOffsetY = fIcfBoxEnd;
     if (count == 0 || runs.empty()) return;
     const float* grid = fUseGrid && !fGridSpacing.empty() ? fGridSpacing.data() : nullptr;
     MojiIter iter(fGlobals, runs, 0, 0, fGlyphs.data(), text.Begin(), count, classBefore, classAfter, grid);

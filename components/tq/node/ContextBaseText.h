@@ -181,6 +181,12 @@ public:
                             double* letterAmount, double* hang, bool adjustGlyphs);
     void GetComplexLineEdgeMetrics(double* lead, double* trail, int32_t* trailingCount, double* letterAmount,
                                    double* hang);
+    // On a layout grid: how far the line's first glyph moves back (negative) for the grid spacing
+    // before it, and what the grid spacing after the last visible character (before `trailing`
+    // trailing ones) adds at the line's end.
+    double GridLineStartAki();
+    double GridLineEndAki(int32_t trailing);
+    double GridSpacingAt(int32_t i) const;
     void GetComplexLineEdgeMetricsRightToLeft(double* lead, double* trail, int32_t* trailingCount,
                                               double* letterAmount, double* hang);
     // The distance from the leaf's end to the next tab on the line (for the tab aligner).

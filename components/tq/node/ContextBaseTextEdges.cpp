@@ -9,6 +9,7 @@
 #include "TEParagraphFacets.h"
 #include "VXAssert.h"
 #include "composer/TQGlobals.h"
+#include "japanese/MojiIter.h"
 #include "node/ContextRoot.h"
 #include "shaping/TQCharUtils.h"
 #include "shaping/TQGlyphLayout.h"
@@ -45,7 +46,57 @@ bool TrailsLine(uint32_t c, bool dropCapScaled, bool ideographicSpaceTrails) {
 
 bool IsHebrewOrArabic(uint32_t c) { return c >= 0x0590 && c <= 0x06FF; }
 
+// Characters a grid's line-start half spacing passes over to the first one that takes room.
+bool SkippedAtGridStart(uint32_t c) {
+    switch (c) {
+    case 0x200B: case 0x200C: case 0x0003: case 0x0007: case 0x00AD: case 0x200D: case 0x2063: case 0xFEFF:
+        return true;
+    default: return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_VARIATION_SELECTOR) != 0;
+    }
+}
+
+constexpr uint16_t kLineEdgeClass = 22;
+constexpr uint16_t kParagraphStartClass = 23;
+
 }  // namespace
+
+// The grid character spacing of character i; none without a grid-spacing array.
+double Context_BaseText::GridSpacingAt(int32_t i) const {
+    const auto& grid = fLayout->fGridSpacing;
+    return i >= 0 && static_cast<size_t>(i) < grid.size() ? grid[static_cast<size_t>(i)] : 0.0;
+}
+
+double Context_BaseText::GridLineStartAki() {
+    uint16_t cls = 0;
+    TextRun run;
+    if (TextCount() == 0 || !GetFirstCharInfo(&cls, nullptr, &run, true)) return 0.0;
+    TQ_Globals* settings = Settings();
+    const uint16_t before = AtParagraphStartClass() ? kParagraphStartClass : kLineEdgeClass;
+    double b0 = 0.0, b1 = 0.0;
+    GetAkiForClassPair(settings, run, nullptr, before, cls, 0, &b0, nullptr, false);
+    GetAkiForClassPair(settings, run, nullptr, before, cls, 0, &b1, nullptr, true);
+    // The spacing the grid adds before the first character does not move it off the line's start;
+    // without aki of its own, half the character's grid spacing leaves too.
+    double v = -(b1 - b0);
+    if (b0 == 0.0) {
+        int32_t i = 0;
+        while (i < TextCount() && SkippedAtGridStart(fText[i])) ++i;
+        v -= 0.5 * GridSpacingAt(i);
+    }
+    return v;
+}
+
+double Context_BaseText::GridLineEndAki(int32_t trailing) {
+    uint16_t cls = 0;
+    TextRun run;
+    if (TextCount() == 0 || !GetLastCharInfo(&cls, nullptr, &run, true)) return 0.0;
+    double a0 = 0.0, a1 = 0.0;
+    GetAkiForClassPair(Settings(), run, nullptr, 0, cls, kLineEdgeClass, nullptr, &a0, false);
+    GetAkiForClassPair(Settings(), run, nullptr, 0, cls, kLineEdgeClass, nullptr, &a1, true);
+    double g = a1 - a0;
+    if (a0 == 0.0) g += 0.5 * GridSpacingAt(TextCount() - trailing - 1);
+    return g;
+}
 
 double Context_BaseText::LineEndTracking(const TextRun* run, bool withKerning) {
     if (!run || !run->fStyle) return 0.0;
@@ -108,10 +159,7 @@ void Context_BaseText::GetLineEdgeMetrics(double* lead, double* trail, double* t
                 break;
             }
         }
-        if (grid) {
-            // The line-start aki of a layout grid comes from the Japanese aki rules.
-            VX_ASSERT(false, "Context_BaseText::GetLineEdgeMetrics: the layout grid's line-start aki is not built yet");
-        }
+        if (grid) v += GridLineStartAki();
         if (v != 0.0 && adjustGlyphs) {
             // A bullet's text moves with the first glyph, once for each time the line is fitted.
             if (settings->fBNType != 0) settings->fBNTextOffset += v;
@@ -203,11 +251,10 @@ void Context_BaseText::GetLineEndAdjustment(double* trail, double* tailAdjust, i
     const double t = LineEndTracking(lastRun, true);
     *trail -= t;
     if (tailAdjust) *tailAdjust = t;
-    const double g = 0.0;
-    if (fLayout->fUseGrid) {
-        // The line-end aki of a layout grid comes from the Japanese aki rules.
-        VX_ASSERT(false, "Context_BaseText::GetLineEndAdjustment: the layout grid's line-end aki is not built yet");
-    }
+    // The grid's spacing after the last character leaves the line with it.
+    const bool grid = fLayout->fUseGrid != 0;
+    const double g = grid ? GridLineEndAki(trailing) : 0.0;
+    *trail -= g;
 
     TE::IKinsokuTable* kinsoku = hang && settings && settings->fHangingMode != 0 ? settings->GetKinsokuTable() : nullptr;
     if (kinsoku) {
@@ -228,6 +275,7 @@ void Context_BaseText::GetLineEndAdjustment(double* trail, double* tailAdjust, i
             } else {
                 const TextRun* before = RunHolding(k - 2);
                 d = before == lastRun ? -t : -LineEndTracking(before, true);
+                if (grid) d -= 0.5 * GridSpacingAt(k - 2) - g;
             }
             *hang = w - d;
         }

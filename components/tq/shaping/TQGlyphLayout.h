@@ -240,8 +240,9 @@ public:
     double fWidth = 0.0;
     double fFirstOrigin = 0.0;
     double fLastOrigin = 0.0;
-    // Origin offsets of the line's wax segment that the natural-aki pass leaves (the root keeps
-    // their maxima over the line's leaves).
+    // Origin offsets of the line's wax segment that the natural-aki pass leaves: the em-box end and
+    // the ideographic-face end of the run with the largest em box, the reference edges of the CJK
+    // character alignment (the root keeps their maxima over the line's leaves).
     double fOriginOffsetX = 0.0;
     double fOriginOffsetY = 0.0;
     int32_t fLastTabIndex = -1;

@@ -286,7 +286,7 @@ bool ZNTE_WaxBuilder::FlushGlyphs(const std::vector<Cluster>* clusters) {
 
     if (ComposerKind() == 1) {
         // The Japanese glyph transforms centre each glyph in its em box.
-        VX_ASSERT(false, "ComputeGlyphBoundsOffset: not built yet");
+        SetJapaneseGlyphTransforms(data.get(), g0);
     } else {
         VXMatrix matrix;
         fHostStyle->GetGlyphMatrix(matrix, fVertical);
@@ -382,8 +382,8 @@ bool ZNTE_WaxBuilder::CreateGlyphRun(double yOffset, VXClassID runClass) {
 double ZNTE_WaxBuilder::CloseRun(const std::vector<Cluster>* clusters, InterfacePtr<IWaxRun>* taken) {
     FlushGlyphs(clusters);
     if (!fRun || !fHostStyle) return fPenX;
-    if (ComposerKind() == 1 && !fCurrentGroup)
-        VX_ASSERT(false, "ZNTE_WaxBuilder::AlignRunToCharacterAlignment: not built yet");
+    // A group aligns the runs it holds when it closes.
+    if (ComposerKind() == 1 && !fCurrentGroup) AlignRunToCharacterAlignment(fRun.get(), CharacterAlignmentHeight());
     if (fInDropCap && fDropCapOffset != 0.0) PlaceDropCapRun(fRun.get());
     if (fCentringX != 0.0 || fCentringY != 0.0) {
         fRun->SetX(ToDouble(fRun->GetX()) - fCentringX);
@@ -445,28 +445,8 @@ bool ZNTE_WaxBuilder::WriteExpandedCharacter(TextRunPosition* position, std::int
              static_cast<std::uint32_t>(firstGlyph), static_cast<std::uint32_t>(glyphCount)}};
         FlushGlyphs(&cluster);
         // An expansion over several text runs turns the glyphs of the runs set across the
-        // run's orientation. The walk stops at the end of the runs, whatever count it was given.
-        std::vector<TextRun>* runs = position ? position->runs : nullptr;
-        const auto inRuns = [&] {
-            return runs && position->runIndex >= 0 &&
-                   position->runIndex < static_cast<std::int32_t>(runs->size());
-        };
-        if (inRuns() &&
-            (*runs)[static_cast<std::size_t>(position->runIndex)].fCharCount - position->offset < glyphCount) {
-            const bool vertical = fRun ? fRun->IsVertical() != 0 : fVertical;
-            std::int32_t done = 0;
-            while (done < glyphCount && inRuns()) {
-                TextRun& run = (*runs)[static_cast<std::size_t>(position->runIndex)];
-                const bool runVertical = (run.fFlags & (TextRun::kUpright | TextRun::kUprightRoman)) != 0;
-                if (runVertical != vertical)
-                    VX_ASSERT(false, "ComputeGlyphBoundsOffset: not built yet");
-                done += std::max(run.fCharCount - position->offset, 0);
-                position->offset = run.fCharCount;
-                const std::int32_t before = position->runIndex;
-                TextRunPosition::Normalize(*position);
-                if (position->runIndex == before) break;
-            }
-        }
+        // run's orientation.
+        TurnExpandedGlyphs(position, glyphCount, firstGlyph);
     }
     if (mark) MarkSpecialCharacter(true);
     return finished;
@@ -617,7 +597,7 @@ void ZNTE_WaxBuilder::WriteLeader(IWaxGlyphData* data, const TE::TabStopRecord& 
                                              fSettings->UseFullWidthForms(fStyle));
     WriteLeaderGlyphs(data, vertical, record.leaderLength, record.leader);
     if (ComposerKind() == 1) {
-        VX_ASSERT(false, "ComputeGlyphBoundsOffset: not built yet");
+        SetJapaneseLeaderTransform(data, vertical, record.leader[0]);
     } else {
         VXMatrix matrix;
         fHostStyle->GetGlyphMatrix(matrix, vertical);

@@ -11,8 +11,11 @@
 // trailing spaces.
 //
 // The rebuild helper owns the builder and binds it to its request and to the rebuild composer.
-// Not built yet, each asserting "<operation>: not built yet" where it is reached: inline objects, the drop-cap placement of runs, the Japanese
-// character alignment and glyph transforms, and the line and segment adornments.
+// Under the Japanese composer each glyph is centred in its em cell and each closed run is shifted
+// across the line by its CJK character alignment (ZNTEWaxBuilderJapanese.cpp).
+//
+// Not built yet, each asserting "<operation>: not built yet" where it is reached: inline objects
+// and the line and segment adornments.
 
 #include "IWaxRun.h"
 #include "InterfacePtr.h"
@@ -166,6 +169,16 @@ private:
     void FinishWarichuLine(ZNTE_WaxGroup& line, ZNTE_WaxGroup* set);
     void FinishWarichuSet(ZNTE_WaxGroup& set);
     double LineHeight() const;
+
+    // Japanese runs: the centring transforms of the glyphs just appended from `firstAppended`
+    // (one per glyph, or one for the run), a leader's run transform, the quarter turn of an
+    // expansion's glyphs set across the run, and the alignment of a closed run across the line
+    // by reference height h and the line extents.
+    void SetJapaneseGlyphTransforms(IWaxGlyphData* data, std::int32_t firstAppended);
+    void SetJapaneseLeaderTransform(IWaxGlyphData* data, bool vertical, std::uint32_t leaderCharacter);
+    void TurnExpandedGlyphs(TextRunPosition* position, std::int32_t glyphCount, std::int32_t firstGlyph);
+    double CharacterAlignmentHeight() const;
+    void AlignRunToCharacterAlignment(IWaxRun* run, double h);
 
     // Open groups, innermost last, and the warichu sets among them.
     std::vector<std::unique_ptr<ZNTE_WaxGroup>> fGroups;
