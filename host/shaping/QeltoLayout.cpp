@@ -604,7 +604,9 @@ void QeltoEngine::Pass::Justify(double available, double natural) {
     auto spread = [&](std::vector<Glyph*>& over, double amount, double total, bool byWidth) {
         if (over.empty() || amount <= 0.0) return;
         for (Glyph* g : over) {
-            const double share = byWidth && total > 0.0 ? g->advance / total : 1.0 / static_cast<double>(over.size());
+            // Shares follow the widths the glyphs had before justification.
+            const double share = byWidth && total > 0.0 ? (g->advance - g->justified) / total
+                                                        : 1.0 / static_cast<double>(over.size());
             add(g, sign * amount * share);
         }
     };
