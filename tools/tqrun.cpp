@@ -161,6 +161,15 @@ int ComposeDocument(const tqrun::DocumentSpec& spec, const std::string& composer
     values.rightIndent = spec.style.rightIndent;
     values.firstLineIndent = spec.style.firstLineIndent;
     if (!spec.style.hyphenation) values.hyphenationMode = 0;
+    values.rightToLeft = spec.style.rightToLeft;
+    if (!spec.style.language.empty()) values.language = spec.style.language;
+    for (const tqrun::StyleSpec::Tab& t : spec.style.tabs) {
+        host::attributes::TabStopValues tab;
+        tab.position = t.position;
+        tab.alignment = t.alignment;
+        tab.leader = t.leader;
+        values.tabStops.push_back(tab);
+    }
     auto* attributes = host::attributes::AttributeSet::Create(values, doc.GetDataBase());
     IVXUnknown* run = static_cast<IDrawingStyleAttributes*>(attributes);
     story.SetText(spec.text, run, run);

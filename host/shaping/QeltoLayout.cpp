@@ -143,6 +143,7 @@ private:
     std::vector<uint32_t> fClass;
     std::vector<uint32_t> fSpecialGlyph;
     std::vector<float> fSpecialWidth;
+    std::vector<bool> fOverridden;  // special characters whose glyph the client gave
     std::vector<uint32_t> fShapingText;  // context before, the text (replacements inserted), context after
     std::vector<int32_t> fShapingToText; // -1 for context
     std::vector<uint32_t> fTextStart;    // per code point, its first index in fShapingText
@@ -198,6 +199,7 @@ void QeltoEngine::Pass::Classify() {
     fClass.assign(n, kQeltoCharOrdinary);
     fSpecialGlyph.assign(n, kQeltoNoGlyph);
     fSpecialWidth.assign(n, 0.0f);
+    fOverridden.assign(n, false);
     for (uint32_t i = 0; i < n; ++i) {
         if (fRunOf[i] < 0) continue;
         uint32_t glyph = kQeltoNoGlyph;
@@ -382,7 +384,6 @@ void QeltoEngine::Pass::Shape(Segment& segment) {
     const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(fBuffer, &count);
     const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(fBuffer, nullptr);
     segment.glyphs.resize(count);
-    std::vector<bool> overridden(n, false);
     for (unsigned k = 0; k < count; ++k) {
         Glyph& g = segment.glyphs[k];
         const int32_t text = fShapingToText[std::min<std::size_t>(info[k].cluster, fShapingToText.size() - 1)];
@@ -397,12 +398,12 @@ void QeltoEngine::Pass::Shape(Segment& segment) {
         if (cls == kQeltoCharOrdinary || cls == kQeltoCharSpace || cls == kQeltoCharReplaced ||
             cls == kQeltoCharFlushSpace)
             continue;
-        if (overridden[c]) {
+        if (fOverridden[c]) {
             g.id = kQeltoNoGlyph;
             g.advance = g.xOffset = g.yOffset = 0.0;
             continue;
         }
-        overridden[c] = true;
+        fOverridden[c] = true;
         g.xOffset = g.yOffset = 0.0;
         switch (cls) {
             case kQeltoCharFontGlyph:
