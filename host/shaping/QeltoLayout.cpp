@@ -129,7 +129,8 @@ private:
     void Justify(double available, double natural);
     void Emit();
 
-    bool IsStretchSpace(const Glyph& g) const { return fClass[g.cluster] == kQeltoCharSpace; }
+    // A line is read in the paragraph's direction; a measure always from left to right.
+    bool ReadsRightToLeft() const { return fLine && fParagraphLevel != 0; }
     const void* HandleOf(uint32_t textIndex) const { return e.fRuns[static_cast<uint32_t>(fRunOf[textIndex])].handle; }
 
     QeltoEngine& e;
@@ -461,15 +462,22 @@ void QeltoEngine::Pass::BuildFields() {
     std::vector<uint32_t> content;
     auto close = [&]() {
         if (field == nullptr) return;
-        // The content's pieces in the visual order of their levels.
+        // A line's pieces stand in the visual order of their levels; a measure keeps the logical
+        // order, each piece's glyphs in the order of their characters.
         std::vector<UBiDiLevel> levels;
         for (uint32_t s : content) levels.push_back(fSegments[s].level);
         std::vector<int32_t> order(content.size());
-        if (!content.empty()) ubidi_reorderVisual(levels.data(), static_cast<int32_t>(levels.size()), order.data());
+        for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<int32_t>(k);
+        if (fLine && !content.empty())
+            ubidi_reorderVisual(levels.data(), static_cast<int32_t>(levels.size()), order.data());
         for (int32_t v : order) {
             const uint32_t s = content[static_cast<std::size_t>(v)];
             field->segments.push_back(s);
-            for (Glyph& g : fSegments[s].glyphs) field->glyphs.push_back(&g);
+            std::vector<Glyph>& glyphs = fSegments[s].glyphs;
+            if (!fLine && (fSegments[s].level & 1))
+                for (auto g = glyphs.rbegin(); g != glyphs.rend(); ++g) field->glyphs.push_back(&*g);
+            else
+                for (Glyph& g : glyphs) field->glyphs.push_back(&g);
         }
         content.clear();
     };
@@ -530,9 +538,9 @@ void QeltoEngine::Pass::PlaceTabs() {
                     double x = 0.0;
                     for (const Glyph* g : f.glyphs) {
                         if (alignChar != 0 && e.fText[g->cluster] == alignChar) {
-                            lead = fParagraphLevel ? f.width - x - g->advance : x;
+                            lead = ReadsRightToLeft() ? f.width - x - g->advance : x;
                             // The first such character in reading order holds.
-                            if (!fParagraphLevel) break;
+                            if (!ReadsRightToLeft()) break;
                         }
                         x += g->advance;
                     }
@@ -696,7 +704,7 @@ void QeltoEngine::Pass::Emit() {
     }
 
     // Reading positions to pen positions: fields in the paragraph's direction, glyphs left to right.
-    const bool rtl = fParagraphLevel != 0;
+    const bool rtl = ReadsRightToLeft();
     std::vector<const Field*> order;
     for (const Field& f : fFields) order.push_back(&f);
     if (rtl) std::reverse(order.begin(), order.end());

@@ -134,8 +134,9 @@ TEST_P(EngineAgainstHarfBuzz, SameGlyphsAdvancesOffsetsAndClusters) {
     engine->SetDirectionAndLevels(c.rtl ? 1 : 0, levels.data());
     engine->SetClient(&client);
     engine->AddRun(&style, 0, static_cast<uint32_t>(text.size()));
-    EXPECT_EQ(engine->Layout(false), text.size());
-    engine->Finish(false);
+    // A line without a width: glyphs in visual order, pens from 0, nothing aligned.
+    EXPECT_EQ(engine->Layout(true), text.size());
+    engine->Finish(true);
 
     const auto expected = HarfBuzz(*style.face, text, 0, static_cast<unsigned>(text.size()), c.rtl, c.script,
                                    c.language, style.size);
@@ -228,7 +229,7 @@ TEST(QeltoEngine, ContextChangesFormsAndGivesNoGlyph) {
     engine->SetDirectionAndLevels(1, nullptr);
     engine->SetClient(&client);
     engine->AddRun(&style, 0, 2);
-    EXPECT_EQ(engine->Layout(false), 2u);
+    EXPECT_EQ(engine->Layout(true), 2u);
     const auto expected = HarfBuzz(*style.face, all, 1, 2, true, "Arab", "ar", style.size);
     ASSERT_EQ(engine->GetGlyphCount(), 2u);
     for (int i = 0; i < 2; ++i) EXPECT_EQ(engine->GetGlyphs()[i].glyph, expected[static_cast<std::size_t>(i)].glyph);
@@ -252,7 +253,7 @@ TEST(QeltoEngine, AWordWithALetterInAnotherColourStaysJoinedAndKeepsItsHandles) 
     engine->AddRun(&plain, 0, 1);
     engine->AddRun(&coloured, 1, 1);
     engine->AddRun(&plain, 2, 1);
-    engine->Layout(false);
+    engine->Layout(true);
     const auto whole = HarfBuzz(*plain.face, text, 0, 3, true, "Arab", "ar", plain.size);
     ASSERT_EQ(engine->GetGlyphCount(), whole.size());
     for (std::size_t i = 0; i < whole.size(); ++i) EXPECT_EQ(engine->GetGlyphs()[i].glyph, whole[i].glyph);
@@ -301,7 +302,7 @@ TEST_P(MixedDirections, GlyphOrderIsIcusVisualOrder) {
     engine->SetDirectionAndLevels(c.rtl ? 1 : 0, levels.data());
     engine->SetClient(&client);
     engine->AddRun(&style, 0, static_cast<uint32_t>(text.size()));
-    engine->Layout(false);
+    engine->Layout(true);
     std::vector<uint32_t> got;
     for (uint32_t cl : EngineClusters(engine.engine))
         if (got.empty() || got.back() != cl) got.push_back(cl);
@@ -392,6 +393,37 @@ TEST_F(RightToLeftLine, ARightTabEndsItsTextAtTheStopFromTheRight) {
         if (clusters[i] > 5) left = std::min<double>(left, PenOf(engine->GetGlyphs()[i]));
     EXPECT_NEAR(left, 300.0 - 200.0, 1e-3);
     EXPECT_NEAR(engine->GetEndPenX(), 300.0, 1e-3);
+}
+
+// Without a line the engine measures: every piece's glyphs in the order of their characters, so
+// that the width between two characters is the pen of the later less that of the earlier.
+TEST(QeltoEngine, AMeasureKeepsTheCharactersOrder) {
+    Style style;
+    style.face = FontLibrary::Instance().Find("Noto Sans Arabic", "Regular");
+    ASSERT_TRUE(style.face);
+    const std::vector<uint32_t> text = CodePoints(u"\u0643\u062A\u0628 123 \u0628\u064E\u0627\u0628");
+    std::vector<uint8_t> levels(text.size(), 1);
+    for (std::size_t i = 4; i < 7; ++i) levels[i] = 2;
+    TestClient client;
+    Engine engine;
+    engine->Reset(kQeltoReset_Paragraph);
+    engine->SetText(text.data(), static_cast<uint32_t>(text.size()));
+    engine->SetDirectionAndLevels(1, levels.data());
+    engine->SetClient(&client);
+    engine->AddRun(&style, 0, static_cast<uint32_t>(text.size()));
+    engine->Layout(false);
+    const std::vector<uint32_t> clusters = EngineClusters(engine.engine);
+    ASSERT_FALSE(clusters.empty());
+    double total = 0.0;
+    for (std::size_t i = 0; i < clusters.size(); ++i) {
+        if (i > 0) {
+            EXPECT_LE(clusters[i - 1], clusters[i]) << i;
+        }
+        EXPECT_NEAR(PenOf(engine->GetGlyphs()[i]), total, 1e-3) << i;
+        total += engine->GetGlyphs()[i].extra[1];
+    }
+    EXPECT_NEAR(engine->GetEndPenX(), total, 1e-3);
+    EXPECT_GT(total, 0.0);
 }
 
 TEST(QeltoEngine, SpecialCharactersReplacementTextAndInlineObjects) {
