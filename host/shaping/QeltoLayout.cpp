@@ -157,7 +157,6 @@ private:
     bool fHasContent = false;
     double fGlyphScale = 1.0;
     uint32_t fGrade = 0;
-    bool fUnjustifiable = false;
 };
 
 uint32_t QeltoEngine::Layout(bool line) {
@@ -208,8 +207,11 @@ void QeltoEngine::Pass::Classify() {
         fClass[i] = e.fClient->ClassifySpecialChar(HandleOf(i), e.fText[i], &glyph, &width);
         fSpecialGlyph[i] = glyph;
         fSpecialWidth[i] = std::isfinite(width) ? width : 0.0f;
-        if (fClass[i] != kQeltoCharSpace && fClass[i] != kQeltoCharTab && fClass[i] != kQeltoCharBackTab &&
-            fClass[i] != kQeltoCharInvisible && fClass[i] != kQeltoCharIndentToHere) {
+        const uint32_t c = e.fText[i];
+        const bool lineEnd = c == 0x000D || c == 0x000A || c == 0x0085 || c == 0x2028 || c == 0x2029;
+        if (!lineEnd && fClass[i] != kQeltoCharSpace && fClass[i] != kQeltoCharTab &&
+            fClass[i] != kQeltoCharBackTab && fClass[i] != kQeltoCharInvisible &&
+            fClass[i] != kQeltoCharIndentToHere) {
             fLastContent = i;
             fHasContent = true;
         }
@@ -530,11 +532,15 @@ void QeltoEngine::Pass::PlaceTabs() {
             }
             double start = pen;
             if (found) {
+                // The field's text without the spaces and line end that trail the line.
+                double text = f.width;
+                for (const Glyph* g : f.glyphs)
+                    if (fHasContent && g->cluster > fLastContent) text -= g->advance;
                 double lead = 0.0;  // content before the stop's anchor, in reading order
-                if (kind == 1) lead = f.width;
-                else if (kind == 2) lead = f.width / 2.0;
+                if (kind == 1) lead = text;
+                else if (kind == 2) lead = text / 2.0;
                 else if (kind == 3) {
-                    lead = f.width;
+                    lead = text;
                     double x = 0.0;
                     for (const Glyph* g : f.glyphs) {
                         if (alignChar != 0 && e.fText[g->cluster] == alignChar) {
@@ -605,7 +611,6 @@ void QeltoEngine::Pass::Justify(double available, double natural) {
     const double need = std::fabs(free);
     const double sign = stretch ? 1.0 : -1.0;
     if (spaces.empty() && letters.empty() && roomGlyphs <= 0.0) {
-        fUnjustifiable = true;
         fGrade = 4;
         return;
     }
@@ -657,51 +662,16 @@ void QeltoEngine::Pass::Emit() {
     }
     double natural = total - trailing;
 
-    double origin = 0.0;  // reading position of the line's start
-    double width = total;
-    if (fLine && e.fWidth > 0.0) {
-        width = e.fWidth;
-        // Optical edges: the first and last glyphs in reading order may hang outside the line.
-        double edgeStart = 0.0, edgeEnd = 0.0;
-        const Glyph* first = nullptr;
-        const Glyph* last = nullptr;
-        for (const Segment& s : fSegments)
-            for (const Glyph& g : s.glyphs) {
-                if (g.id == kQeltoNoGlyph || g.advance == 0.0 || fClass[g.cluster] != kQeltoCharOrdinary) continue;
-                if (first == nullptr || g.cluster < first->cluster) first = &g;
-                if (fHasContent && g.cluster <= fLastContent && (last == nullptr || g.cluster >= last->cluster))
-                    last = &g;
-            }
-        if (first) edgeStart = e.fClient->GetSide1EdgeAmount(HandleOf(first->cluster), first->id);
-        if (last) edgeEnd = e.fClient->GetSide0EdgeAmount(HandleOf(last->cluster), last->id);
-        if (!std::isfinite(edgeStart)) edgeStart = 0.0;
-        if (!std::isfinite(edgeEnd)) edgeEnd = 0.0;
-
-        uint32_t alignment = (e.fFlags >> 13) & 3;
-        if (alignment == 3) {
-            Justify(width + edgeStart + edgeEnd, natural);
-            if (fUnjustifiable) {
-                // Nothing on the line can take the space: the alignment of an unjustifiable line.
-                alignment = (e.fFlags >> 11) & 3;
-                if (alignment == 3) alignment = 0;
-            }
-            for (Field& f : fFields) f.width = FieldWidth(f);
-            PlaceTabs();
-            total = 0.0;
-            for (const Field& f : fFields) total = f.start + f.width;
-            trailing = 0.0;
-            if (!fFields.empty())
-                for (const Glyph* g : fFields.back().glyphs)
-                    if (fHasContent ? g->cluster > fLastContent : true) trailing += g->advance;
-            natural = total - trailing;
-        }
-        const double free = width - natural;
-        switch (alignment) {
-            case 1: origin = free + edgeEnd; break;
-            case 2: origin = free / 2.0 + (edgeEnd - edgeStart) / 2.0; break;
-            default: origin = -edgeStart; break;
-        }
+    // Where the line stands in its segment (alignment, trailing spaces hanging past its end,
+    // optical edges) is the caller's to decide, as it measures the set line from its first pen to
+    // its end: the engine justifies a justified line to the width and sets every line from x = 0.
+    if (fLine && e.fWidth > 0.0 && ((e.fFlags >> 13) & 3) == 3) {
+        Justify(e.fWidth, natural);
+        PlaceTabs();
+        for (const Field& f : fFields) total = f.start + f.width;
     }
+    const double origin = 0.0;
+    const double width = total;
 
     // Reading positions to pen positions: fields in the paragraph's direction, glyphs left to right.
     const bool rtl = ReadsRightToLeft();

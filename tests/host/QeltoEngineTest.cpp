@@ -361,14 +361,14 @@ protected:
     std::vector<std::pair<uint32_t, float>> tabs;
 };
 
-TEST_F(RightToLeftLine, StartAlignedIsFlushRightOnce) {
-    Lay(u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD", 0x0000);
-    EXPECT_NEAR(engine->GetEndPenX(), 300.0, 1e-3);
-    EXPECT_NEAR(engine->GetGlyphs()[0].x, 300.0 - Natural(), 1e-3);
-    Lay(u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD", 0x2000 | 0x0800);  // toward the line end: left
-    EXPECT_NEAR(PenOf(engine->GetGlyphs()[0]), 0.0, 1e-3);
-    Lay(u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD", 0x4000 | 0x1000);
-    EXPECT_NEAR(PenOf(engine->GetGlyphs()[0]), (300.0 - Natural()) / 2.0, 1e-3);
+// The caller places a set line in its segment (it measures the line from its first pen to its
+// end and aligns it once): every alignment but justification leaves the line at x = 0.
+TEST_F(RightToLeftLine, OnlyJustificationMovesGlyphs) {
+    for (uint32_t alignment : {0x0000u, 0x2000u | 0x0800u, 0x4000u | 0x1000u}) {
+        Lay(u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD", alignment);
+        EXPECT_NEAR(PenOf(engine->GetGlyphs()[0]), 0.0, 1e-3) << alignment;
+        EXPECT_NEAR(engine->GetEndPenX(), Natural(), 1e-3) << alignment;
+    }
 }
 
 TEST_F(RightToLeftLine, JustifiedFillsTheWidthOnWordSpaces) {
@@ -383,20 +383,21 @@ TEST_F(RightToLeftLine, JustifiedFillsTheWidthOnWordSpaces) {
 }
 
 TEST_F(RightToLeftLine, ARightTabEndsItsTextAtTheStopFromTheRight) {
-    tabs = {{1, 200.0f}};  // an end-aligned stop 200 pt from the line's start (its right edge)
+    tabs = {{1, 200.0f}};  // an end-aligned stop 200 pt from the line's start (its right end)
     Lay(u"\u05E4\u05E8\u05D9\u05D8\t12.50", 0x0000);
-    // The field after the tab: digits at level 2, left of the tab in glyph order; its left edge
-    // is where the stop lies, counted from the right.
+    // Read from the right: the word, the tab, then the number (level 2) whose end in reading
+    // order, its left edge, lies 200 pt from the line's start.
     const std::vector<uint32_t> clusters = EngineClusters(engine.engine);
-    double left = 1e9;
-    for (uint32_t i = 0; i < engine->GetGlyphCount(); ++i)
-        if (clusters[i] > 5) left = std::min<double>(left, PenOf(engine->GetGlyphs()[i]));
-    EXPECT_NEAR(left, 300.0 - 200.0, 1e-3);
-    EXPECT_NEAR(engine->GetEndPenX(), 300.0, 1e-3);
+    double left = 1e9, wordRight = 0.0;
+    for (uint32_t i = 0; i < engine->GetGlyphCount(); ++i) {
+        const double pen = PenOf(engine->GetGlyphs()[i]);
+        if (clusters[i] > 4) left = std::min(left, pen);
+        if (clusters[i] < 4) wordRight = std::max(wordRight, pen + engine->GetGlyphs()[i].extra[1]);
+    }
+    EXPECT_NEAR(wordRight, engine->GetEndPenX(), 1e-3);
+    EXPECT_NEAR(engine->GetEndPenX() - left, 200.0, 1e-3);
 }
 
-// Without a line the engine measures: every piece's glyphs in the order of their characters, so
-// that the width between two characters is the pen of the later less that of the earlier.
 TEST(QeltoEngine, AMeasureKeepsTheCharactersOrder) {
     Style style;
     style.face = FontLibrary::Instance().Find("Noto Sans Arabic", "Regular");

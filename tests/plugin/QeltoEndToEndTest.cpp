@@ -1,6 +1,7 @@
 // Complex-script paragraphs composed end to end through the loaded module with both complex-script
 // composers and the host's shaping engine: every line's glyphs in the wax against HarfBuzz over
-// ICU's visual runs of the line's text.
+// ICU's visual runs of the line's text, justified Arabic filling its lines, right-to-left lines
+// aligned once, and a right tab with a dot leader in Hebrew.
 
 #include "IParagraphComposer.h"
 #include "IWaxRun.h"
@@ -211,6 +212,62 @@ TEST_F(QeltoEndToEnd, RaggedLinesAreHarfBuzzsGlyphsInIcusVisualOrder) {
         }
     }
     for (const auto& a : TakeAssertions()) ADD_FAILURE() << a.message << " " << a.file << ":" << a.line;
+}
+
+TEST_F(QeltoEndToEnd, JustifiedArabicFillsEveryLineButTheLast) {
+    for (const char* composer : {"TQ Composer Qelto", "TQ Single Qelto"}) {
+        SCOPED_TRACE(composer);
+        SetText(kSamples[0].text, kSamples[0].family, kSamples[0].language, true, 4);
+        ASSERT_TRUE(Flow(composer).complete);
+        ASSERT_GT(chain->lines.size(), 2u);
+        for (std::size_t i = 0; i + 1 < chain->lines.size(); ++i) {
+            const host::WaxLine& line = *chain->lines[i];
+            const auto [left, right] = Extent(Written(line), face->GlyphForChar(U' '));
+            EXPECT_NEAR(left, 0.0, 0.01) << i;
+            EXPECT_NEAR(right, line.segments[0].width, 0.01) << i;
+        }
+        // The last line is not stretched.
+        const host::WaxLine& last = *chain->lines.back();
+        const auto [left, right] = Extent(Written(last), face->GlyphForChar(U' '));
+        EXPECT_LT(right - left, last.segments[0].width - 1.0);
+    }
+}
+
+TEST_F(QeltoEndToEnd, AStartAlignedRightToLeftLineIsFlushRightOnce) {
+    // Alignment 2 (right) is the start of a right-to-left paragraph; 0 (left) its end.
+    for (int32_t alignment : {2, 0}) {
+        SetText(u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD\r", "FreeSans", "Hebrew", true, alignment);
+        ASSERT_TRUE(Flow("TQ Composer Qelto").complete);
+        ASSERT_EQ(chain->lines.size(), 1u);
+        const host::WaxLine& line = *chain->lines[0];
+        const auto [left, right] = Extent(Written(line), face->GlyphForChar(U' '));
+        if (alignment == 2) EXPECT_NEAR(right, line.segments[0].width, 0.01);
+        else EXPECT_NEAR(left, 0.0, 0.01);
+        EXPECT_EQ(Visible(Written(line)), Expected(TextOf(line)));
+    }
+}
+
+TEST_F(QeltoEndToEnd, AHebrewRightTabWithADotLeader) {
+    host::attributes::TabStopValues tab;
+    tab.position = 150.0;
+    tab.alignment = 2;  // right: in a right-to-left paragraph the text after it ends at the stop, from the right
+    tab.leader = u".";
+    SetText(u"\u05DE\u05D7\u05D9\u05E8\t12\r", "FreeSans", "Hebrew", true, 2, {tab});
+    ASSERT_TRUE(Flow("TQ Single Qelto").complete);
+    ASSERT_EQ(chain->lines.size(), 1u);
+    const host::WaxLine& line = *chain->lines[0];
+    const std::vector<PenGlyph> written = Written(line);
+    const uint32_t dot = face->GlyphForChar(U'.');
+    const uint32_t one = face->GlyphForChar(U'1');
+    int dots = 0;
+    double digitsLeft = 1e30;
+    for (const PenGlyph& g : written) {
+        if (g.glyph == dot) ++dots;
+        if (g.glyph == one) digitsLeft = std::min(digitsLeft, g.x);
+    }
+    EXPECT_GT(dots, 3);
+    // "12" ends (reading from the right) at the stop: its left edge lies 150 pt from the right.
+    EXPECT_NEAR(digitsLeft, line.segments[0].width - 150.0, 0.5);
 }
 
 }  // namespace
