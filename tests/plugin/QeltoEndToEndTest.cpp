@@ -38,6 +38,9 @@ class QeltoEndToEnd : public tqtest::LoadedModuleFixture {
 protected:
     void SetUp() override {
         LoadedModuleFixture::SetUp();
+        // What loading asserted (a test before this one in the same process may have registered
+        // the module's factories) is not this test's.
+        TakeAssertions();
         doc.AddToChain(story, frame);
         chain = doc.GetChain(story);
     }
@@ -251,7 +254,7 @@ TEST_F(QeltoEndToEnd, AHebrewRightTabWithADotLeader) {
     host::attributes::TabStopValues tab;
     tab.position = 150.0;
     tab.alignment = 2;  // right: in a right-to-left paragraph the text after it ends at the stop, from the right
-    tab.leader = u".";
+    tab.leader = std::u16string(1, u'.');
     SetText(u"\u05DE\u05D7\u05D9\u05E8\t12\r", "FreeSans", "Hebrew", true, 2, {tab});
     ASSERT_TRUE(Flow("TQ Single Qelto").complete);
     ASSERT_EQ(chain->lines.size(), 1u);
