@@ -6,7 +6,9 @@
 # services the glyph layout enters; the host wax line's direction that the line export sets; the
 # text services' cluster iterator that the drop cap walks, and the character property by which it
 # tells a complex script; the attribute duplication and the attribute overrides that the
-# preview's style filter applies).
+# preview's style filter applies; the shaping engine's client interface, the encoding map its
+# instances convert the text with and the session's text preferences whose shaping switch sets an
+# instance up).
 #   cmake -DTQ_SOURCE_DIR=<repository> -P CheckEngineIncludes.cmake
 cmake_minimum_required(VERSION 3.20)
 
@@ -16,7 +18,8 @@ set(allowed_host_headers
   ISession.h IPurgeService.h VXObjectModel.h CVXUnknown.h VXInterfaceIDs.h RangeData.h
   NQSubstitutionLog.h NQInputOutputHB.h
   NQBidi.h NQQeltoEngine.h IFontServices.h IWaxLine.h NQClusterBreakIterator.h
-  NQCharacterProperties.h ITextAttributes.h VXTextAttributeIDs.h IBulletNumbering.h)
+  NQCharacterProperties.h ITextAttributes.h VXTextAttributeIDs.h IBulletNumbering.h
+  QeltoStyleClientControl.h NQEncodingMap.h IQeltoServices.h VXPreferences.h)
 
 set(module_dir "${TQ_SOURCE_DIR}/components/tq")
 set(faults)

@@ -10,7 +10,7 @@ packages=(
   libfreetype-dev libharfbuzz-dev libfontconfig-dev libcairo2-dev
   libhyphen-dev hyphen-en-us hyphen-de hyphen-hu
   nlohmann-json3-dev
-  fonts-dejavu-core fonts-ipafont-gothic fonts-ipafont-mincho fonts-freefont-ttf fonts-freefont-otf fonts-thai-tlwg
+  fonts-dejavu-core fonts-ipafont-gothic fonts-ipafont-mincho fonts-freefont-ttf fonts-freefont-otf fonts-thai-tlwg fonts-noto-core
 )
 
 missing=()

@@ -199,6 +199,7 @@ bool ReadDocument(const std::string& path, DocumentSpec* out, std::string* error
             Take(s, "rightIndent", &out->style.rightIndent);
             Take(s, "firstLineIndent", &out->style.firstLineIndent);
             Take(s, "hyphenation", &out->style.hyphenation);
+            Take(s, "rightToLeft", &out->style.rightToLeft);
             if (s.contains("dropCap")) ReadDropCap(s["dropCap"], &out->style);
             Take(s, "language", &out->style.language);
             Take(s, "afterFirst", &out->style.afterFirst);

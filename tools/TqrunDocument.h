@@ -45,6 +45,7 @@ struct StyleSpec {
     int alignment = 0;     // 0 left, 1 centre, 2 right, 3 justified (last line left)
     double leftIndent = 0.0, rightIndent = 0.0, firstLineIndent = 0.0;
     bool hyphenation = true;
+    bool rightToLeft = false;
     // A drop cap of the first characters over lines (none unless both are set), and its option
     // bits by name: "alignLeftEdge", "fitDescenders", "gridFit", "gridRoundUp", "gridRoundDown".
     int dropCapCharacters = 0, dropCapLines = 0;

@@ -207,6 +207,7 @@ int ComposeDocument(const tqrun::DocumentSpec& spec, const std::string& composer
     values.dropCapCharacters = static_cast<int16_t>(spec.style.dropCapCharacters);
     values.dropCapLines = static_cast<int16_t>(spec.style.dropCapLines);
     values.dropCapOptions = spec.style.dropCapOptions;
+    values.rightToLeft = spec.style.rightToLeft;
     auto* attributes = host::attributes::AttributeSet::Create(values, doc.GetDataBase());
     IVXUnknown* run = static_cast<IDrawingStyleAttributes*>(attributes);
     story.SetText(spec.text, run, run);

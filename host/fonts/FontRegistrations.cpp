@@ -30,6 +30,8 @@ public:
     }
     void Enter() override { FontServices()->Enter(); }
     void Leave() override { FontServices()->Leave(); }
+    NQQeltoEngineOwner* GetQeltoEngineOwner() override { return FontServices()->GetQeltoEngineOwner(); }
+    IVXUnknown* GetQeltoSecondObject() override { return FontServices()->GetQeltoSecondObject(); }
 };
 
 class DocumentFontFamilies final : public CVXUnknown<IFontFamilyList> {

@@ -1,4 +1,5 @@
 #include "fonts/HostFonts.h"
+#include "shaping/QeltoEngine.h"
 
 #include "core/DataBase.h"
 
@@ -257,6 +258,8 @@ public:
     void Leave() override {
         if (fDepth > 0) --fDepth;
     }
+    NQQeltoEngineOwner* GetQeltoEngineOwner() override { return shaping::QeltoEngineOwner(); }
+    IVXUnknown* GetQeltoSecondObject() override { return this; }
 
 private:
     int fDepth = 0;

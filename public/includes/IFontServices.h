@@ -17,6 +17,7 @@
 #include <vector>
 
 class IHostFontInstance;
+class NQQeltoEngineOwner;
 
 // The host's font handle: opaque, the same for every request about one face.
 using VXFontHandle = const void*;
@@ -181,6 +182,10 @@ public:
     // Brackets a complex-script pass.
     virtual void Enter() = 0;
     virtual void Leave() = 0;
+    // The shaping engine's owner and the second object an engine is given with it (borrowed; both
+    // live as long as the session). NQQeltoEngine.h declares the engine.
+    virtual NQQeltoEngineOwner* GetQeltoEngineOwner() = 0;
+    virtual IVXUnknown* GetQeltoSecondObject() = 0;
 
 protected:
     ~IFontServices() = default;

@@ -1,15 +1,20 @@
 #pragma once
 // The host's shaping engine (Qelto): lays out a stretch of text with its style runs, embedding
 // levels, line settings and tab stops in one pass, asking its style questions of a client. The
-// engine's owner, handed out by the session's font services, makes engines and takes them back.
-// Operations are listed in the order of one pass.
+// engine's owner, handed out by the session's font services, holds the factory that makes engines
+// and takes them back. Operations are listed in the order of one pass. host/README.md says what
+// the stand-in host's engine does with each value.
 
+#include "QeltoStyleClientControl.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
-class QeltoStyleClientControl;  // the engine's client: the module answers for its styles
+class IVXUnknown;
 class SubstitutionLog;
 class InputOutputHB;
+class NQQeltoEngineOwner;
 
 // What reset clears for.
 enum NQQeltoResetKind : uint32_t {
@@ -33,19 +38,30 @@ struct NQQeltoGlyph {
     uint32_t joiningClass = 0;
 };
 
-// One output run, in glyph order; the glyph counts of all runs add up to the glyph count.
+// Bits of NQQeltoRun::runFlags.
+inline constexpr uint8_t kQeltoRunJustified = 0x01;  // the run's glyphs were moved to justify the line
+
+// One output run (40 bytes), in glyph order; the glyph counts of all runs add up to the glyph count.
 struct NQQeltoRun {
     uint32_t reserved = 0;
     int32_t glyphCount = 0;
     const void* styleHandle = nullptr;  // the handle given to AddRun, unchanged
     uint8_t runFlags = 0;
+    uint8_t reserved2[7] = {};
     float sizeScale = 1.0f;
+    uint32_t reserved3[3] = {};
 };
+static_assert(sizeof(NQQeltoRun) == 40 && offsetof(NQQeltoRun, glyphCount) == 4 &&
+              offsetof(NQQeltoRun, styleHandle) == 8 && offsetof(NQQeltoRun, runFlags) == 16 &&
+              offsetof(NQQeltoRun, sizeScale) == 24);
 
 class NQQeltoEngine {
 public:
     // Construction protocol.
-    virtual void SetOwners(void* owner, void* second) = 0;
+    // The owner (the engine gives itself back to the owner's factory) and the second object (the
+    // session's font services, through which the engine reads the clients' font handles).
+    virtual void SetOwners(NQQeltoEngineOwner* owner, IVXUnknown* second) = 0;
+    virtual NQQeltoEngineOwner* GetOwner() = 0;
     virtual void SetOption(uint32_t mode, uint32_t value) = 0;
     virtual void SetSwitch(uint32_t value) = 0;
 
@@ -81,16 +97,30 @@ public:
     // Hands out the cluster map of the last layout; the caller shares it from then on.
     virtual std::shared_ptr<InputOutputHB> GetInputOutputMap() = 0;
     virtual uint32_t GetGlyphForChar(uint32_t codePoint) = 0;       // all bits set when missing
+    // The glyph of a character in the font of a handle; all bits set when missing.
+    virtual uint32_t GetGlyphForCharInFont(QeltoFontHandle font, uint32_t codePoint) = 0;
     virtual float GetEngineValue() = 0;
+    // The engine's version (the version it hands to MustShapeApart).
+    virtual uint32_t GetVersion() = 0;
 
 protected:
     ~NQQeltoEngine() = default;
 };
 
-class NQQeltoEngineOwner {
+class NQQeltoEngineFactory {
 public:
     virtual NQQeltoEngine* NewEngine() = 0;
     virtual void GiveBackEngine(NQQeltoEngine* engine) = 0;
+    // Engines made and not given back yet.
+    virtual uint32_t GetLiveEngineCount() = 0;
+
+protected:
+    ~NQQeltoEngineFactory() = default;
+};
+
+class NQQeltoEngineOwner {
+public:
+    virtual NQQeltoEngineFactory* GetEngineFactory() = 0;
 
 protected:
     ~NQQeltoEngineOwner() = default;

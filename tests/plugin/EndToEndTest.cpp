@@ -437,10 +437,10 @@ TEST_F(EndToEnd, AWrapRectangleSplitsLinesAndALineTooNarrowMovesDown) {
     ExpectOnlyPendingAssertions();
 }
 
-// The complex-script composers need the shaping engine's pass: until then their leaves decline
-// with a clear assertion, the paragraph sets no line and the flow stops there. The Japanese
-// composers set English and Japanese text alike; what their rebuild still lacks says so.
-TEST_F(EndToEnd, TheComplexScriptComposersDeclineClearlyAndTheJapaneseOnesSetLines) {
+// The complex-script composers set English and Japanese text through the session's shaping
+// engine, as the Japanese composers do through the glyph layout; what their rebuild still lacks
+// says so, and nothing else is reported.
+TEST_F(EndToEnd, TheComplexScriptAndJapaneseComposersSetLines) {
     const std::vector<std::u16string> texts = {kProse, u"日本語の文章を組みます。句読点と「括弧」を確かめます。\r"};
     for (const std::u16string& text : texts) {
         SetText(text, 0);
@@ -448,30 +448,17 @@ TEST_F(EndToEnd, TheComplexScriptComposersDeclineClearlyAndTheJapaneseOnesSetLin
         SinglelineComposer_J japaneseSingle(nullptr);
         ParagraphComposer_Qelto complex(nullptr);
         SinglelineComposer_Qelto complexSingle(nullptr);
-        const char* declined = "Context_BaseText::NextBreak: the complex-script shaping pass is not built yet";
-        const std::vector<std::pair<ParagraphComposerImpl*, bool>> composers = {
-            {&japanese, false}, {&japaneseSingle, false}, {&complex, true}, {&complexSingle, true}};
-        for (const auto& [composer, declines] : composers) {
+        for (ParagraphComposerImpl* composer :
+             std::vector<ParagraphComposerImpl*>{&japanese, &japaneseSingle, &complex, &complexSingle}) {
             chain->lines.clear();
             host::ComposeSettings settings;
             settings.singleLine = composer == &japaneseSingle || composer == &complexSingle;
             const host::FlowResult flow = host::FlowStory(doc, story, composer, settings);
-            if (declines) {
-                EXPECT_FALSE(flow.complete);
-                EXPECT_TRUE(chain->lines.empty());
-            } else {
-                EXPECT_FALSE(chain->lines.empty());
-            }
-            bool sawDecline = false;
+            EXPECT_TRUE(flow.complete);
+            EXPECT_FALSE(chain->lines.empty());
             for (auto& a : TakeAssertions()) {
-                sawDecline = sawDecline || a.message == declined;
-                const bool expected =
-                    declines ? (a.message == declined ||
-                                a.message == "TQTable::EmitLines: the paragraph's first line holds no character")
-                             : a.message.find("not built yet") != std::string::npos;
-                if (!expected) ADD_FAILURE() << a.message;
+                if (a.message.find("not built yet") == std::string::npos) ADD_FAILURE() << a.message;
             }
-            EXPECT_EQ(sawDecline, declines);
         }
     }
 }

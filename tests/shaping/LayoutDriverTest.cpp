@@ -356,15 +356,16 @@ TEST_F(LayoutOverHost, WordSpacesTakeTheJustificationsWidth) {
     }
 }
 
-// The complex-script pass runs inside the font services' enter and leave; without a session
-// there is nothing to enter, and the layout declines with an assertion.
+// The complex-script pass runs inside the font services' enter and leave (without the paragraph's
+// engine it lays nothing out); without a session there is nothing to enter, and the layout
+// declines with an assertion.
 TEST_F(LayoutOverHost, ComplexScriptPassNeedsTheSessionsFontServices) {
     TE::IDrawingStyle* style = Style(Serif());
     globals.fComposerKind = 3;
     Lay(u"abc", style);
     auto asserted = TakeAssertions();
     ASSERT_EQ(asserted.size(), 1u);
-    EXPECT_EQ(asserted[0].message, "TQ_GlyphLayout::ShapeBidi: not built yet");
+    EXPECT_EQ(asserted[0].message, "TQ_GlyphLayout::RunShapingEngine: the paragraph has no shaping engine");
     EXPECT_NE(layout.fYVData, nullptr);
     {
         host::ScopedExecutionContext none(nullptr);

@@ -373,7 +373,8 @@ struct ResultEngine final : NQQeltoEngine {
     SubstitutionLog log;
     std::shared_ptr<InputOutputHB> map = InputOutputHB::createMapping();
 
-    void SetOwners(void*, void*) override {}
+    void SetOwners(NQQeltoEngineOwner*, IVXUnknown*) override {}
+    NQQeltoEngineOwner* GetOwner() override { return nullptr; }
     void SetOption(uint32_t, uint32_t) override {}
     void SetSwitch(uint32_t) override {}
     void Reset(uint32_t) override {}
@@ -401,7 +402,9 @@ struct ResultEngine final : NQQeltoEngine {
     const SubstitutionLog* GetSubstitutionLog() override { return &log; }
     std::shared_ptr<InputOutputHB> GetInputOutputMap() override { return map; }
     uint32_t GetGlyphForChar(uint32_t) override { return 0xFFFFFFFF; }
+    uint32_t GetGlyphForCharInFont(QeltoFontHandle, uint32_t) override { return 0xFFFFFFFF; }
     float GetEngineValue() override { return 0; }
+    uint32_t GetVersion() override { return 0; }
 };
 
 }  // namespace

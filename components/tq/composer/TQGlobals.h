@@ -187,6 +187,12 @@ public:
         void (*setEngineMode)(NQQeltoInstanceTE& instance, uint32_t mode) = nullptr;
         // Whether the character is composed full width (TQ_CharUtils::IsFullWidth).
         bool (*isFullWidth)(uint32_t codePoint, int32_t fontScript, bool vertical, bool noFullWidthForms) = nullptr;
+        // The host language code of a language (the shaping clients and the bidi classes ask it).
+        uint16_t (*languageCode)(TE::ILanguage* language) = nullptr;
+        // A client attribute of the shaping engine by namespace and attribute tag: 4 when a value
+        // was produced into out (room for length bytes), else 0.
+        uint32_t (*clientAttribute)(uint32_t nameSpace, uint32_t attribute, TE::IDrawingStyle* style, float* out,
+                                    uint32_t length) = nullptr;
     };
     static void SetServices(const Services& services);
     static const Services& GetServices();

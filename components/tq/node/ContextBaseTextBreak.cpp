@@ -64,13 +64,12 @@ bool Context_BaseText::EdgeAmountsAtEnd() const {
 bool Context_BaseText::NextBreak(BreakNode* node, RunMetrics* lineMetrics, double* runMaximum, int32_t maxChars,
                                  CompositionPolicy* policy) {
     if (!node || fPosition < 0) return false;  // not filled
-    if (fComplexScript) {
-        // The complex-script text is measured by the shaping engine's pass of the glyph layout;
-        // without it every stretch would measure as nothing and a paragraph set as one line.
-        VX_ASSERT(false, "Context_BaseText::NextBreak: the complex-script shaping pass is not built yet");
+    if (fComplexScript && !(Settings() && Settings()->fShapingInstance)) {
+        // Complex-script text is measured by the paragraph's shaping engine alone; a session that
+        // offers none sets no line of such a paragraph rather than lines of nothing.
+        VX_ASSERT(false, "Context_BaseText::NextBreak: the paragraph has no shaping engine");
         return false;
     }
-
     // 1. Lazy shaping of the window.
     if (fWidth == kNotShaped) {
         if (fPosition >= TextCount()) {

@@ -6,6 +6,7 @@
 #include "plugin/TQRegistrations.h"
 #include "plugin/TQThreadAttributeCacheHook.h"
 #include "shaping/TQShapingServices.h"
+#include "utils/TQScriptAttributeServices.h"
 #include "publiclib/files/WResourceAccess.h"
 
 #include <dlfcn.h>
@@ -67,6 +68,7 @@ ThreadAttributeCacheKey gThreadAttributeCacheKey;
 
 // The settings reach the shaping layer and the host's text services through installed entries.
 const bool gShapingServices = (TQInstallShapingServices(), true);
+const bool gScriptAttributeServices = (TQInstallScriptAttributeServices(), true);
 
 }  // namespace
 

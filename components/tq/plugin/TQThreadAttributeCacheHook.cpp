@@ -1,6 +1,7 @@
 #include "plugin/TQThreadAttributeCacheHook.h"
 
 #include "ZNThreading.h"
+#include "utils/TQYVUtils.h"
 
 namespace {
 
@@ -19,4 +20,4 @@ void TQReleaseThreadAttributeCacheKey() {
 
 std::uint32_t TQThreadAttributeCacheKey() { return gKey; }
 
-void TQClearThreadAttributeCache() {}
+void TQClearThreadAttributeCache() { TQYVUtils::ClearThreadAttributeCache(); }

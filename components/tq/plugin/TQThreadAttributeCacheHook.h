@@ -1,7 +1,6 @@
 #pragma once
 // The thread-local key of the per-thread attribute-accessor cache of the shaping clients, and the
-// hook that empties the calling thread's cache. The cache itself is built with the shaping
-// utilities; until then emptying it does nothing.
+// hook that empties the calling thread's cache (the cache is the shaping utilities', TQYVUtils).
 
 #include <cstdint>
 

@@ -167,6 +167,14 @@ public:
     // The complex-script pass: the whole text through the paragraph's shaping engine.
     void ShapeBidi(TQ_Globals* globals, TE::UTF16String& text, std::vector<TextRun>& runs, uint32_t startIndex,
                    LineRecord* lineRecord, uint32_t* lineFlags, ComposeContext* context);
+    // One level byte per code point of the layout's text into `levels`, resolved from the
+    // characters' bidi classes in the style's direction and digit settings. False, with the
+    // levels left unwritten, when the classes could not be resolved.
+    bool ResolveBidiLevels(uint8_t paragraphRightToLeft, TE::IDrawingStyle* style, uint8_t* levels);
+    // The engine pass over the layout's text with its runs and levels: reads the glyphs, pen
+    // positions, mapping and per-glyph values back and puts the engine's run division in outRuns.
+    void RunShapingEngine(std::vector<TextRun>& runs, LineRecord* lineRecord, std::vector<TextRun>& outRuns,
+                          uint8_t* levels, uint32_t* lineFlags, ComposeContext* context);
     // The CJK pass over one run: side bearings, tsume and grid spacing.
     void ApplyMojikumiToRuns(std::vector<TextRun>& runs, int32_t runIndex, ShapedGlyph* records, int32_t count,
                              int32_t textStart, double* endPosition, float* gridSpacing, int32_t secondTextStart);

@@ -1,17 +1,24 @@
-// The settings' bidi pass runs through the host text services; the full-width test is the
-// Japanese character rule.
+// The settings' bidi pass runs through the host text services; the complex-script composer's
+// shaping instance over the engine owner of the session's font services; the full-width test is
+// the Japanese character rule.
 #include "shaping/TQShapingServices.h"
 
+#include "IFontServices.h"
+#include "ISession.h"
 #include "NQBidi.h"
+#include "VXObjectModel.h"
 #include "composer/TQGlobals.h"
+#include "shaping/NQQeltoInstance.h"
 #include "shaping/TQCharUtils.h"
 
 namespace {
 
-bool CharacterClass(uint32_t codePoint, TE::ILanguage*, uint16_t* bidiClass) {
-    // Neither bidi class depends on the language, so the language code passed is 0.
+bool CharacterClass(uint32_t codePoint, TE::ILanguage* language, uint16_t* bidiClass) {
+    // The host's code of the chunk's language (neither bidi class of the stand-in depends on it).
+    auto languageCode = TQ_Globals::GetServices().languageCode;
+    const uint16_t code = languageCode && language ? languageCode(language) : 0;
     uint16_t value = 0;
-    if (NQUDGetCharacterProperty(codePoint, kNQProperty_BidiClass, &value, sizeof value, 0) != kNQ_OK) return false;
+    if (NQUDGetCharacterProperty(codePoint, kNQProperty_BidiClass, &value, sizeof value, code) != kNQ_OK) return false;
     if (bidiClass) *bidiClass = value;
     return true;
 }
@@ -22,12 +29,39 @@ bool ResolveDirections(uint8_t baseRightToLeft, const int16_t* classes, uint8_t*
                                  kNQBidiAlgorithm_Unicode, nullptr, nullptr) == kNQ_OK;
 }
 
+// The paragraph's instance; none when the session offers no engine owner (the complex-script
+// pass then lays nothing out and says so).
+std::shared_ptr<NQQeltoInstanceTE> MakeShapingInstance() {
+    ISession* session = GetExecutionContextSession();
+    auto* fonts = session ? static_cast<IFontServices*>(session->QueryInterface(IID_IFONTSERVICES)) : nullptr;
+    if (!fonts) return nullptr;
+    NQQeltoEngineOwner* owner = fonts->GetQeltoEngineOwner();
+    IVXUnknown* second = fonts->GetQeltoSecondObject();
+    fonts->Release();
+    if (!owner) return nullptr;
+    auto instance = std::make_shared<NQQeltoInstanceTE>(owner, second);
+    if (!instance->Engine()) return nullptr;
+    return instance;
+}
+
+uint32_t MappingKind(const NQQeltoInstanceTE& instance) {
+    NQQeltoEngine* engine = instance.Engine();
+    return engine ? engine->UsesSubstitutionLog() : 0;
+}
+
+void SetEngineMode(NQQeltoInstanceTE& instance, uint32_t mode) {
+    if (NQQeltoEngine* engine = instance.Engine()) engine->SetMode(mode);
+}
+
 }  // namespace
 
 void TQInstallShapingServices() {
     TQ_Globals::Services services = TQ_Globals::GetServices();
     services.characterClass = &CharacterClass;
     services.resolveDirections = &ResolveDirections;
+    services.makeShapingInstance = &MakeShapingInstance;
+    services.mappingKind = &MappingKind;
+    services.setEngineMode = &SetEngineMode;
     services.isFullWidth = &TQ_CharUtils::IsFullWidth;
     TQ_Globals::SetServices(services);
 }

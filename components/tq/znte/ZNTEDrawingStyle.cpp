@@ -7,10 +7,12 @@
 #include "VXObjectModel.h"
 #include "ZNTEConvert.h"
 
-IDrawingStyleAttributes* ZNTE_HostStyleOf(TE::IDrawingStyle* style) {
+IDrawingStyleAttributes* ZNTE_DrawingStyle::GetHostStyle(TE::IDrawingStyle* style) {
     auto* s = dynamic_cast<ZNTE_DrawingStyle*>(style);
     return s ? s->Host() : nullptr;
 }
+
+IDrawingStyleAttributes* ZNTE_HostStyleOf(TE::IDrawingStyle* style) { return ZNTE_DrawingStyle::GetHostStyle(style); }
 
 ZNTE_DrawingStyle::ZNTE_DrawingStyle(IDrawingStyleAttributes* host, bool addRef) : ZNTE_HostAdapter(host) {
     if (host && addRef) host->AddRef();

@@ -25,6 +25,8 @@ public:
     ZNTE_DrawingStyle& operator=(const ZNTE_DrawingStyle&) = delete;
 
     IDrawingStyleAttributes* Host() const { return fHost.get(); }
+    // The host drawing style behind an engine style: null for null or a style that is no adapter.
+    static IDrawingStyleAttributes* GetHostStyle(TE::IDrawingStyle* style);
     std::size_t DerivedCount() const { return fDerived.size(); }
 
     bool Equals(TE::IDrawingStyle* other) override;
