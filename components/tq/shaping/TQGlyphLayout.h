@@ -282,6 +282,8 @@ public:
 
 private:
     float XAt(size_t glyph) const;
+    // The width of the glyphs the characters [from, to) map to, range by range (complex script).
+    float VisualWidth(uint32_t from, uint32_t to);
     // The segment loop of Layout: shape, position and restore one segment after the other;
     // answers the pen x after the last segment.
     double ShapeSegments(std::vector<TextRun>& runs, LineRecord* lineRecord, FeatureRangeList& features);
