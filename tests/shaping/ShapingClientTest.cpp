@@ -237,6 +237,35 @@ TEST_F(Clients, FeaturesStartWithRequiredLigaturesAndDiacriticOffsetsNeedTheFace
     EXPECT_TRUE(TakeAssertions().empty());
 }
 
+// The engine counts positions in code points, as the layout does: an inline object after a
+// character outside the BMP is still found; the tab before the text of a prefix pass is counted.
+TEST_F(Clients, InlineObjectWidthsByCodePoint) {
+    class Objects final : public tqfake::InlineGraphicHandler {
+    public:
+        bool GetGeometry(uint32_t id, double, double* width, double* height, double*) override {
+            if (id != 5) return false;
+            *width = 33.0;
+            *height = 10.0;
+            return true;
+        }
+    } objects;
+    class Helper final : public tqfake::RecomposeHelper {
+    public:
+        TE::IInlineGraphicHandler* GetInlineGraphicHandler() override { return handler; }
+        TE::IInlineGraphicHandler* handler = nullptr;
+    } helper;
+    helper.handler = &objects;
+    helper.ownedItems.push_back(OwnedItemRecord{2, 5, OwnedItemRecord::kInlineGraphic});
+    globals.fRecomposeHelper = &helper;
+    layout.fText = TE::UTF16String(std::u16string_view(u"a\U0001F600\uFFFC"));
+    TQ_QeltoStyleClientControl plain(&layout, 0);
+    EXPECT_FLOAT_EQ(plain.GetInlineObjectWidth(&run, 2), 33.0f);
+    TQ_QeltoStyleClientControl prefixed(&layout, 1);
+    EXPECT_FLOAT_EQ(prefixed.GetInlineObjectWidth(&run, 3), 33.0f);
+    EXPECT_FLOAT_EQ(prefixed.GetInlineObjectWidth(&run, 0), 0.0f);
+    globals.fRecomposeHelper = nullptr;
+}
+
 TEST_F(Clients, TheDropCapsObsoleteQuestionsReportWhereTheyAreDeclared) {
     QeltoDropCapShaper dropCap(&owner, nullptr);
     float x = 0.0f, y = 0.0f;

@@ -288,12 +288,12 @@ TE::IFont* FontOfRun(const NQQeltoRun& run) {
     return source && source->fStyle ? source->fStyle->GetFont() : nullptr;
 }
 
-// Per glyph, the offset that widens the words of a kashida-justified paragraph's lines: the first
-// joining glyph of a word opens the word by `amount` after it, a kashida already in the word
-// takes that back.
+// Per glyph, the offset that widens the words of a kashida-justified paragraph's lines, and the
+// end's offset after them: the first joining glyph of a word opens the word by `amount` after it,
+// a kashida already in the word takes that back.
 std::vector<double> KashidaOffsets(const NQQeltoGlyph* glyphs, uint32_t n, const NQQeltoRun* runs, uint32_t runCount,
                                    TE::IJustificationStyle* justification) {
-    std::vector<double> offsets(n, 0.0);
+    std::vector<double> offsets(n + 1, 0.0);
     if (!justification) return offsets;
     const uint32_t method = justification->GetJustificationMethod();
     const double factor = justification->GetKashidaWidth() * (method == kKashidaMethodA || method == kKashidaMethodB ? 0.5 : 1.0 / 3.0);
@@ -335,7 +335,7 @@ std::vector<double> KashidaOffsets(const NQQeltoGlyph* glyphs, uint32_t n, const
             }
         }
     }
-    for (; glyph < n; ++glyph) offsets[glyph] = s;
+    for (; glyph <= n; ++glyph) offsets[glyph] = s;
     return offsets;
 }
 
@@ -437,8 +437,8 @@ void TQ_GlyphLayout::RunShapingEngine(std::vector<TextRun>& runs, LineRecord* li
 
     const std::vector<double> offsets = !lineRecord && kashida && engineRuns
                                             ? KashidaOffsets(glyphs, n, engineRuns, runCount, g.fJustificationStyle)
-                                            : std::vector<double>(n, 0.0);
-    const double endShift = n ? offsets[n - 1] : 0.0;
+                                            : std::vector<double>(n + 1, 0.0);
+    const double endShift = offsets[n];
     for (uint32_t i = 0; i < n; ++i) {
         const NQQeltoGlyph& gl = glyphs[i];
         fGlyphs.push_back(ShapedGlyph{gl.glyph, static_cast<float>(gl.x + offsets[i]), 0.0f});
