@@ -140,6 +140,15 @@ bool ReadDocument(const std::string& path, DocumentSpec* out, std::string* error
             Take(s, "rightIndent", &out->style.rightIndent);
             Take(s, "firstLineIndent", &out->style.firstLineIndent);
             Take(s, "hyphenation", &out->style.hyphenation);
+            Take(s, "rightToLeft", &out->style.rightToLeft);
+            Take(s, "language", &out->style.language);
+            for (const auto& t : s.value("tabs", nlohmann::json::array())) {
+                StyleSpec::Tab tab;
+                Take(t, "position", &tab.position);
+                if (t.contains("alignment")) tab.alignment = AlignmentOf(t["alignment"]);
+                if (t.contains("leader")) tab.leader = Utf16(t["leader"].get<std::string>());
+                out->style.tabs.push_back(tab);
+            }
         }
         Take(j, "composer", &out->composer);
         int paragraphs = 0;

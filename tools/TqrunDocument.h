@@ -26,6 +26,14 @@ struct StyleSpec {
     int alignment = 0;     // 0 left, 1 centre, 2 right, 3 justified (last line left)
     double leftIndent = 0.0, rightIndent = 0.0, firstLineIndent = 0.0;
     bool hyphenation = true;
+    bool rightToLeft = false;
+    std::string language;  // empty: the host's default language
+    struct Tab {
+        double position = 0.0;
+        int alignment = 0;  // 0 left, 1 centre, 2 right, 3 on a character
+        std::u16string leader;
+    };
+    std::vector<Tab> tabs;
 };
 
 struct DocumentSpec {

@@ -22,6 +22,7 @@
 #include "layout/Lifecycle.h"
 #include "layout/TextFlow.h"
 #include "plugins/Module.h"
+#include "render/WaxRenderer.h"
 #include "ISession.h"
 #include "VXInterfaceIDs.h"
 #include "composer/TQTableMasterCache.h"
@@ -46,7 +47,8 @@ void PrintUsage(const char* program) {
     std::printf("  --composer NAME  the composer that sets the document (default: the document's, else\n");
     std::printf("                   the locale's default composer)\n");
     std::printf("  --width W        plain text: the frame's width in points (default 300)\n");
-    std::printf("  --png FILE       without a document: set the sample into a frame and draw it as PNG\n");
+    std::printf("  --png FILE       without a document: set the sample into a frame and draw it as PNG;\n"
+                "                   with one: draw its first frame\n");
     std::printf("  --pdf FILE       the same as PDF\n");
     std::printf("  --sample NAME    justified (default) or ragged\n");
     std::printf("  DOCUMENT         a JSON document (samples/*.json) or a plain text file\n");
@@ -121,7 +123,7 @@ void PrintLines(host::Document& doc, host::Story& story, const std::string& comp
 // Composes the document and prints its lines; with an edit, makes it, composes again from the
 // edited paragraph and says which paragraphs came from the master cache. The exit status.
 int ComposeDocument(const tqrun::DocumentSpec& spec, const std::string& composerName,
-                    const std::optional<EditSpec>& edit) {
+                    const std::optional<EditSpec>& edit, const SamplePicture* picture = nullptr) {
     IParagraphComposer* composer = host::CreateComposer(composerName);
     if (!composer) {
         std::fprintf(stderr, "no composer is named '%s'\n", composerName.c_str());
@@ -138,12 +140,14 @@ int ComposeDocument(const tqrun::DocumentSpec& spec, const std::string& composer
     host::Document doc("tqrun");
     host::Story& story = doc.NewStory();
     host::Page* firstPage = nullptr;
+    host::Frame* firstFrame = nullptr;  // the frame --png and --pdf draw
     for (const tqrun::FrameSpec& f : spec.frames) {
         host::Page& page = doc.NewPage(host::PageSide::kRight);
         if (!firstPage) firstPage = &page;
         host::Frame& frame =
             doc.NewFrame(page, host::Rect{f.top, f.left, f.top + f.height, f.left + f.width}, f.columns, f.gutter);
         doc.AddToChain(story, frame);
+        if (!firstFrame) firstFrame = &frame;
     }
     for (const tqrun::WrapSpec& w : spec.wraps) {
         firstPage->wraps.push_back({host::Rect{w.top, w.left, w.top + w.height, w.left + w.width}, w.standoff});
@@ -161,6 +165,15 @@ int ComposeDocument(const tqrun::DocumentSpec& spec, const std::string& composer
     values.rightIndent = spec.style.rightIndent;
     values.firstLineIndent = spec.style.firstLineIndent;
     if (!spec.style.hyphenation) values.hyphenationMode = 0;
+    values.rightToLeft = spec.style.rightToLeft;
+    if (!spec.style.language.empty()) values.language = spec.style.language;
+    for (const tqrun::StyleSpec::Tab& t : spec.style.tabs) {
+        host::attributes::TabStopValues tab;
+        tab.position = t.position;
+        tab.alignment = t.alignment;
+        tab.leader = t.leader;
+        values.tabStops.push_back(tab);
+    }
     auto* attributes = host::attributes::AttributeSet::Create(values, doc.GetDataBase());
     IVXUnknown* run = static_cast<IDrawingStyleAttributes*>(attributes);
     story.SetText(spec.text, run, run);
@@ -196,6 +209,19 @@ int ComposeDocument(const tqrun::DocumentSpec& spec, const std::string& composer
         PrintLines(doc, story, composerName, result);
     }
     composer->Release();
+    if (picture && firstFrame) {
+        for (const bool pdf : {false, true}) {
+            const std::string& path = pdf ? picture->pdf : picture->png;
+            if (path.empty()) continue;
+            const host::RenderResult drawn =
+                pdf ? host::RenderFramePDF(doc, *firstFrame, path) : host::RenderFramePNG(doc, *firstFrame, path);
+            if (!drawn.ok) {
+                std::fprintf(stderr, "cannot draw '%s': %s\n", path.c_str(), drawn.error.c_str());
+                return 1;
+            }
+            std::printf("drew the first frame into %s: %d lines, %d glyphs\n", path.c_str(), drawn.lines, drawn.glyphs);
+        }
+    }
     if (!result.complete) {
         std::printf("composed up to character %d of %d\n", result.composedTo, story.GetLength());
         return 3;
@@ -417,7 +443,7 @@ int main(int argc, char** argv) {
             for (tqrun::FrameSpec& frame : spec.frames) frame.width = width;
         if (composerName.empty()) composerName = spec.composer;
         if (composerName.empty()) composerName = host::DefaultComposerName();
-        return ComposeDocument(spec, composerName, edit);
+        return ComposeDocument(spec, composerName, edit, &picture);
     }
     auto implementations = module->Implementations();
     std::printf("%s registered %zu implementations:\n", modulePath.c_str(), implementations.size());

@@ -129,7 +129,8 @@ private:
     void Justify(double available, double natural);
     void Emit();
 
-    bool IsStretchSpace(const Glyph& g) const { return fClass[g.cluster] == kQeltoCharSpace; }
+    // A line is read in the paragraph's direction; a measure always from left to right.
+    bool ReadsRightToLeft() const { return fLine && fParagraphLevel != 0; }
     const void* HandleOf(uint32_t textIndex) const { return e.fRuns[static_cast<uint32_t>(fRunOf[textIndex])].handle; }
 
     QeltoEngine& e;
@@ -143,6 +144,7 @@ private:
     std::vector<uint32_t> fClass;
     std::vector<uint32_t> fSpecialGlyph;
     std::vector<float> fSpecialWidth;
+    std::vector<bool> fOverridden;  // special characters whose glyph the client gave
     std::vector<uint32_t> fShapingText;  // context before, the text (replacements inserted), context after
     std::vector<int32_t> fShapingToText; // -1 for context
     std::vector<uint32_t> fTextStart;    // per code point, its first index in fShapingText
@@ -155,7 +157,6 @@ private:
     bool fHasContent = false;
     double fGlyphScale = 1.0;
     uint32_t fGrade = 0;
-    bool fUnjustifiable = false;
 };
 
 uint32_t QeltoEngine::Layout(bool line) {
@@ -198,6 +199,7 @@ void QeltoEngine::Pass::Classify() {
     fClass.assign(n, kQeltoCharOrdinary);
     fSpecialGlyph.assign(n, kQeltoNoGlyph);
     fSpecialWidth.assign(n, 0.0f);
+    fOverridden.assign(n, false);
     for (uint32_t i = 0; i < n; ++i) {
         if (fRunOf[i] < 0) continue;
         uint32_t glyph = kQeltoNoGlyph;
@@ -205,8 +207,11 @@ void QeltoEngine::Pass::Classify() {
         fClass[i] = e.fClient->ClassifySpecialChar(HandleOf(i), e.fText[i], &glyph, &width);
         fSpecialGlyph[i] = glyph;
         fSpecialWidth[i] = std::isfinite(width) ? width : 0.0f;
-        if (fClass[i] != kQeltoCharSpace && fClass[i] != kQeltoCharTab && fClass[i] != kQeltoCharBackTab &&
-            fClass[i] != kQeltoCharInvisible && fClass[i] != kQeltoCharIndentToHere) {
+        const uint32_t c = e.fText[i];
+        const bool lineEnd = c == 0x000D || c == 0x000A || c == 0x0085 || c == 0x2028 || c == 0x2029;
+        if (!lineEnd && fClass[i] != kQeltoCharSpace && fClass[i] != kQeltoCharTab &&
+            fClass[i] != kQeltoCharBackTab && fClass[i] != kQeltoCharInvisible &&
+            fClass[i] != kQeltoCharIndentToHere) {
             fLastContent = i;
             fHasContent = true;
         }
@@ -382,7 +387,6 @@ void QeltoEngine::Pass::Shape(Segment& segment) {
     const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(fBuffer, &count);
     const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(fBuffer, nullptr);
     segment.glyphs.resize(count);
-    std::vector<bool> overridden(n, false);
     for (unsigned k = 0; k < count; ++k) {
         Glyph& g = segment.glyphs[k];
         const int32_t text = fShapingToText[std::min<std::size_t>(info[k].cluster, fShapingToText.size() - 1)];
@@ -397,12 +401,12 @@ void QeltoEngine::Pass::Shape(Segment& segment) {
         if (cls == kQeltoCharOrdinary || cls == kQeltoCharSpace || cls == kQeltoCharReplaced ||
             cls == kQeltoCharFlushSpace)
             continue;
-        if (overridden[c]) {
+        if (fOverridden[c]) {
             g.id = kQeltoNoGlyph;
             g.advance = g.xOffset = g.yOffset = 0.0;
             continue;
         }
-        overridden[c] = true;
+        fOverridden[c] = true;
         g.xOffset = g.yOffset = 0.0;
         switch (cls) {
             case kQeltoCharFontGlyph:
@@ -460,15 +464,22 @@ void QeltoEngine::Pass::BuildFields() {
     std::vector<uint32_t> content;
     auto close = [&]() {
         if (field == nullptr) return;
-        // The content's pieces in the visual order of their levels.
+        // A line's pieces stand in the visual order of their levels; a measure keeps the logical
+        // order, each piece's glyphs in the order of their characters.
         std::vector<UBiDiLevel> levels;
         for (uint32_t s : content) levels.push_back(fSegments[s].level);
         std::vector<int32_t> order(content.size());
-        if (!content.empty()) ubidi_reorderVisual(levels.data(), static_cast<int32_t>(levels.size()), order.data());
+        for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<int32_t>(k);
+        if (fLine && !content.empty())
+            ubidi_reorderVisual(levels.data(), static_cast<int32_t>(levels.size()), order.data());
         for (int32_t v : order) {
             const uint32_t s = content[static_cast<std::size_t>(v)];
             field->segments.push_back(s);
-            for (Glyph& g : fSegments[s].glyphs) field->glyphs.push_back(&g);
+            std::vector<Glyph>& glyphs = fSegments[s].glyphs;
+            if (!fLine && (fSegments[s].level & 1))
+                for (auto g = glyphs.rbegin(); g != glyphs.rend(); ++g) field->glyphs.push_back(&*g);
+            else
+                for (Glyph& g : glyphs) field->glyphs.push_back(&g);
         }
         content.clear();
     };
@@ -521,17 +532,21 @@ void QeltoEngine::Pass::PlaceTabs() {
             }
             double start = pen;
             if (found) {
+                // The field's text without the spaces and line end that trail the line.
+                double text = f.width;
+                for (const Glyph* g : f.glyphs)
+                    if (fHasContent && g->cluster > fLastContent) text -= g->advance;
                 double lead = 0.0;  // content before the stop's anchor, in reading order
-                if (kind == 1) lead = f.width;
-                else if (kind == 2) lead = f.width / 2.0;
+                if (kind == 1) lead = text;
+                else if (kind == 2) lead = text / 2.0;
                 else if (kind == 3) {
-                    lead = f.width;
+                    lead = text;
                     double x = 0.0;
                     for (const Glyph* g : f.glyphs) {
                         if (alignChar != 0 && e.fText[g->cluster] == alignChar) {
-                            lead = fParagraphLevel ? f.width - x - g->advance : x;
+                            lead = ReadsRightToLeft() ? f.width - x - g->advance : x;
                             // The first such character in reading order holds.
-                            if (!fParagraphLevel) break;
+                            if (!ReadsRightToLeft()) break;
                         }
                         x += g->advance;
                     }
@@ -596,7 +611,6 @@ void QeltoEngine::Pass::Justify(double available, double natural) {
     const double need = std::fabs(free);
     const double sign = stretch ? 1.0 : -1.0;
     if (spaces.empty() && letters.empty() && roomGlyphs <= 0.0) {
-        fUnjustifiable = true;
         fGrade = 4;
         return;
     }
@@ -648,54 +662,19 @@ void QeltoEngine::Pass::Emit() {
     }
     double natural = total - trailing;
 
-    double origin = 0.0;  // reading position of the line's start
-    double width = total;
-    if (fLine && e.fWidth > 0.0) {
-        width = e.fWidth;
-        // Optical edges: the first and last glyphs in reading order may hang outside the line.
-        double edgeStart = 0.0, edgeEnd = 0.0;
-        const Glyph* first = nullptr;
-        const Glyph* last = nullptr;
-        for (const Segment& s : fSegments)
-            for (const Glyph& g : s.glyphs) {
-                if (g.id == kQeltoNoGlyph || g.advance == 0.0 || fClass[g.cluster] != kQeltoCharOrdinary) continue;
-                if (first == nullptr || g.cluster < first->cluster) first = &g;
-                if (fHasContent && g.cluster <= fLastContent && (last == nullptr || g.cluster >= last->cluster))
-                    last = &g;
-            }
-        if (first) edgeStart = e.fClient->GetSide1EdgeAmount(HandleOf(first->cluster), first->id);
-        if (last) edgeEnd = e.fClient->GetSide0EdgeAmount(HandleOf(last->cluster), last->id);
-        if (!std::isfinite(edgeStart)) edgeStart = 0.0;
-        if (!std::isfinite(edgeEnd)) edgeEnd = 0.0;
-
-        uint32_t alignment = (e.fFlags >> 13) & 3;
-        if (alignment == 3) {
-            Justify(width + edgeStart + edgeEnd, natural);
-            if (fUnjustifiable) {
-                // Nothing on the line can take the space: the alignment of an unjustifiable line.
-                alignment = (e.fFlags >> 11) & 3;
-                if (alignment == 3) alignment = 0;
-            }
-            for (Field& f : fFields) f.width = FieldWidth(f);
-            PlaceTabs();
-            total = 0.0;
-            for (const Field& f : fFields) total = f.start + f.width;
-            trailing = 0.0;
-            if (!fFields.empty())
-                for (const Glyph* g : fFields.back().glyphs)
-                    if (fHasContent ? g->cluster > fLastContent : true) trailing += g->advance;
-            natural = total - trailing;
-        }
-        const double free = width - natural;
-        switch (alignment) {
-            case 1: origin = free + edgeEnd; break;
-            case 2: origin = free / 2.0 + (edgeEnd - edgeStart) / 2.0; break;
-            default: origin = -edgeStart; break;
-        }
+    // Where the line stands in its segment (alignment, trailing spaces hanging past its end,
+    // optical edges) is the caller's to decide, as it measures the set line from its first pen to
+    // its end: the engine justifies a justified line to the width and sets every line from x = 0.
+    if (fLine && e.fWidth > 0.0 && ((e.fFlags >> 13) & 3) == 3) {
+        Justify(e.fWidth, natural);
+        PlaceTabs();
+        for (const Field& f : fFields) total = f.start + f.width;
     }
+    const double origin = 0.0;
+    const double width = total;
 
     // Reading positions to pen positions: fields in the paragraph's direction, glyphs left to right.
-    const bool rtl = fParagraphLevel != 0;
+    const bool rtl = ReadsRightToLeft();
     std::vector<const Field*> order;
     for (const Field& f : fFields) order.push_back(&f);
     if (rtl) std::reverse(order.begin(), order.end());

@@ -15,7 +15,7 @@
 namespace host::shaping {
 namespace {
 
-class HostTextPreferences final : public CVXUnknown<ITextPreferences> {
+class HostTextPreferences final : public CVXUnknown<ITextShapingPreferences> {
 public:
     using CVXUnknown::CVXUnknown;
 
@@ -44,8 +44,8 @@ public:
 
 HostImplementation<HostTextPreferences> kTextPreferencesImpl{kHostTextPreferencesImpl, "HostTextPreferences"};
 HostImplementation<HostLanguageCodeUtils> kLanguageCodesImpl{kHostLanguageCodeUtilsImpl, "HostLanguageCodeUtils"};
-InterfaceAddition kSessionTextPreferences{kSessionPreferencesBoss, IID_ITEXTPREFERENCES, kHostTextPreferencesImpl};
-InterfaceAddition kDocumentTextPreferences{kDocumentBoss, IID_ITEXTPREFERENCES, kHostTextPreferencesImpl};
+InterfaceAddition kSessionTextPreferences{kSessionPreferencesBoss, IID_ITEXTSHAPINGPREFERENCES, kHostTextPreferencesImpl};
+InterfaceAddition kDocumentTextPreferences{kDocumentBoss, IID_ITEXTSHAPINGPREFERENCES, kHostTextPreferencesImpl};
 InterfaceAddition kUtilsLanguageCodes{kUtilsBoss, IID_ILANGUAGECODEUTILS, kHostLanguageCodeUtilsImpl};
 
 }  // namespace

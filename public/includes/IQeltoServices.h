@@ -12,15 +12,15 @@
 class IDrawingStyleAttributes;
 class IHostLanguage;
 
-inline constexpr VXInterfaceID IID_ITEXTPREFERENCES = 0x244;             // session and document preferences
+inline constexpr VXInterfaceID IID_ITEXTSHAPINGPREFERENCES = 0x244;      // session and document preferences
 inline constexpr VXInterfaceID IID_ILANGUAGECODEUTILS = 0x50F41;         // utilities: language codes
 inline constexpr VXInterfaceID IID_ISCRIPTATTRIBUTEACCESSOR = 0x50F39;   // a provider of 0x50F01
 inline constexpr VXServiceID kScriptAttributeAccessorService = 0x50F01;  // no provider by default
 
 // Text preferences: on the session's preferences and on every document's root object.
-class ITextPreferences : public IVXUnknown {
+class ITextShapingPreferences : public IVXUnknown {
 public:
-    static constexpr VXInterfaceID kDefaultIID = IID_ITEXTPREFERENCES;
+    static constexpr VXInterfaceID kDefaultIID = IID_ITEXTSHAPINGPREFERENCES;
 
     // On: paragraphs of the complex-script composer use the engine's own default mode.
     virtual bool16 GetShapingSwitch() const = 0;
@@ -30,7 +30,7 @@ public:
     virtual void SetSmallCapsSize(VXReal percent) = 0;
 
 protected:
-    ~ITextPreferences() = default;
+    ~ITextShapingPreferences() = default;
 };
 
 class ILanguageCodeUtils : public IVXUnknown {
@@ -59,7 +59,7 @@ protected:
 };
 
 // Implementations of the stand-in host's shaping services.
-inline constexpr VXImplementationID kHostTextPreferencesImpl = 0x7D0A01;  // ITextPreferences
+inline constexpr VXImplementationID kHostTextPreferencesImpl = 0x7D0A01;  // ITextShapingPreferences
 inline constexpr VXImplementationID kHostLanguageCodeUtilsImpl = 0x7D0A02; // ILanguageCodeUtils
 inline constexpr VXImplementationID kHostScriptAttributeAccessorImpl = 0x7D0A03; // IScriptAttributeAccessor
 inline constexpr VXClassID kHostScriptAttributeAccessorBoss = 0x7E0A01;        // a provider of 0x50F01

@@ -8,6 +8,7 @@
 #include "fonts/HostFonts.h"
 #include "shaping/QeltoEngine.h"
 #include "support/AssertionCapture.h"
+#include "support/QeltoTestClient.h"
 
 #include <hb.h>
 #include <unicode/ubidi.h>
@@ -25,6 +26,8 @@ namespace {
 using host::fonts::FontFace;
 using host::fonts::FontLibrary;
 using host::shaping::kQeltoNoGlyph;
+using tqtest::Style;
+using tqtest::TestClient;
 
 std::vector<uint32_t> CodePoints(const std::u16string& text) {
     std::vector<uint32_t> out;
@@ -35,80 +38,6 @@ std::vector<uint32_t> CodePoints(const std::u16string& text) {
     }
     return out;
 }
-
-// A run's style as the test client answers for it.
-struct Style {
-    std::shared_ptr<FontFace> face;
-    float size = 20.0f;
-    uint16_t language = 0;
-    bool fontMatch = true;  // the font's own kerning
-    int colour = 0;         // differs between runs that still shape together
-};
-
-class TestClient final : public QeltoStyleClientControl {
-public:
-    float pairKern = 0.0f;
-    int pairQuestions = 0;
-    float objectWidth = 40.0f;
-
-    bool AreStylesEqualForShaping(const void* a, const void* b) override { return S(a).face == S(b).face; }
-    bool AreStylesEquivalent(const void* a, const void* b) override { return S(a).face == S(b).face; }
-    QeltoFontHandle GetFontAndSizes(const void* h, float* x, float* y) override {
-        *x = *y = S(h).size;
-        return S(h).face.get();
-    }
-    uint32_t Reserved1(const void*) override { return 0; }
-    uint16_t GetLanguage(const void* h) override { return S(h).language; }
-    uint32_t GetFeatureCount(const void*) override { return 1; }
-    void GetFeature(const void*, uint32_t, uint32_t* tag, uint32_t* value) override {
-        *tag = 0x67696C72;  // "rlig", first character in the lowest byte
-        *value = 0xFFFFFFFFu;
-    }
-    float GetJustificationValue(const void*) override { return 0.0f; }
-    bool IsFontMatch(const void* h, QeltoFontHandle font) override { return S(h).fontMatch && S(h).face.get() == font; }
-    bool IsCJKFullWidth(const void*, uint32_t) override { return false; }
-    bool GetPairKerning(const void*, uint32_t, const void*, uint32_t, bool, float* dx, float* dy, QeltoFontHandle,
-                        QeltoFontHandle) override {
-        ++pairQuestions;
-        *dx = pairKern;
-        *dy = 0.0f;
-        return true;
-    }
-    uint32_t GetDiacPosPolicy(const void*) override { return 64; }
-    uint32_t GetDigitSubstitution(const void*) override { return 1; }
-    bool AreLigaturesEnabled(const void*) override { return true; }
-    bool AreKashidasEnabled(const void*) override { return true; }
-    uint32_t GetCapitalization(const void*) override { return 0; }
-    uint32_t Reserved6(const void*) override { return 0; }
-    uint32_t ClassifySpecialChar(const void*, uint32_t c, uint32_t*, float*) override {
-        switch (c) {
-            case 0x00AD: return kQeltoCharInvisible;
-            case 0x0009: return kQeltoCharTab;
-            case 0x00DF: return kQeltoCharReplaced;
-            case 0xFFFC: return kQeltoCharInlineObject;
-            case 0x0020: return kQeltoCharSpace;
-            default: return kQeltoCharOrdinary;
-        }
-    }
-    uint32_t GetReplacementText(const void*, uint32_t, uint32_t* out, int32_t capacity) override {
-        if (capacity >= 2) out[0] = out[1] = 's';
-        return 2;
-    }
-    float GetInlineObjectWidth(const void*, uint32_t) override { return objectWidth; }
-    bool MustShapeApart(uint32_t, const void* a, const void* b) override { return S(a).face != S(b).face; }
-    uint32_t Reserved11(const void*) override { return 0; }
-    uint32_t Reserved12(const void*) override { return 0; }
-    uint32_t Reserved13(const void*) override { return 0; }
-    void Reserved14(const void*) override {}
-    bool CompareRectsResult(const void*, uint32_t, float, float, float, float, float, float, float, float, bool, bool,
-                            uint8_t, uint8_t) override {
-        return false;
-    }
-    uint32_t Reserved15(const void*) override { return 0; }
-
-private:
-    static const Style& S(const void* h) { return *static_cast<const Style*>(h); }
-};
 
 // An engine from the session's font services, given back at the end.
 class Engine {
@@ -205,8 +134,9 @@ TEST_P(EngineAgainstHarfBuzz, SameGlyphsAdvancesOffsetsAndClusters) {
     engine->SetDirectionAndLevels(c.rtl ? 1 : 0, levels.data());
     engine->SetClient(&client);
     engine->AddRun(&style, 0, static_cast<uint32_t>(text.size()));
-    EXPECT_EQ(engine->Layout(false), text.size());
-    engine->Finish(false);
+    // A line without a width: glyphs in visual order, pens from 0, nothing aligned.
+    EXPECT_EQ(engine->Layout(true), text.size());
+    engine->Finish(true);
 
     const auto expected = HarfBuzz(*style.face, text, 0, static_cast<unsigned>(text.size()), c.rtl, c.script,
                                    c.language, style.size);
@@ -299,7 +229,7 @@ TEST(QeltoEngine, ContextChangesFormsAndGivesNoGlyph) {
     engine->SetDirectionAndLevels(1, nullptr);
     engine->SetClient(&client);
     engine->AddRun(&style, 0, 2);
-    EXPECT_EQ(engine->Layout(false), 2u);
+    EXPECT_EQ(engine->Layout(true), 2u);
     const auto expected = HarfBuzz(*style.face, all, 1, 2, true, "Arab", "ar", style.size);
     ASSERT_EQ(engine->GetGlyphCount(), 2u);
     for (int i = 0; i < 2; ++i) EXPECT_EQ(engine->GetGlyphs()[i].glyph, expected[static_cast<std::size_t>(i)].glyph);
@@ -323,7 +253,7 @@ TEST(QeltoEngine, AWordWithALetterInAnotherColourStaysJoinedAndKeepsItsHandles) 
     engine->AddRun(&plain, 0, 1);
     engine->AddRun(&coloured, 1, 1);
     engine->AddRun(&plain, 2, 1);
-    engine->Layout(false);
+    engine->Layout(true);
     const auto whole = HarfBuzz(*plain.face, text, 0, 3, true, "Arab", "ar", plain.size);
     ASSERT_EQ(engine->GetGlyphCount(), whole.size());
     for (std::size_t i = 0; i < whole.size(); ++i) EXPECT_EQ(engine->GetGlyphs()[i].glyph, whole[i].glyph);
@@ -372,7 +302,7 @@ TEST_P(MixedDirections, GlyphOrderIsIcusVisualOrder) {
     engine->SetDirectionAndLevels(c.rtl ? 1 : 0, levels.data());
     engine->SetClient(&client);
     engine->AddRun(&style, 0, static_cast<uint32_t>(text.size()));
-    engine->Layout(false);
+    engine->Layout(true);
     std::vector<uint32_t> got;
     for (uint32_t cl : EngineClusters(engine.engine))
         if (got.empty() || got.back() != cl) got.push_back(cl);
@@ -431,14 +361,14 @@ protected:
     std::vector<std::pair<uint32_t, float>> tabs;
 };
 
-TEST_F(RightToLeftLine, StartAlignedIsFlushRightOnce) {
-    Lay(u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD", 0x0000);
-    EXPECT_NEAR(engine->GetEndPenX(), 300.0, 1e-3);
-    EXPECT_NEAR(engine->GetGlyphs()[0].x, 300.0 - Natural(), 1e-3);
-    Lay(u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD", 0x2000 | 0x0800);  // toward the line end: left
-    EXPECT_NEAR(PenOf(engine->GetGlyphs()[0]), 0.0, 1e-3);
-    Lay(u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD", 0x4000 | 0x1000);
-    EXPECT_NEAR(PenOf(engine->GetGlyphs()[0]), (300.0 - Natural()) / 2.0, 1e-3);
+// The caller places a set line in its segment (it measures the line from its first pen to its
+// end and aligns it once): every alignment but justification leaves the line at x = 0.
+TEST_F(RightToLeftLine, OnlyJustificationMovesGlyphs) {
+    for (uint32_t alignment : {0x0000u, 0x2000u | 0x0800u, 0x4000u | 0x1000u}) {
+        Lay(u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD", alignment);
+        EXPECT_NEAR(PenOf(engine->GetGlyphs()[0]), 0.0, 1e-3) << alignment;
+        EXPECT_NEAR(engine->GetEndPenX(), Natural(), 1e-3) << alignment;
+    }
 }
 
 TEST_F(RightToLeftLine, JustifiedFillsTheWidthOnWordSpaces) {
@@ -453,16 +383,48 @@ TEST_F(RightToLeftLine, JustifiedFillsTheWidthOnWordSpaces) {
 }
 
 TEST_F(RightToLeftLine, ARightTabEndsItsTextAtTheStopFromTheRight) {
-    tabs = {{1, 200.0f}};  // an end-aligned stop 200 pt from the line's start (its right edge)
+    tabs = {{1, 200.0f}};  // an end-aligned stop 200 pt from the line's start (its right end)
     Lay(u"\u05E4\u05E8\u05D9\u05D8\t12.50", 0x0000);
-    // The field after the tab: digits at level 2, left of the tab in glyph order; its left edge
-    // is where the stop lies, counted from the right.
+    // Read from the right: the word, the tab, then the number (level 2) whose end in reading
+    // order, its left edge, lies 200 pt from the line's start.
     const std::vector<uint32_t> clusters = EngineClusters(engine.engine);
-    double left = 1e9;
-    for (uint32_t i = 0; i < engine->GetGlyphCount(); ++i)
-        if (clusters[i] > 5) left = std::min<double>(left, PenOf(engine->GetGlyphs()[i]));
-    EXPECT_NEAR(left, 300.0 - 200.0, 1e-3);
-    EXPECT_NEAR(engine->GetEndPenX(), 300.0, 1e-3);
+    double left = 1e9, wordRight = 0.0;
+    for (uint32_t i = 0; i < engine->GetGlyphCount(); ++i) {
+        const double pen = PenOf(engine->GetGlyphs()[i]);
+        if (clusters[i] > 4) left = std::min(left, pen);
+        if (clusters[i] < 4) wordRight = std::max(wordRight, pen + engine->GetGlyphs()[i].extra[1]);
+    }
+    EXPECT_NEAR(wordRight, engine->GetEndPenX(), 1e-3);
+    EXPECT_NEAR(engine->GetEndPenX() - left, 200.0, 1e-3);
+}
+
+TEST(QeltoEngine, AMeasureKeepsTheCharactersOrder) {
+    Style style;
+    style.face = FontLibrary::Instance().Find("Noto Sans Arabic", "Regular");
+    ASSERT_TRUE(style.face);
+    const std::vector<uint32_t> text = CodePoints(u"\u0643\u062A\u0628 123 \u0628\u064E\u0627\u0628");
+    std::vector<uint8_t> levels(text.size(), 1);
+    for (std::size_t i = 4; i < 7; ++i) levels[i] = 2;
+    TestClient client;
+    Engine engine;
+    engine->Reset(kQeltoReset_Paragraph);
+    engine->SetText(text.data(), static_cast<uint32_t>(text.size()));
+    engine->SetDirectionAndLevels(1, levels.data());
+    engine->SetClient(&client);
+    engine->AddRun(&style, 0, static_cast<uint32_t>(text.size()));
+    engine->Layout(false);
+    const std::vector<uint32_t> clusters = EngineClusters(engine.engine);
+    ASSERT_FALSE(clusters.empty());
+    double total = 0.0;
+    for (std::size_t i = 0; i < clusters.size(); ++i) {
+        if (i > 0) {
+            EXPECT_LE(clusters[i - 1], clusters[i]) << i;
+        }
+        EXPECT_NEAR(PenOf(engine->GetGlyphs()[i]), total, 1e-3) << i;
+        total += engine->GetGlyphs()[i].extra[1];
+    }
+    EXPECT_NEAR(engine->GetEndPenX(), total, 1e-3);
+    EXPECT_GT(total, 0.0);
 }
 
 TEST(QeltoEngine, SpecialCharactersReplacementTextAndInlineObjects) {

@@ -15,7 +15,7 @@ constexpr uint32_t kEngineSwitchOn = 1;
 
 // Whether the session's text preferences switch the engine to its own default mode.
 bool SessionShapingSwitch() {
-    auto* preferences = static_cast<ITextPreferences*>(QuerySessionPreferences(IID_ITEXTPREFERENCES));
+    auto* preferences = static_cast<ITextShapingPreferences*>(QuerySessionPreferences(IID_ITEXTSHAPINGPREFERENCES));
     if (!preferences) return false;
     const bool on = preferences->GetShapingSwitch() != 0;
     preferences->Release();

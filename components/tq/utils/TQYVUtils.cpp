@@ -47,14 +47,14 @@ std::array<std::atomic<uint16_t>, kLanguageCodeEntries>& LanguageCodeCache() {
 // The small-caps size of the style's document as a factor, into *out; false when neither the
 // document nor the session has text preferences.
 bool SmallCapsScale(IDrawingStyleAttributes* host, float* out) {
-    ITextPreferences* preferences = nullptr;
+    ITextShapingPreferences* preferences = nullptr;
     if (IDataBase* database = host ? host->GetDataBase() : nullptr) {
         if (IVXUnknown* document = database->Instantiate(database->GetRootUID(), IID_IDOCUMENT)) {
-            preferences = static_cast<ITextPreferences*>(document->QueryInterface(IID_ITEXTPREFERENCES));
+            preferences = static_cast<ITextShapingPreferences*>(document->QueryInterface(IID_ITEXTSHAPINGPREFERENCES));
             document->Release();
         }
     }
-    if (!preferences) preferences = static_cast<ITextPreferences*>(QuerySessionPreferences(IID_ITEXTPREFERENCES));
+    if (!preferences) preferences = static_cast<ITextShapingPreferences*>(QuerySessionPreferences(IID_ITEXTSHAPINGPREFERENCES));
     if (!preferences) return false;
     *out = static_cast<float>(ToDouble(preferences->GetSmallCapsSize()) / 100.0);
     preferences->Release();
