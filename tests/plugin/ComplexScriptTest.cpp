@@ -40,7 +40,7 @@ protected:
         values.fontFamily = font;
         values.pointSize = 12.0;
         values.alignment = alignment;
-        values.rightToLeft = true;
+        values.rightToLeft = rightToLeft;
         auto* style = host::attributes::AttributeSet::Create(values, doc.GetDataBase());
         IVXUnknown* attributes = static_cast<IDrawingStyleAttributes*>(style);
         story.SetText(text, attributes, attributes);
@@ -54,6 +54,7 @@ protected:
         style->Release();
         return flow;
     }
+    bool rightToLeft = true;
     size_t lines = 0;
     int64_t characters = 0;
     int64_t length = 0;
@@ -86,6 +87,22 @@ TEST_F(ComplexScript, BothComposersSetArabicAndHebrewAndGiveEveryEngineBack) {
                 // The paragraph's instance lives with its composition and goes with it.
                 EXPECT_LE(LiveEngines(), 1u);
             }
+        }
+    }
+    // Thai: a vowel that shaping splits gives a run more glyphs than characters, and the runs the
+    // pass hands back count glyphs; laid out again for the line, they count characters again.
+    rightToLeft = false;
+    const std::u16string thai = u"\u0E22\u0E48\u0E2D\u0E2B\u0E19\u0E49\u0E32\u0E19\u0E35\u0E49\u0E40\u0E02"
+                                u"\u0E35\u0E22\u0E19\u0E40\u0E1B\u0E47\u0E19\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17"
+                                u"\u0E22 \u0E2A\u0E23\u0E30\u0E2D\u0E33\u0E43\u0E19\u0E04\u0E33\u0E27\u0E48\u0E32"
+                                u"\u0E19\u0E49\u0E33\u0E41\u0E25\u0E30\u0E17\u0E33 \u0E0B\u0E36\u0E48\u0E07\u0E01"
+                                u"\u0E32\u0E23\u0E08\u0E31\u0E14\u0E23\u0E39\u0E1B\u0E08\u0E30\u0E41\u0E22\u0E01\r";
+    for (const char* name : {"TQ Composer Qelto", "TQ Single Qelto"}) {
+        const host::FlowResult flow = Compose(thai, "Garuda", name, 0);
+        EXPECT_TRUE(flow.complete) << name;
+        EXPECT_EQ(characters, length) << name;
+        for (auto& a : TakeAssertions()) {
+            if (a.message.find("not built yet") == std::string::npos) ADD_FAILURE() << a.message;
         }
     }
     module.reset();  // the composers and their settings go with the module

@@ -1,8 +1,10 @@
-// The complex-script pass over the stand-in host's engine: the layout's glyphs and widths are
-// HarfBuzz's for the same text.
+// The complex-script pass over the stand-in host's engine: the layout's glyphs are HarfBuzz's for
+// the same text, and its stretches measure the glyphs their characters map to.
 #include "shaping/LayoutFixture.h"
 
 #include "support/GlobalScopes.h"
+
+#include "composer/LineRecord.h"
 
 #include "shaping/NQQeltoInstance.h"
 #include "shaping/TQShapingServices.h"
@@ -58,9 +60,19 @@ TEST_F(ComplexLayoutOverHost, ArabicGlyphsAreHarfBuzzsAndStretchesMeasurePositiv
     Lay(text, Style(v));
     const std::vector<uint32_t> reference = ArabicGlyphs(text);
     ASSERT_FALSE(reference.empty());
-    std::vector<uint32_t> glyphs;
-    for (size_t i = 0; i + 1 < layout.fGlyphs.size(); ++i) glyphs.push_back(layout.fGlyphs[i].glyph);
-    EXPECT_EQ(glyphs, reference);
+    auto glyphsOf = [&] {
+        std::vector<uint32_t> glyphs;
+        for (size_t i = 0; i + 1 < layout.fGlyphs.size(); ++i) glyphs.push_back(layout.fGlyphs[i].glyph);
+        return glyphs;
+    };
+    // For the break search the engine keeps reading order; a line is laid out in visual order.
+    EXPECT_EQ(glyphsOf(), std::vector<uint32_t>(reference.rbegin(), reference.rend()));
+    LineRecord line;
+    line.SetSegmentCount(1);
+    line.Segments()[0] = LineSegment{300.0, 0.0, 10, 0.0, 0.0};
+    line.fLineNumber = 2;
+    Lay(text, styles.back().get(), &line);
+    EXPECT_EQ(glyphsOf(), reference);
 
     const double whole = layout.fGlyphs.back().GetX() - layout.fGlyphs.front().GetX();
     EXPECT_GT(whole, 0.0);

@@ -413,10 +413,10 @@ TEST(ShapingInstances, EveryEngineMadeIsGivenBackAndNoOwnerMakesNone) {
 // never the option 27; the drop cap's always has mode 2 with the option 27.
 TEST(ShapingInstances, ConstructionFollowsTheSessionsShapingSwitch) {
     host::SessionScope session;
-    auto* preferences = static_cast<ITextPreferences*>(QuerySessionPreferences(IID_ITEXTPREFERENCES));
+    auto* preferences = static_cast<ITextShapingPreferences*>(QuerySessionPreferences(IID_ITEXTSHAPINGPREFERENCES));
     ASSERT_NE(preferences, nullptr);
     struct Restore {
-        ITextPreferences* p;
+        ITextShapingPreferences* p;
         bool16 before;
         ~Restore() {
             p->SetShapingSwitch(before);

@@ -96,7 +96,7 @@ TEST_F(ClientAttributes, TheModulesOwnAttributes) {
     // Small caps: the size of the text preferences (of the session, for a style of no document).
     style.caps = 1;
     EXPECT_EQ(TQYVUtils::GetClientAttribute(core, Tag("scfc"), &style, &v, 4), 4u);
-    auto* preferences = static_cast<ITextPreferences*>(QuerySessionPreferences(IID_ITEXTPREFERENCES));
+    auto* preferences = static_cast<ITextShapingPreferences*>(QuerySessionPreferences(IID_ITEXTSHAPINGPREFERENCES));
     ASSERT_NE(preferences, nullptr);
     EXPECT_FLOAT_EQ(v, static_cast<float>(ToDouble(preferences->GetSmallCapsSize()) / 100.0));
     preferences->Release();
