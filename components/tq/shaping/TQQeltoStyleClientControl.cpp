@@ -287,10 +287,13 @@ bool TQ_QeltoStyleClientControl::GetPairKerning(const void* a, uint32_t glyphA, 
     if (!kerning || !styleA) return false;
 
     if (!b) {
-        ShapedGlyph pair[2] = {{reversed ? glyphB : glyphA, 0.0f, 0.0f}, {reversed ? glyphA : glyphB, 0.0f, 0.0f}};
+        // The run's records are pen positions with the end record after them: the kerning of the
+        // pair is how far it moves the second glyph from the first.
+        ShapedGlyph pair[3] = {
+            {reversed ? glyphB : glyphA, 0.0f, 0.0f}, {reversed ? glyphA : glyphB, 0.0f, 0.0f}, {0, 0.0f, 0.0f}};
         const bool kerned = kerning->KernRun(false, styleA, pair, 2, nullptr, 0, 0);
-        if (dx) *dx = pair[0].GetX();
-        if (dy) *dy = pair[0].GetY();
+        if (dx) *dx = static_cast<float>(pair[1].GetX() - pair[0].GetX());
+        if (dy) *dy = static_cast<float>(pair[1].GetY() - pair[0].GetY());
         return kerned;
     }
     TE::IDrawingStyle* styleB = StyleOf(b);
