@@ -2,11 +2,16 @@
 // the engine is told of the line (flags, width, tab stops, justification), how often it is asked,
 // and how its glyphs, runs and grade come back into the layout.
 #include "support/AssertionCapture.h"
+#include "support/ContextFakes.h"
 #include "support/FakeQeltoEngine.h"
 #include "support/TEFakes.h"
 
+#include "IQeltoServices.h"
+#include "VXPreferences.h"
 #include "composer/LineRecord.h"
+#include "core/Session.h"
 #include "composer/TQGlobals.h"
+#include "node/ComposeContext.h"
 #include "node/TextRun.h"
 #include "shaping/NQQeltoInstance.h"
 #include "shaping/TQGlyphLayout.h"
@@ -60,6 +65,10 @@ public:
     }
     TE::IFont* GetFont() override { return &missingFont; }
     TE::IJustificationStyle* GetJustificationStyle() override { return &passJustification; }
+    TE::IFontInstance* GetFontInstance(bool vertical) override {
+        return fontInstance ? fontInstance : tqfake::DrawingStyle::GetFontInstance(vertical);
+    }
+    TE::IFontInstance* fontInstance = nullptr;
     std::vector<std::unique_ptr<CloningStyle>> clones;
     MissingGlyphFont missingFont;
     PassJustification passJustification;
@@ -290,6 +299,80 @@ TEST_F(ShapingPass, TheModeTwoHandshake) {
     EXPECT_EQ(globals.fShapingModePending, 0);
 }
 
+// Without a line, the words of a kashida-justified paragraph are widened for the break search:
+// the first joining glyph of each word opens it by half a kashida (methods 5 and 6) times the
+// kashida width; a kashida in the word takes that back.
+TEST_F(ShapingPass, KashidaWideningWithoutALine) {
+    class KashidaInstance final : public tqfake::FontInstance {
+    public:
+        uint32_t GetGlyphForChar(uint32_t c) override { return c == 0x20 ? 3 : c == 0x640 ? 640 : 50; }
+        double GetGlyphWidth(uint32_t) override { return 7.0; }
+    } instance;
+    class Kashida final : public tqfake::JustificationStyle {
+    public:
+        double GetKashidaWidth() override { return 1.0; }
+        uint32_t GetJustificationMethod() override { return 5; }
+    } kashida;
+    style.fontInstance = &instance;
+    globals.fAlignment = 3;
+    globals.fJustificationStyle = &kashida;
+    SetText(u"ab cde", {6});
+    Engine().glyphIds = {10, 11, 3, 12, 640, 13};
+    Engine().joining = {2, 1, 0, 2, 0, 1};
+    Pass(nullptr);
+    const float expected[] = {0.0f, 13.5f, 23.5f, 33.5f, 47.0f, 53.5f, 63.5f};
+    ASSERT_EQ(layout.fGlyphs.size(), 7u);
+    for (size_t i = 0; i < 7; ++i) EXPECT_FLOAT_EQ(layout.fGlyphs[i].x, expected[i]) << i;
+
+    // A line is justified by the engine itself.
+    Pass(&line);
+    EXPECT_FLOAT_EQ(layout.fGlyphs[1].x, 10.0f);
+}
+
+// The paragraph's first line starting at a character-aligned tab stop is first laid out behind a
+// tab, which tells how far the tab reaches, then as it is; the tab is cut to the line's room.
+TEST_F(ShapingPass, ThePrefixPassOfACharacterTabLine) {
+    class StartOption final : public tqfake::StoryRequest {
+    public:
+        bool IsStartOptionSet() override { return true; }
+    } request;
+    request.story.Add(U"ab\r", &style);
+    globals.fRecomposeHelper = &request;
+    globals.fParagraphStart = 0;
+    TE::TabStopRecord stop;
+    stop.position = 50.0;
+    stop.alignment = 3;
+    stop.alignChar = '.';
+    composition.tabs = {stop};
+    line.fSettings = &globals;
+    line.fLineNumber = 1;
+    line.Segments()[0] = LineSegment{300.0, 0.0, 3, 0.0, 0.0};
+    class Leaf final : public ComposeContext {
+    public:
+        Leaf() : ComposeContext(nullptr, 0) {}
+        bool NextBreak(BreakNode*, RunMetrics*, double*, int32_t, CompositionPolicy*) override { return false; }
+    } context;
+    SetText(u"ab\r", {3});
+    std::vector<uint8_t> levels = {0, 0, 0, 0};
+    layout.RunShapingEngine(runs, &line, outRuns, levels.data(), nullptr, &context);
+    tqfake::RecordingQeltoEngine& e = Engine();
+    ASSERT_EQ(e.layouts, 2);
+    EXPECT_EQ(e.textHistory[0], (std::vector<uint32_t>{'\t', 'a', 'b', '\r'}));
+    EXPECT_EQ(e.textHistory[1], (std::vector<uint32_t>{'a', 'b', '\r'}));
+    EXPECT_EQ(e.levelHistory[0], (std::vector<uint8_t>{1, 0, 0, 0}));  // the tab against the paragraph
+    EXPECT_EQ(e.runHistory[0][0].count, 4u);
+    EXPECT_EQ(e.runHistory[1][0].count, 3u);
+    EXPECT_FLOAT_EQ(layout.fYVData->firstTabWidth, 10.0f);
+    EXPECT_EQ(line.fTabOverflow, 0);
+
+    // A line too short for the tab and the text: the tab takes what is left.
+    line.Segments()[0].width = 35.0;
+    layout.RunShapingEngine(runs, &line, outRuns, levels.data(), nullptr, &context);
+    EXPECT_FLOAT_EQ(layout.fYVData->firstTabWidth, 5.0f);
+    EXPECT_EQ(line.fTabOverflow, 1);
+    globals.fRecomposeHelper = &helper;
+}
+
 TEST_F(ShapingPass, WithoutAnEngineNothingIsLaidOutAndItIsSaid) {
     SetText(u"ab", {2});
     globals.fShapingInstance.reset();
@@ -324,6 +407,37 @@ TEST(ShapingInstances, EveryEngineMadeIsGivenBackAndNoOwnerMakesNone) {
     EXPECT_EQ(none.Layout(true), 0u);
     EXPECT_EQ(none.GetGlyphList().Count(), 0u);
     EXPECT_EQ(none.GetMapping(), nullptr);
+}
+
+// The paragraph's instance takes the engine's own mode when the session's shaping switch is on,
+// never the option 27; the drop cap's always has mode 2 with the option 27.
+TEST(ShapingInstances, ConstructionFollowsTheSessionsShapingSwitch) {
+    host::SessionScope session;
+    auto* preferences = static_cast<ITextShapingPreferences*>(QuerySessionPreferences(IID_ITEXTSHAPINGPREFERENCES));
+    ASSERT_NE(preferences, nullptr);
+    struct Restore {
+        ITextShapingPreferences* p;
+        bool16 before;
+        ~Restore() {
+            p->SetShapingSwitch(before);
+            p->Release();
+        }
+    } restore{preferences, preferences->GetShapingSwitch()};
+    using Options = std::vector<std::pair<uint32_t, uint32_t>>;
+    tqfake::QeltoEngineOwner owner;
+    preferences->SetShapingSwitch(1);
+    {
+        NQQeltoInstanceTE paragraph(&owner, nullptr);
+        EXPECT_EQ(owner.last->options, (Options{{0, 0}}));
+        NQQeltoInstance dropCap(&owner, nullptr);
+        EXPECT_EQ(owner.last->options, (Options{{2, 27}}));
+    }
+    preferences->SetShapingSwitch(0);
+    {
+        NQQeltoInstanceTE paragraph(&owner, nullptr);
+        EXPECT_EQ(owner.last->options, (Options{{2, 27}}));
+    }
+    EXPECT_EQ(owner.givenBack, owner.made);
 }
 
 TEST(ShapingInstances, SetTextHandsTheEngineTheTextBetweenItsContexts) {

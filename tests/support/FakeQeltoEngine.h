@@ -38,6 +38,9 @@ public:
     std::vector<uint32_t> switches;
     std::vector<uint32_t> resets;
     std::vector<uint32_t> text, before, after;
+    std::vector<std::vector<uint32_t>> textHistory;   // every text set, also across resets
+    std::vector<std::vector<uint8_t>> levelHistory;   // the levels of every pass
+    std::vector<std::vector<QeltoAddedRun>> runHistory;  // the runs of every layout
     std::vector<uint8_t> levelArray;  // sized by SetText
     uint8_t rightToLeft = 0;
     bool levelsGiven = false;
@@ -86,6 +89,7 @@ public:
     }
     void SetText(const uint32_t* p, uint32_t n) override {
         text.assign(p, p + n);
+        textHistory.push_back(text);
         levelArray.assign(n, 0xEE);
     }
     void SetContextBefore(const uint32_t* p, uint32_t n) override { before.assign(p, p + n); }
@@ -95,6 +99,7 @@ public:
         rightToLeft = rtl;
         levelsGiven = l != nullptr;
         levels = l ? std::vector<uint8_t>(l, l + text.size()) : levelArray;
+        levelHistory.push_back(levels);
     }
     void SetClient(QeltoStyleClientControl* c) override { client = c; }
     void AddRun(const void* handle, uint32_t start, uint32_t count) override { runs.push_back({handle, start, count}); }
@@ -110,6 +115,7 @@ public:
     uint32_t Layout(bool line) override {
         ++layouts;
         layoutLines.push_back(line);
+        runHistory.push_back(runs);
         fGlyphs.clear();
         fRuns.clear();
         if (layouts <= emptyLayouts) return 0;

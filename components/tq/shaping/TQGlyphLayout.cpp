@@ -65,6 +65,9 @@ float TQ_GlyphLayout::XAt(size_t glyph) const {
 
 float TQ_GlyphLayout::WidthBetween(uint32_t from, uint32_t to) {
     if (fGlyphs.empty() || !fCurrentMapping) return 0.0f;
+    // The complex-script engine's glyphs stand in visual order: a stretch of right-to-left text
+    // runs from its last glyph to its first, so its width is that of the glyphs it maps to.
+    if (fComplexScript) return from < to ? VisualWidth(from, to) : -VisualWidth(to, from);
     uint32_t count = 1, fromGlyph = from;
     fCurrentMapping->InputToOutputClientEncoding(from, &count, &fromGlyph);
     count = 1;
@@ -90,6 +93,19 @@ float TQ_GlyphLayout::RangeWidth(uint32_t from, uint32_t to) {
     const size_t end = static_cast<size_t>(last.end) + (last.endFlag == TERange::kOneFurther ? 1 : 0);
     const size_t start = static_cast<size_t>(first.start) + (first.startFlag == TERange::kOneFurther ? 1 : 0);
     return static_cast<float>(static_cast<double>(XAt(end)) - XAt(start));
+}
+
+float TQ_GlyphLayout::VisualWidth(uint32_t from, uint32_t to) {
+    if (from >= to) return 0.0f;
+    TERangeVector ranges = {{from, 0, to, 0}};
+    fCurrentMapping->InputToOutputRanges(ranges);
+    double width = 0.0;
+    for (const TERange& r : ranges) {
+        const size_t start = static_cast<size_t>(r.start) + (r.startFlag == TERange::kOneFurther ? 1 : 0);
+        const size_t end = static_cast<size_t>(r.end) + (r.endFlag == TERange::kOneFurther ? 1 : 0);
+        if (end > start) width += static_cast<double>(XAt(end)) - XAt(start);
+    }
+    return static_cast<float>(width);
 }
 
 double TQ_GlyphLayout::SavedAdvanceAt(int32_t i) const {

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class AkiInformation;
@@ -175,6 +176,10 @@ public:
     // positions, mapping and per-glyph values back and puts the engine's run division in outRuns.
     void RunShapingEngine(std::vector<TextRun>& runs, LineRecord* lineRecord, std::vector<TextRun>& outRuns,
                           uint8_t* levels, uint32_t* lineFlags, ComposeContext* context);
+    // When `runs` are the engine's run division of this layout's last pass (counting glyphs, in
+    // glyph order), turns them back into runs of the text's characters in reading order, through
+    // the pass's mapping. Other runs are left as they are.
+    void RestoreCharacterRuns(const TE::UTF16String& text, std::vector<TextRun>& runs);
     // The CJK pass over one run: side bearings, tsume and grid spacing.
     void ApplyMojikumiToRuns(std::vector<TextRun>& runs, int32_t runIndex, ShapedGlyph* records, int32_t count,
                              int32_t textStart, double* endPosition, float* gridSpacing, int32_t secondTextStart);
@@ -239,6 +244,8 @@ public:
     std::unique_ptr<std::vector<float>> fSavedSpacing;
     TQ_Globals* fGlobals = nullptr;
     std::unique_ptr<TQ_GlyphLayoutYVData> fYVData;
+    // The run division the last engine pass handed back (style and glyph count of each run).
+    std::vector<std::pair<TE::IDrawingStyle*, int32_t>> fEngineRuns;
     double fEmBoxEnd = 0.0;
     double fIcfBoxEnd = 0.0;
     double fMaxLineExtent = -1.0;
@@ -283,6 +290,8 @@ public:
 
 private:
     float XAt(size_t glyph) const;
+    // The width of the glyphs the characters [from, to) map to, range by range (complex script).
+    float VisualWidth(uint32_t from, uint32_t to);
     // The segment loop of Layout: shape, position and restore one segment after the other;
     // answers the pen x after the last segment.
     double ShapeSegments(std::vector<TextRun>& runs, LineRecord* lineRecord, FeatureRangeList& features);

@@ -88,6 +88,9 @@ void TQ_GlyphLayout::Layout(TQ_Globals* globals, TE::UTF16String& text, std::vec
     fNotJapanese = kind != 1;
     fComplexScript = kind == 3;
     if (fComplexScript && !fYVData) fYVData = std::make_unique<TQ_GlyphLayoutYVData>();
+    // Runs this layout's last engine pass handed back count glyphs; laid out again, they count
+    // characters once more (read through the pass's mapping, before it is reset).
+    if (fComplexScript) RestoreCharacterRuns(text, runs);
 
     if (fCurrentMapping) fCurrentMapping->Reset();
     fRecordSpacing = fJapanese;

@@ -288,12 +288,12 @@ TE::IFont* FontOfRun(const NQQeltoRun& run) {
     return source && source->fStyle ? source->fStyle->GetFont() : nullptr;
 }
 
-// Per glyph, the offset that widens the words of a kashida-justified paragraph's lines: the first
-// joining glyph of a word opens the word by `amount` after it, a kashida already in the word
-// takes that back.
+// Per glyph, the offset that widens the words of a kashida-justified paragraph's lines, and the
+// end's offset after them: the first joining glyph of a word opens the word by `amount` after it,
+// a kashida already in the word takes that back.
 std::vector<double> KashidaOffsets(const NQQeltoGlyph* glyphs, uint32_t n, const NQQeltoRun* runs, uint32_t runCount,
                                    TE::IJustificationStyle* justification) {
-    std::vector<double> offsets(n, 0.0);
+    std::vector<double> offsets(n + 1, 0.0);
     if (!justification) return offsets;
     const uint32_t method = justification->GetJustificationMethod();
     const double factor = justification->GetKashidaWidth() * (method == kKashidaMethodA || method == kKashidaMethodB ? 0.5 : 1.0 / 3.0);
@@ -335,7 +335,7 @@ std::vector<double> KashidaOffsets(const NQQeltoGlyph* glyphs, uint32_t n, const
             }
         }
     }
-    for (; glyph < n; ++glyph) offsets[glyph] = s;
+    for (; glyph <= n; ++glyph) offsets[glyph] = s;
     return offsets;
 }
 
@@ -347,6 +347,7 @@ void TQ_GlyphLayout::RunShapingEngine(std::vector<TextRun>& runs, LineRecord* li
     TQ_Globals* globals = fGlobals;
     NQQeltoInstanceTE* instance = globals ? globals->fShapingInstance.get() : nullptr;
     NQQeltoEngine* engine = instance ? instance->Engine() : nullptr;
+    fEngineRuns.clear();
     if (!engine) {
         // Without the host's engine nothing is laid out: the layout holds its end record alone.
         VX_ASSERT(false, "TQ_GlyphLayout::RunShapingEngine: the paragraph has no shaping engine");
@@ -437,8 +438,8 @@ void TQ_GlyphLayout::RunShapingEngine(std::vector<TextRun>& runs, LineRecord* li
 
     const std::vector<double> offsets = !lineRecord && kashida && engineRuns
                                             ? KashidaOffsets(glyphs, n, engineRuns, runCount, g.fJustificationStyle)
-                                            : std::vector<double>(n, 0.0);
-    const double endShift = n ? offsets[n - 1] : 0.0;
+                                            : std::vector<double>(n + 1, 0.0);
+    const double endShift = offsets[n];
     for (uint32_t i = 0; i < n; ++i) {
         const NQQeltoGlyph& gl = glyphs[i];
         fGlyphs.push_back(ShapedGlyph{gl.glyph, static_cast<float>(gl.x + offsets[i]), 0.0f});
@@ -486,6 +487,8 @@ void TQ_GlyphLayout::RunShapingEngine(std::vector<TextRun>& runs, LineRecord* li
         glyph += count;
     }
     VX_ASSERT(glyph == n, "TQ_GlyphLayout::RunShapingEngine: the engine's runs do not cover its glyphs");
+    fEngineRuns.clear();
+    for (const TextRun& r : outRuns) fEngineRuns.emplace_back(r.fStyle, r.fCharCount);
     yv.residualAdvances.resize(n, 0.0f);
 
     if (hasLine && lineFlags) {
@@ -494,4 +497,40 @@ void TQ_GlyphLayout::RunShapingEngine(std::vector<TextRun>& runs, LineRecord* li
         *lineFlags = (*lineFlags & ~(kGradeMask << kGradeShift)) | (std::max(grade, current) << kGradeShift);
     }
     if (yv.ownLevels) g.fShapingModePending = 1;
+}
+
+void TQ_GlyphLayout::RestoreCharacterRuns(const TE::UTF16String& text, std::vector<TextRun>& runs) {
+    if (fEngineRuns.empty() || runs.size() != fEngineRuns.size() || !fCurrentMapping) return;
+    for (size_t r = 0; r < runs.size(); ++r) {
+        if (runs[r].fStyle != fEngineRuns[r].first || runs[r].fCharCount != fEngineRuns[r].second) return;
+    }
+    // Each character takes the run of its first glyph; a character without a glyph of its own
+    // (a context character, one the engine dropped) takes the run before it.
+    std::vector<int64_t> runEnds;
+    int64_t total = 0;
+    for (const TextRun& r : runs) runEnds.push_back(total += std::max(r.fCharCount, 0));
+    const int64_t n = text.CodePointCount();
+    const uint32_t mapped = fCurrentMapping->GetInputLength();
+    std::vector<TextRun> restored;
+    size_t previous = 0;
+    for (int64_t i = 0; i < n; ++i) {
+        size_t r = previous;
+        if (static_cast<uint64_t>(i) < mapped) {
+            uint32_t count = 0, glyph = 0;
+            fCurrentMapping->InputToOutput(static_cast<uint32_t>(i), &count, &glyph);
+            if (count > 0) {
+                r = static_cast<size_t>(std::upper_bound(runEnds.begin(), runEnds.end(), int64_t{glyph}) - runEnds.begin());
+                r = std::min(r, runs.size() - 1);
+            }
+        }
+        if (restored.empty() || r != previous) {
+            restored.push_back(runs[r]);
+            restored.back().fCharCount = 0;
+        }
+        ++restored.back().fCharCount;
+        previous = r;
+    }
+    if (restored.empty()) return;
+    runs = std::move(restored);
+    fEngineRuns.clear();
 }
