@@ -5,6 +5,7 @@
 #include "attributes/AttributeSet.h"
 #include "fonts/FontFace.h"
 #include "layout/WaxRun.h"
+#include "render/RuleDrawing.h"
 
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
@@ -208,6 +209,7 @@ void Paint(cairo_t* cr, Document& document, const Frame& frame, RenderResult& re
             if (!inFrame) continue;
             ++result.lines;
             painter.DrawRuns(line.get(), line->Segment(0).left, line->y);
+            result.rules += DrawRules(cr, line->runs.At(0), line->Segment(0).left, line->y);
         }
     }
 }

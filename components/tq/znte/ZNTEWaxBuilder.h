@@ -12,7 +12,7 @@
 //
 // The rebuild helper owns the builder and binds it to its request and to the rebuild composer.
 // Not built yet, each asserting "<operation>: not built yet" where it is reached: inline objects, the Japanese groups, the drop-cap placement of runs, the Japanese
-// character alignment and glyph transforms, and the line and segment adornments.
+// character alignment and glyph transforms, and the bullet text of a line's adornments.
 
 #include "IWaxRun.h"
 #include "InterfacePtr.h"
@@ -25,6 +25,7 @@
 class IDrawingStyleAttributes;
 class IRebuildRequest;
 class IWaxLine;
+class IWaxRuleData;
 class IWaxLineDirection;
 class IWaxRunCollection;
 class TQ_Globals;
@@ -113,6 +114,26 @@ public:
     void SetLineExtents(double e1, double e2) override;
     void Reserved() override {}
 
+    // Line adornments (ZNTEWaxBuilderAdornments.cpp). `mode` 1 adorns the current segment's
+    // text `width` wide, 0 the whole line.
+    // The paragraph rule above or below the line; true when the line's first run holds it.
+    bool AddRuleAdornment(TE::IWaxLine* line, LineRecord* record, TE::ICompositionStyle* composition,
+                          bool above, std::int32_t mode, double width);
+    // The rule data of the side on the line's first run, made and hung there when it has none
+    // (`attached` false: there is no first run to hold it). A reference for the caller.
+    IWaxRuleData* GetRuleData(TE::IWaxLine* line, bool above, bool* attached);
+    // The frame area's width at the rule's height, less the indents; x grows by where it starts.
+    double GetRuleFrameExtent(TE::IWaxLine* line, LineRecord* record, bool above, std::int32_t linePosition,
+                              double* x, double* offset, double* leftIndent, double* rightIndent,
+                              double* stroke);
+    // The text of the current segment, less the indents on the line's end segments.
+    double GetRuleTextExtent(TE::IWaxLine* line, LineRecord* record, bool above, double width, double* x,
+                             double leftIndent, double rightIndent);
+    double GetAdornmentFrameExtent(TE::IWaxLine* line, LineRecord* record, std::int32_t linePosition, double* x);
+    double GetAdornmentTextExtent(TE::IWaxLine* line, LineRecord* record, double width, double* x);
+    // Whether the line takes no rule or paragraph adornment; `linePosition` receives its start.
+    bool SkipsAdornments(TE::IWaxLine* line, const LineRecord* record, std::int32_t* linePosition) const;
+
 private:
     std::uint32_t ComposerKind() const;
     bool RightToLeft() const;
@@ -147,6 +168,11 @@ private:
     // Steps the glyph cursors past n glyphs.
     void AdvanceCursors(std::int32_t n);
     IWaxLineDirection* ShapingData() const;
+    // Adds to x where the current segment's text starts under the alignment.
+    void PlaceOnSegmentText(LineRecord* record, TE::IWaxLine* line, std::uint32_t alignment, double width,
+                            double* x, std::int32_t* segment, std::int32_t* segments) const;
+    // The rules of the line's paragraph drawn in the mode (1 per segment, 0 per line).
+    void AddRules(TE::IWaxLine* line, LineRecord* record, std::int32_t mode, double width);
 
     // Request and composer.
     TE::IRebuildHelper* fHelper = nullptr;
