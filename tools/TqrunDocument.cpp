@@ -101,6 +101,34 @@ TabStopSpec TabStopOf(const nlohmann::json& j) {
     return stop;
 }
 
+// A rule: {"weight": 1, "offset": 4, "leftIndent": 0, "rightIndent": 0, "color": "#206090",
+// "tint": 100, "stroke": "solid" | "dashed" | "dotted" | "double", "perSegment": false}.
+RuleSpec RuleOf(const nlohmann::json& j) {
+    RuleSpec rule;
+    rule.on = true;
+    Take(j, "perSegment", &rule.perSegment);
+    Take(j, "weight", &rule.weight);
+    Take(j, "offset", &rule.offset);
+    Take(j, "leftIndent", &rule.leftIndent);
+    Take(j, "rightIndent", &rule.rightIndent);
+    Take(j, "tint", &rule.tint);
+    if (j.contains("color")) {
+        const auto& c = j["color"];
+        if (c.is_number_integer()) rule.color = c.get<unsigned>();
+        else if (c.is_string()) rule.color = static_cast<unsigned>(std::stoul(c.get<std::string>().substr(c.get<std::string>().rfind('#') + 1), nullptr, 16));
+    }
+    if (j.contains("stroke")) {
+        const auto& t = j["stroke"];
+        if (t.is_number_integer()) {
+            rule.strokeType = t.get<int>();
+        } else {
+            const std::string name = t.get<std::string>();
+            rule.strokeType = name == "dashed" ? 1 : name == "dotted" ? 2 : name == "double" ? 3 : 0;
+        }
+    }
+    return rule;
+}
+
 }  // namespace
 
 std::u16string ParagraphsOf(const std::string& utf8, int maxParagraphs) {
@@ -185,6 +213,8 @@ bool ReadDocument(const std::string& path, DocumentSpec* out, std::string* error
             Take(s, "defaultTabInterval", &out->style.defaultTabInterval);
             for (const auto& t : s.value("tabStops", nlohmann::json::array())) out->style.tabStops.push_back(TabStopOf(t));
             if (s.contains("mojikumi")) ReadMojikumi(s["mojikumi"], &out->style);
+            if (s.contains("ruleAbove")) out->style.ruleAbove = RuleOf(s["ruleAbove"]);
+            if (s.contains("ruleBelow")) out->style.ruleBelow = RuleOf(s["ruleBelow"]);
             if (s.contains("grid")) {
                 Take(s["grid"], "on", &out->style.gridOn);
                 Take(s["grid"], "spacing", &out->style.gridSpacing);

@@ -25,6 +25,20 @@ struct TabStopSpec {
     std::u16string leader;     // up to 8 characters, empty for none
 };
 
+// A paragraph rule ("ruleAbove", "ruleBelow" of a style): drawn per line across the frame area
+// or per segment across its text, its weight, offset from the baseline, indents, colour
+// (0xRRGGBB), tint (percent) and stroke type (0 solid, 1 dashed, 2 dotted, 3 double).
+struct RuleSpec {
+    bool on = false;
+    bool perSegment = false;
+    double weight = 1.0;
+    double offset = 0.0;
+    double leftIndent = 0.0, rightIndent = 0.0;
+    unsigned color = 0x000000;
+    double tint = 100.0;
+    int strokeType = 0;
+};
+
 struct StyleSpec {
     std::string font = "DejaVu Sans";
     std::string fontStyle = "Book";
@@ -57,6 +71,7 @@ struct StyleSpec {
     // document's grid character spacing).
     bool gridOn = false;
     bool gridSpacing = true;
+    RuleSpec ruleAbove, ruleBelow;
 };
 
 // The document's layout-grid options ("grid" at the top): whether grid spacing is on, the

@@ -14,7 +14,10 @@
 #include "core/ObjectModel.h"
 #include "core/Session.h"
 #include "IStrand.h"
+#include "IWaxAdornments.h"
+#include "IWaxRun.h"
 #include "InterfacePtr.h"
+#include "layout/WaxAdornments.h"
 #include "layout/Composers.h"
 #include "layout/Document.h"
 #include "layout/DocumentFile.h"
@@ -117,6 +120,23 @@ std::vector<const void*> ParagraphTables(host::Story& story) {
     return out;
 }
 
+// The adornments on the line's first run: each rule stroke, where it goes and how it is drawn.
+void PrintAdornments(const host::WaxLine& line) {
+    IWaxRun* first = line.runs.At(0);
+    for (int32_t i = 0; first && i < first->GetAdornmentCount(); ++i) {
+        IVXUnknown* data = nullptr;
+        const VXClassID kind = first->GetAdornment(i, nullptr, &data);
+        const std::vector<host::RuleStroke>* strokes = host::RuleStrokesOf(data);
+        if (!strokes) continue;
+        for (const host::RuleStroke& r : *strokes) {
+            std::printf("      rule %s  x %7.2f  y %6.2f  length %7.2f  weight %.2f  stroke %u  colour %08llX  tint %u\n",
+                        kind == kRuleAboveAdornmentClass ? "above" : "below", r.x, r.y, r.length, r.weight,
+                        static_cast<unsigned>(r.stroke & 0xFFFFFFFFu),
+                        static_cast<unsigned long long>(r.colour), static_cast<unsigned>(r.tint));
+        }
+    }
+}
+
 void PrintLines(host::Document& doc, host::Story& story, const std::string& composerName,
                 const host::FlowResult& result);
 bool DrawFrames(host::Document& doc, const std::vector<const host::Frame*>& frames, const SamplePicture& picture);
@@ -194,6 +214,19 @@ int ComposeDocument(const tqrun::DocumentSpec& spec, const std::string& composer
     if (spec.style.defaultTabInterval > 0.0) values.defaultTabInterval = spec.style.defaultTabInterval;
     for (const tqrun::TabStopSpec& t : spec.style.tabStops)
         values.tabStops.push_back({t.position, t.alignment, t.alignChar, t.leader});
+    for (const auto& [rule, side] : {std::pair{&spec.style.ruleAbove, &values.ruleAbove},
+                                      std::pair{&spec.style.ruleBelow, &values.ruleBelow}}) {
+        side->on = rule->on;
+        side->kind = rule->perSegment ? 2 : 1;
+        side->weight = rule->weight;
+        side->offset = rule->offset;
+        side->leftIndent = rule->leftIndent;
+        side->rightIndent = rule->rightIndent;
+        side->color = (static_cast<std::uint64_t>(rule->color & 0xFFFFFF) << 8) | 0xFF;
+        side->swatch = 1;  // the rule's own paint
+        side->tint = static_cast<std::uint16_t>(std::clamp(rule->tint, 0.0, 100.0));
+        side->strokeType = rule->strokeType;
+    }
     auto* attributes = host::attributes::AttributeSet::Create(values, doc.GetDataBase());
     IVXUnknown* run = static_cast<IDrawingStyleAttributes*>(attributes);
     story.SetText(spec.text, run, run);
@@ -257,6 +290,7 @@ void PrintLines(host::Document& doc, host::Story& story, const std::string& comp
                     ++number, line->y, line->segments.empty() ? 0.0 : line->segments[0].left, widths.c_str(),
                     natural, line->fitnessClass, line->parcelKey,
                     Utf8(story.GetText(), line->textStart, static_cast<int32_t>(line->characters)).c_str());
+        PrintAdornments(*line);
     }
     // How ragged the text is: the squared shortfalls of every line but the last.
     double rag = 0.0;
