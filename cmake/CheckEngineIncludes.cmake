@@ -4,7 +4,8 @@
 # master cache on the session and its purge service; the substitution log and input-output map of
 # the character-glyph mappings; the bidi services and shaping engine of the settings; the font
 # services the glyph layout enters; the host wax line's direction that the line export sets; the
-# text services' cluster iterator that the drop cap walks).
+# text services' cluster iterator that the drop cap walks, and the character property by which it
+# tells a complex script).
 #   cmake -DTQ_SOURCE_DIR=<repository> -P CheckEngineIncludes.cmake
 cmake_minimum_required(VERSION 3.20)
 
@@ -13,7 +14,8 @@ set(allowed_host_headers
   VXAssert.h UIDRef.h InterfacePtr.h ZNThreading.h NQMemory.h IVXUnknown.h
   ISession.h IPurgeService.h VXObjectModel.h CVXUnknown.h VXInterfaceIDs.h RangeData.h
   NQSubstitutionLog.h NQInputOutputHB.h
-  NQBidi.h NQQeltoEngine.h IFontServices.h IWaxLine.h NQClusterBreakIterator.h)
+  NQBidi.h NQQeltoEngine.h IFontServices.h IWaxLine.h NQClusterBreakIterator.h
+  NQCharacterProperties.h)
 
 set(module_dir "${TQ_SOURCE_DIR}/components/tq")
 set(faults)

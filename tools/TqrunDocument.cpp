@@ -4,6 +4,8 @@
 
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
+#include <utility>
 
 namespace tqrun {
 
@@ -129,6 +131,26 @@ RuleSpec RuleOf(const nlohmann::json& j) {
     return rule;
 }
 
+// A drop cap: {"characters": N, "lines": N, "options": [names]}; an unknown name is an error.
+void ReadDropCap(const nlohmann::json& j, StyleSpec* style) {
+    Take(j, "characters", &style->dropCapCharacters);
+    Take(j, "lines", &style->dropCapLines);
+    static const std::pair<const char*, unsigned> kOptions[] = {
+        {"alignLeftEdge", 0x1}, {"fitDescenders", 0x2}, {"gridFit", 0x100}, {"gridRoundUp", 0x200},
+        {"gridRoundDown", 0x400}};
+    for (const auto& name : j.value("options", nlohmann::json::array())) {
+        const std::string n = name.get<std::string>();
+        bool known = false;
+        for (const auto& [option, bit] : kOptions) {
+            if (n == option) {
+                style->dropCapOptions |= bit;
+                known = true;
+            }
+        }
+        if (!known) throw std::runtime_error("unknown drop-cap option '" + n + "'");
+    }
+}
+
 }  // namespace
 
 std::u16string ParagraphsOf(const std::string& utf8, int maxParagraphs) {
@@ -204,6 +226,7 @@ bool ReadDocument(const std::string& path, DocumentSpec* out, std::string* error
             Take(s, "rightIndent", &out->style.rightIndent);
             Take(s, "firstLineIndent", &out->style.firstLineIndent);
             Take(s, "hyphenation", &out->style.hyphenation);
+            if (s.contains("dropCap")) ReadDropCap(s["dropCap"], &out->style);
             Take(s, "language", &out->style.language);
             Take(s, "afterFirst", &out->style.afterFirst);
             Take(s, "beforeLast", &out->style.beforeLast);

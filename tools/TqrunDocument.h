@@ -47,6 +47,10 @@ struct StyleSpec {
     int alignment = 0;     // 0 left, 1 centre, 2 right, 3 justified (last line left)
     double leftIndent = 0.0, rightIndent = 0.0, firstLineIndent = 0.0;
     bool hyphenation = true;
+    // A drop cap of the first characters over lines (none unless both are set), and its option
+    // bits by name: "alignLeftEdge", "fitDescenders", "gridFit", "gridRoundUp", "gridRoundDown".
+    int dropCapCharacters = 0, dropCapLines = 0;
+    unsigned dropCapOptions = 0;
     std::string language;      // empty: the host's default language
     int afterFirst = -1, beforeLast = -1, minimumWordLength = -1, consecutiveHyphenLimit = -1;  // -1: default
     double hyphenationZone = -1.0;

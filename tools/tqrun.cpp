@@ -227,6 +227,9 @@ int ComposeDocument(const tqrun::DocumentSpec& spec, const std::string& composer
         side->tint = static_cast<std::uint16_t>(std::clamp(rule->tint, 0.0, 100.0));
         side->strokeType = rule->strokeType;
     }
+    values.dropCapCharacters = static_cast<int16_t>(spec.style.dropCapCharacters);
+    values.dropCapLines = static_cast<int16_t>(spec.style.dropCapLines);
+    values.dropCapOptions = spec.style.dropCapOptions;
     auto* attributes = host::attributes::AttributeSet::Create(values, doc.GetDataBase());
     IVXUnknown* run = static_cast<IDrawingStyleAttributes*>(attributes);
     story.SetText(spec.text, run, run);

@@ -1,27 +1,21 @@
 #include "composer/TQDropCapTerms.h"
 
-#include "VXAssert.h"
+#include "node/ContextDropcap.h"
 
 namespace TQDropCap {
 
-double Width(const Context_Dropcap*) {
-    VX_ASSERT(false, "Context_Dropcap::GetWidth: not built yet");
-    return 0.0;
+double Width(const Context_Dropcap* dropCap) { return dropCap ? dropCap->fWidth : 0.0; }
+
+int32_t Characters(const Context_Dropcap* dropCap) {
+    return dropCap ? static_cast<int32_t>(dropCap->fCharCount) : 0;
 }
 
-int32_t Characters(const Context_Dropcap*) {
-    VX_ASSERT(false, "Context_Dropcap::GetCharacterCount: not built yet");
-    return 0;
-}
+bool SizeDiffers(const Context_Dropcap* dropCap) { return dropCap && dropCap->fSizeDiffers != 0; }
 
-bool SizeDiffers(const Context_Dropcap*) {
-    VX_ASSERT(false, "Context_Dropcap::SizeDiffers: not built yet");
-    return true;
-}
+const RunMetrics* ReferenceMetrics(const Context_Dropcap* dropCap) { return dropCap ? &dropCap->fMetrics : nullptr; }
 
-const RunMetrics* ReferenceMetrics(const Context_Dropcap*) {
-    VX_ASSERT(false, "Context_Dropcap::GetReferenceMetrics: not built yet");
-    return nullptr;
+void ForgetSettings(Context_Dropcap* dropCap) {
+    if (dropCap) dropCap->fCurrent = 0;
 }
 
 }  // namespace TQDropCap

@@ -1,8 +1,6 @@
 #pragma once
-// What line pricing, frame fitting and the line export read of the paragraph's drop cap. The
-// drop cap context is not built yet: while none is current (the settings' fCurrentDropCap is
-// null, as it always is today) none of these is asked; asked all the same, each asserts and
-// answers as if the drop cap took no room.
+// What line pricing, frame fitting and the line export read of the paragraph's current drop cap
+// (the settings' fCurrentDropCap). Without one (null) each answers as if it took no room.
 
 #include <cstdint>
 
@@ -15,4 +13,6 @@ int32_t Characters(const Context_Dropcap* dropCap);
 bool SizeDiffers(const Context_Dropcap* dropCap);
 // The metrics the first line takes from the drop cap; null when it has none.
 const RunMetrics* ReferenceMetrics(const Context_Dropcap* dropCap);
+// The settings that point to the drop cap are going away; it must not reach them again.
+void ForgetSettings(Context_Dropcap* dropCap);
 }  // namespace TQDropCap

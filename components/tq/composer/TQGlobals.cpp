@@ -1,6 +1,7 @@
 #include "composer/TQGlobals.h"
 
 #include "TEInterfaces.h"
+#include "composer/TQDropCapTerms.h"
 #include "composer/TQTableEdit.h"
 
 #include <algorithm>
@@ -32,7 +33,11 @@ uint32_t MapJustificationMethod(uint32_t method) {
 
 TQ_Globals::TQ_Globals() { fHyphenationLanguageName.Reserve(kLanguageNameReserve); }
 
-TQ_Globals::~TQ_Globals() { Reset(); }
+TQ_Globals::~TQ_Globals() {
+    // A stored table's drop cap may outlive the settings it was composed with.
+    if (fCurrentDropCap) TQDropCap::ForgetSettings(fCurrentDropCap);
+    Reset();
+}
 
 void TQ_Globals::SetServices(const Services& services) { gServices = services; }
 const TQ_Globals::Services& TQ_Globals::GetServices() { return gServices; }

@@ -7,6 +7,7 @@
 #include "VXAssert.h"
 #include "composer/TQComposer.h"
 #include "composer/TQGlobals.h"
+#include "node/ContextDropcap.h"
 #include "node/ContextRoot.h"
 #include "node/DictionaryLineBreaker.h"
 #include "shaping/TQCharUtils.h"
@@ -223,8 +224,9 @@ void Context_BaseText::ApplyDictionaryBreak(int32_t start, int32_t* end) {
 void Context_BaseText::FinishNodeByRules(BreakNode* node, int32_t start, int32_t end) {
     TQ_Globals* settings = Settings();
     double w = WidthBetween(start, end);
+    // A shaped drop cap's stretch carries the spacing that follows its last character.
     if (fComplexScript && IsInDropcap() && settings && settings->fCurrentDropCap)
-        VX_ASSERT(false, "Context_BaseText::FindBreakByRules: the drop cap's spacing is not built yet");
+        w += settings->fCurrentDropCap->fSpaceAfter;
 
     double startAdj = 0.0, endAdj = 0.0, trailingSpaceWidth = 0.0;
     uint32_t lastVisible = 0x20;

@@ -383,8 +383,7 @@ double ZNTE_WaxBuilder::CloseRun(const std::vector<Cluster>* clusters, Interface
     if (!fRun || !fHostStyle) return fPenX;
     if (ComposerKind() == 1)
         VX_ASSERT(false, "ZNTE_WaxBuilder::AlignRunToCharacterAlignment: not built yet");
-    if (fInDropCap && fDropCapOffset != 0.0)
-        VX_ASSERT(false, "ZNTE_WaxBuilder::PlaceDropCapRun: not built yet");
+    if (fInDropCap && fDropCapOffset != 0.0) PlaceDropCapRun(fRun.get());
     if (fCentringX != 0.0 || fCentringY != 0.0) {
         fRun->SetX(ToDouble(fRun->GetX()) - fCentringX);
         fRun->SetY(ToDouble(fRun->GetY()) - fCentringY);

@@ -133,6 +133,12 @@ public:
     double GetAdornmentTextExtent(TE::IWaxLine* line, LineRecord* record, double width, double* x);
     // Whether the line takes no rule or paragraph adornment; `linePosition` receives its start.
     bool SkipsAdornments(TE::IWaxLine* line, const LineRecord* record, std::int32_t* linePosition) const;
+    // A run of a drop cap with an offset: marked a drop-cap run, moved down by the offset and,
+    // scaled across the line, moved on by what the drop cap's earlier runs gained.
+    void PlaceDropCapRun(IWaxRun* run);
+    // Scales the run's matrix across the line (along y when `axis`) and its advances and offsets
+    // by `scale`; answers the width the run gained (0 without drawing attributes or at 1.0).
+    static double ScaleDropCapRun(IWaxRun* run, double scale, bool axis);
 
 private:
     std::uint32_t ComposerKind() const;
