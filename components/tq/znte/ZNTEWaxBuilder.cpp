@@ -63,6 +63,8 @@ std::vector<VXGlyphPosition> ToHostRecords(const ShapedGlyph* glyphs, std::int32
 
 const TQ_Globals* ZNTE_RebuildComposerSettings(TQ_RebuildComposer* composer) { return composer; }
 
+double ZNTE_WaxBuilder::HostBaselineOffset(IDrawingStyleAttributes* style) { return BaselineOffset(style); }
+
 ZNTE_WaxBuilder::~ZNTE_WaxBuilder() = default;
 
 void ZNTE_WaxBuilder::SetComposer(TQ_RebuildComposer* composer, const TQ_Globals* settings) {
@@ -799,14 +801,6 @@ bool ZNTE_WaxBuilder::WriteSpecialTab() {
     if (InterfacePtr<IWaxGlyphData> data(fRun, IID_IWAXGLYPHDATA); data) data->AppendCluster(w);
     FinishTabRun(record, w);
     return finished;
-}
-
-void ZNTE_WaxBuilder::WriteInlineObject(const InlineObjectRecord*) {
-    VX_ASSERT(false, "ZNTE_WaxBuilder::WriteInlineObject: not built yet");
-    // No run for the object, but the pen and the cursors step past it as the composition set it.
-    if (fGlyphs) fPenX += fGlyphs[1].GetX() - fGlyphs[0].GetX();
-    AdvanceCursors(1);
-    fPending = 0;
 }
 
 void ZNTE_WaxBuilder::OpenGroup(std::uint32_t kind, double, double, double) {

@@ -12,7 +12,8 @@
 //
 // The rebuild helper owns the builder and binds it to its request and to the rebuild composer.
 // Not built yet, each asserting "<operation>: not built yet" where it is reached: inline objects, the Japanese groups, the drop-cap placement of runs, the Japanese
-// character alignment and glyph transforms, and the bullet text of a line's adornments.
+// character alignment and glyph transforms, the bullet text of a line's adornments and the host's
+// paragraph adornments.
 
 #include "IWaxRun.h"
 #include "InterfacePtr.h"
@@ -174,6 +175,8 @@ private:
     // Steps the glyph cursors past n glyphs.
     void AdvanceCursors(std::int32_t n);
     IWaxLineDirection* ShapingData() const;
+    // Where a style places its runs: raised by its baseline shift (y grows down).
+    static double HostBaselineOffset(IDrawingStyleAttributes* style);
     // Adds to x where the current segment's text starts under the alignment.
     void PlaceOnSegmentText(LineRecord* record, TE::IWaxLine* line, std::uint32_t alignment, double width,
                             double* x, std::int32_t* segment, std::int32_t* segments) const;
