@@ -251,6 +251,20 @@ bool ReadDocument(const std::string& path, DocumentSpec* out, std::string* error
             Take(g, "lineGap", &out->grid.lineGap);
         }
         Take(j, "composer", &out->composer);
+        for (const auto& g : j.value("graphics", nlohmann::json::array())) {
+            GraphicSpec graphic;
+            Take(g, "position", &graphic.position);
+            Take(g, "width", &graphic.width);
+            Take(g, "height", &graphic.height);
+            Take(g, "xOffset", &graphic.xOffset);
+            Take(g, "kind", &graphic.kind);
+            Take(g, "image", &graphic.image);
+            // A relative name is the document's neighbour.
+            const std::size_t slash = path.rfind('/');
+            if (!graphic.image.empty() && graphic.image[0] != '/' && slash != std::string::npos)
+                graphic.image = path.substr(0, slash + 1) + graphic.image;
+            out->graphics.push_back(graphic);
+        }
         int paragraphs = 0;
         Take(j, "paragraphs", &paragraphs);
         if (j.contains("textFile")) {

@@ -87,6 +87,16 @@ struct GridSpec {
     double lineGap = 6.0;
 };
 
+// An inline graphic ("graphics" at the top): anchored at a character position of the text (with
+// the graphics before it in place), its size, the x offset it is drawn from, its kind (1 on the
+// baseline, 2 aligned like the characters beside it) and a PNG file drawn in its box.
+struct GraphicSpec {
+    int position = 0;
+    double width = 0.0, height = 0.0, xOffset = 0.0;
+    int kind = 1;
+    std::string image;
+};
+
 struct DocumentSpec {
     std::vector<FrameSpec> frames;  // one chain, in order; every frame on a page of its own
     std::vector<WrapSpec> wraps;    // on the first frame's page
@@ -94,6 +104,7 @@ struct DocumentSpec {
     GridSpec grid;
     std::string composer;           // empty: the command line's or the default composer
     std::u16string text;            // paragraphs end with U+000D
+    std::vector<GraphicSpec> graphics;
 };
 
 // Reads a JSON document (a name ending in ".json") or a plain text file; false with a message

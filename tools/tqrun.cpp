@@ -18,6 +18,7 @@
 #include "IWaxRun.h"
 #include "InterfacePtr.h"
 #include "layout/WaxAdornments.h"
+#include "layout/WaxRun.h"
 #include "layout/Composers.h"
 #include "layout/Document.h"
 #include "layout/DocumentFile.h"
@@ -120,8 +121,17 @@ std::vector<const void*> ParagraphTables(host::Story& story) {
     return out;
 }
 
-// The adornments on the line's first run: each rule stroke, where it goes and how it is drawn.
+// The adornments on the line's first run (each rule stroke, where it goes and how it is drawn)
+// and its inline graphics' runs.
 void PrintAdornments(const host::WaxLine& line) {
+    for (int32_t i = 0; i < line.runs.Count(); ++i) {
+        IWaxRun* run = line.runs.At(i);
+        const std::vector<host::WaxGlyph>* glyphs = host::GlyphsOf(run);
+        if (run->GetRunClass() != kWaxInlineObjectRunClass || !glyphs || glyphs->empty()) continue;
+        const host::WaxGlyph& g = glyphs->front();
+        std::printf("      graphic  x %7.2f  y %6.2f  advance %7.2f  x offset %.2f\n", ToDouble(run->GetX()),
+                    ToDouble(run->GetY()), g.advance, g.hasTransform ? g.dx : 0.0);
+    }
     IWaxRun* first = line.runs.At(0);
     for (int32_t i = 0; first && i < first->GetAdornmentCount(); ++i) {
         IVXUnknown* data = nullptr;
@@ -234,6 +244,13 @@ int ComposeDocument(const tqrun::DocumentSpec& spec, const std::string& composer
     IVXUnknown* run = static_cast<IDrawingStyleAttributes*>(attributes);
     story.SetText(spec.text, run, run);
     attributes->Release();
+    for (const tqrun::GraphicSpec& g : spec.graphics) {
+        const int32_t at = std::clamp<int32_t>(g.position, 0, std::max<int32_t>(0, story.GetLength() - 1));
+        host::InlineGraphic& graphic = doc.NewInlineGraphic(story, at, g.width, g.height);
+        graphic.xOffset = g.xOffset;
+        graphic.kind = g.kind;
+        graphic.image = g.image;
+    }
 
     host::ComposeSettings settings;
     settings.singleLine = singleLine;

@@ -5,6 +5,7 @@
 #include "attributes/AttributeSet.h"
 #include "fonts/FontFace.h"
 #include "layout/WaxRun.h"
+#include "render/InlineGraphicDrawing.h"
 #include "render/RuleDrawing.h"
 
 #include <cairo-ft.h>
@@ -55,6 +56,7 @@ struct Painter {
     cairo_t* cr;
     FaceCache faces;
     RenderResult& result;
+    const Document* document = nullptr;
 
     void SetColor(std::uint64_t rgba, double tint) {
         const double t = std::clamp(tint, 0.0, 100.0) / 100.0;
@@ -168,6 +170,8 @@ struct Painter {
                 cairo_transform(cr, &cm);
                 DrawRuns(children.get(), 0.0, 0.0);
                 cairo_restore(cr);
+            } else if (run->GetRunClass() == kWaxInlineObjectRunClass && document) {
+                if (DrawInlineGraphic(cr, *document, run, rx, ry)) ++result.graphics;
             } else {
                 DrawGlyphRun(run, rx, ry);
             }
@@ -199,6 +203,7 @@ void Paint(cairo_t* cr, Document& document, const Frame& frame, RenderResult& re
     cairo_translate(cr, -b.left, -b.top);
     DrawFrame(cr, frame);
     Painter painter{cr, {}, result};
+    painter.document = &document;
     for (const auto& story : document.GetStories()) {
         TextChain* chain = document.GetChain(*story);
         if (!chain) continue;

@@ -23,6 +23,7 @@ struct RenderResult {
     int lines = 0;  // lines drawn
     int glyphs = 0;
     int rules = 0;  // paragraph rule strokes drawn
+    int graphics = 0;  // inline graphics drawn
 };
 
 RenderResult RenderFramePNG(Document& document, const Frame& frame, const std::string& path,
