@@ -5,7 +5,8 @@
 # the character-glyph mappings; the bidi services and shaping engine of the settings; the font
 # services the glyph layout enters; the host wax line's direction that the line export sets; the
 # text services' cluster iterator that the drop cap walks, and the character property by which it
-# tells a complex script).
+# tells a complex script; the attribute duplication and the attribute overrides that the
+# preview's style filter applies).
 #   cmake -DTQ_SOURCE_DIR=<repository> -P CheckEngineIncludes.cmake
 cmake_minimum_required(VERSION 3.20)
 
@@ -15,7 +16,7 @@ set(allowed_host_headers
   ISession.h IPurgeService.h VXObjectModel.h CVXUnknown.h VXInterfaceIDs.h RangeData.h
   NQSubstitutionLog.h NQInputOutputHB.h
   NQBidi.h NQQeltoEngine.h IFontServices.h IWaxLine.h NQClusterBreakIterator.h
-  NQCharacterProperties.h)
+  NQCharacterProperties.h ITextAttributes.h VXTextAttributeIDs.h IBulletNumbering.h)
 
 set(module_dir "${TQ_SOURCE_DIR}/components/tq")
 set(faults)

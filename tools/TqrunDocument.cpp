@@ -203,6 +203,7 @@ bool ReadDocument(const std::string& path, DocumentSpec* out, std::string* error
             Take(f, "height", &frame.height);
             Take(f, "columns", &frame.columns);
             Take(f, "gutter", &frame.gutter);
+            frame.vertical = f.value("direction", std::string()) == "vertical";
             out->frames.push_back(frame);
         }
         if (out->frames.empty()) out->frames.push_back(FrameSpec());
@@ -249,6 +250,17 @@ bool ReadDocument(const std::string& path, DocumentSpec* out, std::string* error
             Take(g, "characterSpacing", &out->grid.characterSpacing);
             Take(g, "cellSize", &out->grid.cellSize);
             Take(g, "lineGap", &out->grid.lineGap);
+        }
+        ReadTextFeatures(j, &out->features);
+        for (const auto& r : j.value("spans", nlohmann::json::array())) {
+            SpanSpec span;
+            Take(r, "start", &span.start);
+            Take(r, "length", &span.length);
+            if (r.contains("ruby")) span.ruby = Utf16(r["ruby"].get<std::string>());
+            Take(r, "tateChuYoko", &span.tateChuYoko);
+            Take(r, "jidori", &span.jidori);
+            Take(r, "warichu", &span.warichu);
+            out->spans.push_back(span);
         }
         Take(j, "composer", &out->composer);
         for (const auto& g : j.value("graphics", nlohmann::json::array())) {

@@ -3,6 +3,8 @@
 // paragraph style and the text or a text file to read), or plain text set with the options of
 // the command line.
 
+#include "TqrunStyles.h"
+
 #include <string>
 #include <vector>
 
@@ -12,6 +14,16 @@ struct FrameSpec {
     double left = 72.0, top = 72.0, width = 300.0, height = 400.0;
     int columns = 1;
     double gutter = 12.0;
+    bool vertical = false;  // "direction": "vertical": the frame's text runs vertically
+};
+
+// Japanese inline structures over a range of characters [start, start + length).
+struct SpanSpec {
+    int start = 0, length = 0;
+    std::u16string ruby;       // ruby text over the range
+    bool tateChuYoko = false;  // set upright in vertical text
+    int jidori = 0;            // set to the width of this many grid characters
+    bool warichu = false;      // set as a note in small lines
 };
 
 struct WrapSpec {
@@ -104,6 +116,8 @@ struct DocumentSpec {
     GridSpec grid;
     std::string composer;           // empty: the command line's or the default composer
     std::u16string text;            // paragraphs end with U+000D
+    TextFeatures features;          // character styles, nested styles, bullets and numbering
+    std::vector<SpanSpec> spans;    // "spans": ranges with ruby, tate-chu-yoko, jidori, warichu
     std::vector<GraphicSpec> graphics;
 };
 

@@ -8,6 +8,8 @@
 
 #include "SamplePicture.h"
 #include "TqrunDocument.h"
+#include "TqrunPreview.h"
+#include "TqrunStyles.h"
 #include "WLocaleSetting.h"
 #include "WideString.h"
 #include "attributes/AttributeSet.h"
@@ -25,6 +27,7 @@
 #include "layout/DocumentClasses.h"
 #include "layout/Lifecycle.h"
 #include "layout/TextFlow.h"
+#include "layout/WaxLine.h"
 #include "plugins/Module.h"
 #include "render/WaxRenderer.h"
 #include "ISession.h"
@@ -63,6 +66,10 @@ void PrintUsage(const char* program) {
     std::printf("  --edit EDIT      with a document: after composing it, POS+TEXT inserts TEXT before POS or\n");
     std::printf("                   POS-COUNT deletes COUNT characters; it is composed again from the edited\n");
     std::printf("                   paragraph, and each paragraph says whether it came from the master cache\n");
+    std::printf("  --preview LINE   with a document: set line LINE (from 1) again with the --set overrides,\n");
+    std::printf("                   the story unchanged; with --png the frame is drawn with the previewed line\n");
+    std::printf("  --set NAME=VALUE an override of the preview: size=PT, font=FAMILY[/STYLE], tracking=EM,\n");
+    std::printf("                   hscale=SCALE (repeatable)\n");
 }
 
 std::string Utf8(const std::u16string& text, int32_t start, int32_t count) {
@@ -154,7 +161,8 @@ bool DrawFrames(host::Document& doc, const std::vector<const host::Frame*>& fram
 // Composes the document and prints its lines; with an edit, makes it, composes again from the
 // edited paragraph and says which paragraphs came from the master cache. The exit status.
 int ComposeDocument(const tqrun::DocumentSpec& spec, const std::string& composerName,
-                    const std::optional<EditSpec>& edit, const SamplePicture& picture) {
+                    const std::optional<EditSpec>& edit, const SamplePicture& picture,
+                    const std::optional<tqrun::PreviewSpec>& preview = {}) {
     IParagraphComposer* composer = host::CreateComposer(composerName);
     if (!composer) {
         std::fprintf(stderr, "no composer is named '%s'\n", composerName.c_str());
@@ -177,6 +185,7 @@ int ComposeDocument(const tqrun::DocumentSpec& spec, const std::string& composer
         if (!firstPage) firstPage = &page;
         host::Frame& frame =
             doc.NewFrame(page, host::Rect{f.top, f.left, f.top + f.height, f.left + f.width}, f.columns, f.gutter);
+        frame.vertical = f.vertical;
         doc.AddToChain(story, frame);
         frames.push_back(&frame);
     }
@@ -244,6 +253,18 @@ int ComposeDocument(const tqrun::DocumentSpec& spec, const std::string& composer
     IVXUnknown* run = static_cast<IDrawingStyleAttributes*>(attributes);
     story.SetText(spec.text, run, run);
     attributes->Release();
+    for (const tqrun::SpanSpec& span : spec.spans) {
+        host::attributes::TextAttributes v = values;
+        v.hasRuby = !span.ruby.empty();
+        v.rubyText = span.ruby;
+        v.skipGridSpacing = span.tateChuYoko;
+        v.jidori = static_cast<std::int16_t>(span.jidori);
+        v.warichu = span.warichu;
+        auto* spanAttributes = host::attributes::AttributeSet::Create(v, doc.GetDataBase());
+        story.SetCharacterAttributes(span.start, span.length, static_cast<IDrawingStyleAttributes*>(spanAttributes));
+        spanAttributes->Release();
+    }
+    tqrun::ApplyTextFeatures(spec.features, values, doc, story);
     for (const tqrun::GraphicSpec& g : spec.graphics) {
         const int32_t at = std::clamp<int32_t>(g.position, 0, std::max<int32_t>(0, story.GetLength() - 1));
         host::InlineGraphic& graphic = doc.NewInlineGraphic(story, at, g.width, g.height);
@@ -256,6 +277,11 @@ int ComposeDocument(const tqrun::DocumentSpec& spec, const std::string& composer
     settings.singleLine = singleLine;
     host::FlowResult result = host::FlowStory(doc, story, composer, settings);
     PrintLines(doc, story, composerName, result);
+    if (preview) {
+        const int status = tqrun::PreviewDocumentLine(doc, story, composer, *preview);
+        composer->Release();
+        return status;
+    }
     if (edit) {
         const int32_t from = story.GetParagraph(std::clamp(edit->position, 0, story.GetLength())).start;
         if (edit->deleted > 0) {
@@ -290,6 +316,25 @@ int ComposeDocument(const tqrun::DocumentSpec& spec, const std::string& composer
     return 0;
 }
 
+// The group runs of a run collection (tate-chu-yoko groups, warichu sets and their lines), as a
+// tree: their place, their matrix and how many runs they hold.
+void PrintGroupRuns(IWaxRunCollection* runs, int depth) {
+    for (std::int32_t i = 0; runs && i < runs->Count(); ++i) {
+        IWaxRun* run = runs->GetRun(i);
+        InterfacePtr<IWaxRunCollection> children(run, IID_IWAXRUNCOLLECTION);
+        if (!children) continue;
+        const VXClassID kind = run->GetRunClass();
+        const char* name = kind == kWaxTateChuYokoClass  ? "tate-chu-yoko group"
+                           : kind == kWaxWarichuSetClass ? "warichu set"
+                                                         : "warichu line";
+        const VXMatrix m = run->GetMatrix();
+        std::printf("%*s%s at x %.2f y %.2f, matrix [%.2f %.2f %.2f %.2f %.2f %.2f], %d runs\n", 6 + 2 * depth, "", name,
+                    ToDouble(run->GetX()), ToDouble(run->GetY()), ToDouble(m[0]), ToDouble(m[1]), ToDouble(m[2]),
+                    ToDouble(m[3]), ToDouble(m[4]), ToDouble(m[5]), children->Count());
+        PrintGroupRuns(children.get(), depth + 1);
+    }
+}
+
 void PrintLines(host::Document& doc, host::Story& story, const std::string& composerName,
                 const host::FlowResult& result) {
     host::TextChain* chain = doc.GetChain(story);
@@ -311,6 +356,7 @@ void PrintLines(host::Document& doc, host::Story& story, const std::string& comp
                     natural, line->fitnessClass, line->parcelKey,
                     Utf8(story.GetText(), line->textStart, static_cast<int32_t>(line->characters)).c_str());
         PrintAdornments(*line);
+        PrintGroupRuns(line.get(), 1);
     }
     // How ragged the text is: the squared shortfalls of every line but the last.
     double rag = 0.0;
@@ -465,6 +511,8 @@ int main(int argc, char** argv) {
     std::string text = "A first paragraph.|A second one.|";
     std::optional<DataVersion> saveVersion = host::kTQModuleDataVersion;
     std::optional<EditSpec> edit;
+    std::optional<tqrun::PreviewSpec> preview;
+    std::vector<std::string> overrides;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--module") == 0 && i + 1 < argc) {
             modulePath = argv[++i];
@@ -500,6 +548,11 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "%s: not an edit '%s' (POS+TEXT or POS-COUNT)\n", argv[0], argv[i]);
                 return 2;
             }
+        } else if (std::strcmp(argv[i], "--preview") == 0 && i + 1 < argc) {
+            preview.emplace();
+            preview->line = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--set") == 0 && i + 1 < argc) {
+            overrides.emplace_back(argv[++i]);
         } else if (std::strcmp(argv[i], "--width") == 0 && i + 1 < argc) {
             width = std::strtod(argv[++i], nullptr);
         } else if (argv[i][0] != '-' && documentPath.empty()) {
@@ -537,7 +590,11 @@ int main(int argc, char** argv) {
             for (tqrun::FrameSpec& frame : spec.frames) frame.width = width;
         if (composerName.empty()) composerName = spec.composer;
         if (composerName.empty()) composerName = host::DefaultComposerName();
-        return ComposeDocument(spec, composerName, edit, picture);
+        if (preview) {
+            preview->settings = overrides;
+            preview->png = picture.png;
+        }
+        return ComposeDocument(spec, composerName, edit, picture, preview);
     }
     auto implementations = module->Implementations();
     std::printf("%s registered %zu implementations:\n", modulePath.c_str(), implementations.size());

@@ -7,6 +7,7 @@
 #include "japanese/HostTables.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numbers>
 
@@ -32,6 +33,18 @@ bool SameShaping(const TextAttributes& a, const TextAttributes& b) {
 }
 
 }  // namespace
+
+namespace {
+std::atomic<int> gLiveAttributeSets{0};
+}  // namespace
+
+AttributeSet::AttributeSet(const TextAttributes& values, IDataBase* database) : fValues(values), fDataBase(database) {
+    gLiveAttributeSets.fetch_add(1, std::memory_order_relaxed);
+}
+
+AttributeSet::~AttributeSet() { gLiveAttributeSets.fetch_sub(1, std::memory_order_relaxed); }
+
+int AttributeSet::LiveCount() { return gLiveAttributeSets.load(std::memory_order_relaxed); }
 
 AttributeSet* AttributeSet::Create(const TextAttributes& values, IDataBase* database) {
     return new AttributeSet(values, database);

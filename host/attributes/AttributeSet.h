@@ -35,6 +35,8 @@ public:
     static AttributeSet* CreateForRun(IVXUnknown* paragraph, IVXUnknown* character);
     // The attribute object behind any of its interfaces; null for other objects.
     static AttributeSet* From(IVXUnknown* object);
+    // How many attribute objects are alive in the process (for leak checks).
+    static int LiveCount();
 
     // The values, for the story that owns the run (changing them changes the run).
     TextAttributes& Values() { return fValues; }
@@ -266,7 +268,8 @@ protected:
     IVXUnknown* Find(VXInterfaceID iid) override;
 
 private:
-    AttributeSet(const TextAttributes& values, IDataBase* database) : fValues(values), fDataBase(database) {}
+    AttributeSet(const TextAttributes& values, IDataBase* database);
+    ~AttributeSet() override;
     double LineScale(bool vertical) const;
     double CrossLineEdge(bool ideographicFace, bool vertical, bool upper) const;
     double GlyphAdvance(char32_t c, double fallbackEm);

@@ -216,6 +216,9 @@ struct TextAttributes {
     std::string bulletFontStyle = "Book";
     std::vector<std::uint32_t> bulletFontValues;
     std::uint32_t bulletValue = 0x2022;     // the bullet character, or its glyph
+    // The list a numbered paragraph counts in and its level in it (0 the top).
+    std::uint32_t numberingList = 0;
+    std::int32_t numberingLevel = 0;
     // Character: how a page-number character shows its page (ICalculatedText.h's kinds; 3 a text
     // variable).
     std::int32_t pageNumberKind = 0;

@@ -48,9 +48,12 @@ ComposeRequest::ComposeRequest(Document& document, TextChain& chain, int32_t com
       fScanner(new ComposeScanner(*chain.story)),
       fTextModel(fScanner->AsUnknown(), IID_ITEXTMODEL),
       fFitter(document, chain, 0) {
-    // Composition goes on below the line that ends where it starts, in that line's parcel.
+    // Composition goes on below the line that ends where it starts, in that line's parcel. That
+    // line is the current line: the line before the first one composed, whose heights, alignment,
+    // indent-to-here and carried drop-cap items the composer carries on from.
     std::vector<Parcel*> parcels = chain.Parcels();
-    if (const WaxLine* before = chain.LineBefore(fComposeStart)) {
+    if (WaxLine* before = chain.LineBefore(fComposeStart)) {
+        fCurrentLine = before;
         fStartKey = before->parcelKey;
         fStartY = before->y;
         fPreviousLineStart = before->textStart;
@@ -60,7 +63,10 @@ ComposeRequest::ComposeRequest(Document& document, TextChain& chain, int32_t com
         fStartY = parcels.front()->bounds.top;
     }
     fFitter.SetStartKey(fStartKey);
-    fCurrentLine = chain.LineAt(fComposeStart);
+    fScanner->SetComposingFromParagraphStart(fComposeStart == fParagraph.start);
+    // The frame the composition starts in sets the direction of its text.
+    for (const Parcel* parcel : parcels)
+        if (parcel->key == fStartKey && parcel->frame && parcel->frame->vertical) fSettings.vertical = true;
     for (const OwnedItemInfo& item : fStory.GetOwnedItems())
         if (item.fPosition >= fParagraph.start && item.fPosition < fParagraph.start + fParagraph.length)
             fOwnedItems.push_back(item);

@@ -207,16 +207,24 @@ public:
     }
 };
 
-// Keeping bullet and number texts current belongs to the host's text utilities; these texts
-// are made when a line is rebuilt, so the updates only count the requests.
+// Keeps the bullet and number texts of a story's paragraphs current: the numbers follow their
+// lists and levels as paragraphs come and go. The updates are counted too.
 class BulletNumberUtils final : public CVXUnknown<IBulletNumberUtils> {
 public:
     using CVXUnknown::CVXUnknown;
-    void UpdateNumbering(IVXUnknown*, int32_t, int32_t) override { ++numberingUpdates; }
-    void UpdateBulletText(IVXUnknown*, int32_t, int32_t) override { ++bulletUpdates; }
+    void UpdateNumbering(IVXUnknown* composeScanner, int32_t pos, int32_t) override {
+        ++numberingUpdates;
+        InterfacePtr<::IComposeScanner> scanner(composeScanner, IID_ICOMPOSESCANNER);
+        if (scanner) host::UpdateNumbering(*scanner, pos);
+    }
+    void UpdateBulletText(IVXUnknown* composeScanner, int32_t pos, int32_t) override {
+        ++bulletUpdates;
+        InterfacePtr<::IComposeScanner> scanner(composeScanner, IID_ICOMPOSESCANNER);
+        if (scanner) host::UpdateBulletText(*scanner, pos);
+    }
     WideString GetBulletNumberText(IVXUnknown* composeScanner, int32_t pos, int32_t, int32_t) override {
         InterfacePtr<::IComposeScanner> scanner(composeScanner, IID_ICOMPOSESCANNER);
-        return scanner ? host::BulletNumberText(*scanner, pos) : WideString();
+        return scanner ? host::GeneratedText(*scanner, pos) : WideString();
     }
     static inline std::atomic<int> numberingUpdates{0};
     static inline std::atomic<int> bulletUpdates{0};

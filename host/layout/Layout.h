@@ -84,6 +84,8 @@ public:
     void SetGridMeasure(double measure);
     // The frame's vertical scale on its page.
     double yScale = 1.0;
+    // The frame's text runs vertically: every request for its lines is a vertical request.
+    bool vertical = false;
 
 private:
     VXUID fUID;

@@ -26,11 +26,18 @@ BandAnswer LineFitter::Ask(const BandQuestion& q) {
     a.y = q.y;
     a.heightKind = q.heightKind;
     auto finite = [](double v, double otherwise) { return std::isfinite(v) ? v : otherwise; };
-    double height = finite(q.height, 0.0);
+    // The height of the kind asked: the first-baseline metric of a parcel's first line.
+    double kindHeight = finite(q.height, 0.0);
     if (q.heightKind == static_cast<uint32_t>(HeightKind::kLeading) && finite(q.leading, 0.0) > 0.0) {
-        height = q.leading;
+        kindHeight = q.leading;
     }
-    height = std::max(height, 0.0);
+    kindHeight = std::max(kindHeight, 0.0);
+    // A line below another is asked at its top (the composer has moved y down from the
+    // previous baseline by its first-baseline offset: nothing for a Latin line, the leading less
+    // the em box for a Japanese one) and stands its height metric below it, so that baselines
+    // stand a leading apart either way. Without a height metric the kind's height stands in.
+    const double metric = finite(q.heightMetric, 0.0);
+    double height = metric > 0.0 ? metric : kindHeight;
     const double width = finite(q.width, 0.0);
     const double below = std::max(finite(q.below, 0.0), 0.0);
     const double shift = q.alignmentMode != 0 ? finite(q.charAlignOffset, 0.0) : 0.0;
@@ -59,6 +66,8 @@ BandAnswer LineFitter::Ask(const BandQuestion& q) {
     }
     fPendingKey = 0;
 
+    // A parcel's first line stands on its first-baseline metric from the parcel's top.
+    if (first) height = kindHeight;
     double top = first ? parcel->bounds.top : y;
     double baseline = top + height;
     if (q.gridMode != 0 && !q.plainLine && parcel->measure > 0.0) {

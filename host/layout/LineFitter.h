@@ -2,14 +2,16 @@
 // The host's answer to where a line may stand: the band query that a composer asks for each line
 // it fits into the frames of a story.
 //
-// A line is asked for below the line before it: y is the previous line's baseline (moved by the
-// composer's own first-baseline offset), and the line takes the height of one of its metrics
-// (the height kind) below it. The fitter answers the free horizontal bands of the parcel over the
-// line's height, the band's bottom being the line's baseline, or asks the composer to ask again
-// with another height kind:
+// A line is asked for below the line before it: y is the line's top, the previous line's
+// baseline moved by the composer's own first-baseline offset (nothing for a Latin line, the
+// leading less the em box for a Japanese one). The fitter answers the free horizontal bands of
+// the parcel over the line's height, the band's bottom being the line's baseline, or asks the
+// composer to ask again with another height kind:
 // - the first line of a parcel stands on the frame's first-baseline metric (ascent unless the
 //   frame says otherwise), its top on the parcel's top, and is marked as such;
-// - every other line uses its leading;
+// - every other line is asked with the leading kind and stands its height metric (the leading
+//   of a Latin line, the em box of a Japanese one) below its top: a leading below the previous
+//   baseline either way;
 // - the part of a line below its baseline (leading less height metric, the Japanese lines' em
 //   box below the baseline) and its character-alignment offset (for alignment modes other
 //   than 0) move the box that must clear the wraps, not the band;
@@ -34,7 +36,7 @@ struct BandQuestion {
     double width = 0.0;   // the narrowest band the line can use
     double height = 0.0;  // the line's height for the height kind asked
     uint32_t parcelKey = 0;
-    double y = 0.0;       // the previous line's baseline, or the parcel's top for a first line
+    double y = 0.0;       // the line's top: the previous baseline moved by the first-baseline offset
     uint32_t heightKind = 0;
     double heightMetric = 0.0;     // the height of the line above its baseline
     double leading = 0.0;          // the line's leading: its height for height kind 0 when given

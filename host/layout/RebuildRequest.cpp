@@ -9,6 +9,10 @@ RebuildRequest::RebuildRequest(Document& document, TextChain& chain, WaxLine& li
         if (chain.lines[i].get() == &line) fAdjacent = chain.lines[i - 1].get();
 }
 
+RebuildRequest::RebuildRequest(Document& document, TextChain& chain, WaxLine& scratch, WaxLine& existing)
+    : fLine(scratch), fAdjacent(&existing), fText(document, chain, existing.textStart),
+      fParcels(this, document, existing.parcelKey) {}
+
 IVXUnknown* RebuildRequest::QueryInterface(VXInterfaceID iid) {
     if (iid == IID_IREQUESTPARCELS) return fParcels.QueryInterface(iid);
     if (iid != IID_IREBUILDREQUEST && iid != IID_IBOSS) return nullptr;

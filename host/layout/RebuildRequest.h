@@ -15,6 +15,9 @@ class RebuildRequest final : public ::IRebuildRequest {
 public:
     // `line` is one of the chain's lines.
     RebuildRequest(Document& document, TextChain& chain, WaxLine& line);
+    // A preview: `scratch` receives the runs of the chain's line `existing` (the adjacent line),
+    // whose text and geometry the composer reads.
+    RebuildRequest(Document& document, TextChain& chain, WaxLine& scratch, WaxLine& existing);
     RebuildRequest(const RebuildRequest&) = delete;
     RebuildRequest& operator=(const RebuildRequest&) = delete;
 

@@ -23,8 +23,9 @@ struct FlowResult {
 };
 
 // Sets the story's text from `from` on: the lines that hold text from there on are set again,
-// each request seeing the old line at its compose start as the current line until a new line
-// takes its place. settings.singleLine says that the composer sets one line per request. Every
+// each request seeing the line that ends at its compose start (kept or new) as the current line;
+// the old lines stay until new lines take their place. settings.singleLine says that the
+// composer sets one line per request. Every
 // new line is then rebuilt by the composer (its runs written), as before drawing.
 FlowResult FlowStory(Document& document, Story& story, IParagraphComposer* composer,
                      const ComposeSettings& settings = {}, int32_t from = 0);

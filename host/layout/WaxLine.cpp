@@ -1,5 +1,7 @@
 #include "layout/WaxLine.h"
 
+#include "VXAssert.h"
+
 #include <algorithm>
 
 namespace host {
@@ -19,6 +21,8 @@ WaxSegment& WaxLine::SegmentForWrite(int32_t index) {
     // A write to an index no line can hold goes nowhere.
     static thread_local WaxSegment discarded;
     if (index < 0 || index >= kMaxSegments) {
+        // A line of many warichu pieces can ask for more: say so instead of dropping it quietly.
+        VX_ASSERT(index < kMaxSegments, "WaxLine: a line holds at most 64 segments");
         discarded = WaxSegment{};
         return discarded;
     }
@@ -27,6 +31,7 @@ WaxSegment& WaxLine::SegmentForWrite(int32_t index) {
 }
 
 void WaxLine::SetSegmentCount(int32_t count) {
+    VX_ASSERT(count <= kMaxSegments, "WaxLine: a line holds at most 64 segments");
     segments.resize(static_cast<size_t>(std::clamp(count, 0, kMaxSegments)));
 }
 

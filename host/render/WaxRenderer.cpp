@@ -102,8 +102,10 @@ struct Painter {
             if (g.glyph != kNoGlyph) {
                 const VXMatrix& transform = g.hasTransform ? g.matrix : runMatrix;
                 const VXMatrix own = g.hasTransform ? GlyphMatrix(base, g.matrix) : base;
-                // Offsets and the matrix's translation (y up) move the glyph from its pen.
-                const double dx = (g.hasTransform ? g.dx : ToDouble(runDx)) + ToDouble(transform[4]);
+                // The glyph's cell starts its offset (the room before it, which a trim makes
+                // negative) after its pen; the transform's offsets and its matrix's translation
+                // (y up) move the glyph from there.
+                const double dx = g.offset + (g.hasTransform ? g.dx : ToDouble(runDx)) + ToDouble(transform[4]);
                 const double dy = (g.hasTransform ? g.dy : ToDouble(runDy)) - ToDouble(transform[5]);
                 const cairo_matrix_t fm = FontMatrix(own, scale);
                 if (!started || std::memcmp(&fm, &current, sizeof fm) != 0) {

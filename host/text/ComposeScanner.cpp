@@ -3,6 +3,7 @@
 #include "ITextAttributes.h"
 #include "InterfacePtr.h"
 #include "attributes/AttributeSet.h"
+#include "layout/Document.h"
 #include "VXInterfaceIDs.h"
 
 #include <unicode/utf16.h>
@@ -30,18 +31,56 @@ const std::vector<LineStyleRunData>& ParagraphStrand::LineStyleRunsAt(int32_t pa
     return it == fApplied.end() ? kNone : it->second;
 }
 
+const std::vector<uint32_t>& ParagraphStrand::LineStylesAt(int32_t pos, int32_t* stretchEnd) const {
+    static const std::vector<uint32_t> kNone;
+    const ParagraphSpan paragraph = fStory.GetParagraph(pos);
+    const int32_t paragraphEnd = paragraph.start + paragraph.length;
+    if (stretchEnd) *stretchEnd = fStory.GetLength();
+    // The stretches follow each other from the paragraph's start; the last one may run on past
+    // the paragraph's end, which clips it.
+    int64_t at = paragraph.start;
+    for (const LineStyleRunData& run : LineStyleRunsAt(paragraph.start)) {
+        const int64_t end = at + run.fCharacters;
+        if (pos < end) {
+            if (stretchEnd) *stretchEnd = static_cast<int32_t>(std::min<int64_t>(end, paragraphEnd));
+            return run.fStyles;
+        }
+        at = end;
+    }
+    return kNone;
+}
+
 // --- compose scanner -----------------------------------------------------------------------
 
 ComposeScanner::ComposeScanner(Story& story) : fStory(story) {}
 
-IVXUnknown* ComposeScanner::StyleOf(IVXUnknown* paragraph, IVXUnknown* character) {
+const std::vector<uint32_t>& ComposeScanner::LineStylesAt(int32_t pos, int32_t* stretchEnd) const {
+    static const std::vector<uint32_t> kNone;
+    InterfacePtr<IParagraphStrand> strand(static_cast<IParagraphStrand*>(
+        fStory.QueryStrand(kParagraphStrandClass, IID_IPARAGRAPHSTRAND)));
+    if (auto* paragraphs = dynamic_cast<ParagraphStrand*>(strand.get())) return paragraphs->LineStylesAt(pos, stretchEnd);
+    if (stretchEnd) *stretchEnd = fStory.GetLength();
+    return kNone;
+}
+
+IVXUnknown* ComposeScanner::StyleOf(IVXUnknown* paragraph, IVXUnknown* character,
+                                    const std::vector<uint32_t>& lineStyles) {
     for (const RunStyle& run : fRunStyles)
-        if (run.paragraph == paragraph && run.character == character) return run.style.get();
+        if (run.paragraph == paragraph && run.character == character && run.lineStyles == lineStyles)
+            return run.style.get();
     IVXUnknown* style = nullptr;
     if (attributes::AttributeSet* combined = attributes::AttributeSet::CreateForRun(paragraph, character)) {
+        // The line styles are character styles by id, applied from the last to the first: the
+        // first, the one the nested styles move on, wins over the host's own.
+        if (const Document* document = Document::Of(fStory.GetDataBase())) {
+            for (auto id = lineStyles.rbegin(); id != lineStyles.rend(); ++id) {
+                const CharacterStyle* characterStyle = document->FindCharacterStyle(*id);
+                if (characterStyle && characterStyle->apply) characterStyle->apply(combined->Values());
+            }
+        }
         // The drawing style is the run object's drawing-style interface.
         style = combined->QueryInterface(IID_IDRAWINGSTYLEATTRIBUTES);
-        fRunStyles.push_back(RunStyle{paragraph, character, ObjectRef(style)});
+        fRunStyles.push_back(RunStyle{paragraph, character, lineStyles, ObjectRef(style)});
         // The run list keeps the object alive now.
         if (style) style->Release();
         combined->Release();
@@ -53,7 +92,8 @@ IVXUnknown* ComposeScanner::StyleOf(IVXUnknown* paragraph, IVXUnknown* character
 
 IVXUnknown* ComposeScanner::GetDrawingStyle(int32_t pos, int32_t, int32_t) {
     if (pos < 0 || pos >= fStory.GetLength()) return nullptr;
-    return StyleOf(fStory.GetParagraphRun(pos).attributes, fStory.GetCharacterRun(pos).attributes);
+    return StyleOf(fStory.GetParagraphRun(pos).attributes, fStory.GetCharacterRun(pos).attributes,
+                   LineStylesAt(pos, nullptr));
 }
 
 IVXUnknown* ComposeScanner::GetRunDrawingStyle(int32_t pos, int32_t a) {
@@ -68,7 +108,10 @@ TextChunk ComposeScanner::GetTextChunk(int32_t pos, bool wantStyle, int32_t* cou
     }
     const RunSpan run = fStory.GetCharacterRun(pos);
     const std::u16string& text = fStory.GetText();
-    const int32_t end = std::min(run.start + run.length, fStory.GetLength());
+    // A chunk ends with its character run or with the stretch of its line styles.
+    int32_t stretchEnd = 0;
+    LineStylesAt(pos, &stretchEnd);
+    const int32_t end = std::min({run.start + run.length, fStory.GetLength(), std::max(stretchEnd, pos + 1)});
     chunk.begin = text.data() + pos;
     chunk.end = text.data() + end;
     chunk.fixedWidth = std::none_of(chunk.begin, chunk.end,
@@ -87,6 +130,7 @@ TextChunk ComposeScanner::GetTextChunk(int32_t pos, bool wantStyle, int32_t* cou
 void ComposeScanner::GetStyleRuns(std::vector<LineStyleRunData>& out, int32_t paragraphStart,
                                   uint64_t) {
     out.clear();
+    if (fFromParagraphStart) return;
     InterfacePtr<IParagraphStrand> strand(static_cast<IParagraphStrand*>(
         fStory.QueryStrand(kParagraphStrandClass, IID_IPARAGRAPHSTRAND)));
     if (auto* paragraphs = dynamic_cast<ParagraphStrand*>(strand.get()))

@@ -9,6 +9,7 @@
 
 #include "IComposeScanner.h"
 #include "attributes/HostObject.h"
+#include "WideString.h"
 #include "text/Story.h"
 
 #include <map>
@@ -27,11 +28,21 @@ public:
 
     // The runs last applied to the paragraph that starts at paragraphStart (empty when none).
     const std::vector<LineStyleRunData>& LineStyleRunsAt(int32_t paragraphStart) const;
+    // The line styles in force at the position (empty when none) and the end of their stretch
+    // (the paragraph's end at most; the story's end when no stretch holds the position).
+    const std::vector<uint32_t>& LineStylesAt(int32_t pos, int32_t* stretchEnd) const;
+    // The generated (bullet or number) text kept for the paragraph that starts there.
+    void SetGeneratedText(int32_t paragraphStart, const WideString& text) { fGenerated[paragraphStart] = text; }
+    const WideString* GeneratedTextAt(int32_t paragraphStart) const {
+        auto it = fGenerated.find(paragraphStart);
+        return it == fGenerated.end() ? nullptr : &it->second;
+    }
 
 private:
     ~ParagraphStrand() override = default;
     const Story& fStory;
     std::map<int32_t, std::vector<LineStyleRunData>> fApplied;
+    std::map<int32_t, WideString> fGenerated;
 };
 
 class ComposeScanner final : public HostObject<::IComposeScanner, ITextModel, IPersistent> {
@@ -65,6 +76,10 @@ public:
     IDataBase* GetDataBase() const override { return fStory.GetDataBase(); }
     VXUID GetUID() const override { return fStory.GetUID(); }
 
+    // A compose from a paragraph's start sets its nested line styles afresh: the scanner then
+    // gives back none of the runs applied before (they would be prefixed a second time).
+    void SetComposingFromParagraphStart(bool value) { fFromParagraphStart = value; }
+
     Story& GetStory() const { return fStory; }
     int ParagraphsBegun() const { return fParagraphsBegun; }
     int ParagraphsEnded() const { return fParagraphsEnded; }
@@ -78,13 +93,18 @@ private:
     }
 
     // The drawing style of a run: one attribute object over its paragraph's and its own
-    // attributes, made once per pair (styles are compared by identity).
-    IVXUnknown* StyleOf(IVXUnknown* paragraph, IVXUnknown* character);
+    // attributes with the line styles applied, made once per paragraph run, character run and
+    // style list (styles are compared by identity).
+    IVXUnknown* StyleOf(IVXUnknown* paragraph, IVXUnknown* character, const std::vector<uint32_t>& lineStyles);
+    // The paragraph strand's line styles at the position and the end of their stretch.
+    const std::vector<uint32_t>& LineStylesAt(int32_t pos, int32_t* stretchEnd) const;
 
     Story& fStory;
+    bool fFromParagraphStart = false;
     struct RunStyle {
         IVXUnknown* paragraph;
         IVXUnknown* character;
+        std::vector<uint32_t> lineStyles;
         ObjectRef style;
     };
     std::vector<RunStyle> fRunStyles;

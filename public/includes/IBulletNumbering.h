@@ -17,6 +17,7 @@ inline constexpr VXInterfaceID IID_IAPPLYATTRIBUTE = 562;         // an attribut
 inline constexpr VXInterfaceID IID_ISTYLEMANAGER = 582;           // a document's character styles
 inline constexpr VXClassID kFontValuesAttributeClass = 6914;      // keeps the font's value list
 inline constexpr VXInterfaceID IID_IFONTVALUESATTRIBUTE = 6925;
+inline constexpr VXInterfaceID IID_IKEEPFONTVALUES = 6914;        // an override's font-values switch
 
 // The id record of a character style; id 0 names none.
 struct VXCharStyleRecord {
@@ -74,6 +75,17 @@ public:
 
 protected:
     ~IApplyAttribute() = default;
+};
+
+// The switch of an attribute override that changes the font: whether the object it applies to
+// keeps its font's value list (the design-axis values) for the new font. On by default.
+class IKeepFontValues : public IVXUnknown {
+public:
+    static constexpr VXInterfaceID kDefaultIID = IID_IKEEPFONTVALUES;
+    virtual void Set(int16_t keep) = 0;  // a 16-bit boolean
+
+protected:
+    ~IKeepFontValues() = default;
 };
 
 // The character styles of a document.

@@ -1,6 +1,11 @@
 #include "support/EngineFakes.h"
 
+#include "composer/BreakNode.h"
+#include "composer/RunMetrics.h"
 #include "composer/TQComposer.h"
+#include "composer/TQTable.h"
+
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -85,4 +90,91 @@ TEST_F(LineStyleRuns, NextRunRepeatsOncePerCall) {
     composer.fNestedStyleIndex = -1;
     composer.NextLineStyleRun();
     EXPECT_EQ(composer.fCurrentLineStyleRun.listIndex, 5);
+}
+
+namespace {
+
+struct AdvanceCase {
+    const char* what;
+    std::vector<LineStyleRun> runs;
+    int16_t lineEnd;  // the committed line's end, from the paragraph start
+    std::vector<LineStyleRun> after;
+    int32_t nestedIndexAfter;
+    bool handedBack;  // the runs go to the host and the later nodes go
+};
+
+std::string Describe(const std::vector<LineStyleRun>& runs) {
+    std::string s;
+    for (const LineStyleRun& r : runs) {
+        s += "{[";
+        for (uint32_t style : r.styles) s += std::to_string(style) + " ";
+        s += "] " + std::to_string(r.characters) + " " + std::to_string(r.listIndex) + " " +
+             std::to_string(r.linesLeft) + "} ";
+    }
+    return s;
+}
+
+}  // namespace
+
+// A committed line of the list [(3, 2), (4, 1), (5, 1)] with the walk at entry 0 (the next entry
+// is 4) in a paragraph that starts at 100.
+TEST_F(LineStyleRuns, AdvanceAppliesTheCommittedLine) {
+    const std::vector<AdvanceCase> cases = {
+        {"mid-run with 2 lines left: the rest keeps the entry with 1",
+         {{{3}, 50, 0, 2}}, 20, {{{3}, 20, 0, -2}, {{3}, 30, 0, 1}}, 0, true},
+        {"mid-run with 1 line left: the rest takes the next entry, which moves on",
+         {{{3}, 50, 0, 1}}, 20, {{{3}, 20, 0, -1}, {{4}, 30, 1, 1}}, 1, true},
+        {"the host's styles stay behind the entry's",
+         {{{3, 9}, 50, 0, 1}}, 20, {{{3, 9}, 20, 0, -1}, {{4, 9}, 30, 1, 1}}, 1, true},
+        {"at a run end the entry moves on; a later run of it loses the line",
+         {{{3}, 20, 0, 2}, {{3}, 30, 0, 2}}, 20, {{{3}, 20, 0, -2}, {{3}, 30, 0, 1}}, 1, true},
+        {"a later run of the entry whose lines run out takes the next entry",
+         {{{3}, 20, 0, 1}, {{3}, 30, 0, 1}}, 20, {{{3}, 20, 0, -1}, {{4}, 30, 1, 1}}, 1, true},
+        {"no open run: nothing changes",
+         {{{3}, 20, 0, -1}, {{}, 30, -1, 0}}, 25, {{{3}, 20, 0, -1}, {{}, 30, -1, 0}}, 0, false},
+    };
+    List({{3, 2}, {4, 1}, {5, 1}});
+    tqfake::RecordingRecomposeHelper helper;
+    for (const AdvanceCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        composer.fRecomposeHelper = &helper;
+        composer.fParagraphStart = 100;
+        composer.fComposeStart = 100;
+        composer.fLineStyleRuns = c.runs;
+        composer.fNestedStyleIndex = 0;
+        composer.NextLineStyleRun();
+        helper.styled.applied.clear();
+        TQTable& table = *composer.CurrentTable();
+        table.TruncateNodes(0);
+        for (int16_t offset : {int16_t{0}, int16_t{10}, c.lineEnd, int16_t{40}}) {
+            BreakNode node;
+            node.fOffset = offset;
+            table.AppendNode(node, RunMetrics(), 1.0, true);
+        }
+
+        composer.AdvanceLineStyleRuns(2);
+
+        EXPECT_EQ(Describe(composer.fLineStyleRuns), Describe(c.after));
+        EXPECT_EQ(composer.fNestedStyleIndex, c.nestedIndexAfter);
+        EXPECT_EQ(Describe(helper.styled.applied), c.handedBack ? Describe(c.after) : "");
+        EXPECT_EQ(table.NodeCount(), c.handedBack ? 3 : 4);
+    }
+    composer.fRecomposeHelper = nullptr;
+}
+
+TEST_F(LineStyleRuns, AdvanceDropsTrailingRunsWithoutAStyle) {
+    // The last entry used up with no entry after it: the rest of the text has no nested style.
+    List({{3, 1}});
+    tqfake::RecordingRecomposeHelper helper;
+    composer.fRecomposeHelper = &helper;
+    composer.fLineStyleRuns = {{{3}, 50, 0, 1}};
+    composer.fCurrentLineStyleRun = LineStyleRun();
+    composer.fNestedStyleIndex = 0;
+    BreakNode node;
+    composer.CurrentTable()->AppendNode(node, RunMetrics(), 1.0, true);
+    node.fOffset = 20;
+    composer.CurrentTable()->AppendNode(node, RunMetrics(), 1.0, true);
+    composer.AdvanceLineStyleRuns(1);
+    EXPECT_EQ(Describe(helper.styled.applied), Describe({{{3}, 20, 0, -1}}));
+    composer.fRecomposeHelper = nullptr;
 }

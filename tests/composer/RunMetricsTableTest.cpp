@@ -192,3 +192,37 @@ TEST(RunMetricsTable, MergeRangeTakesTheLargerHeights) {
     EXPECT_DOUBLE_EQ(table.MergeRange(7, 8)->v[7], 2.0);
     EXPECT_DOUBLE_EQ(RunMetricsTable().MergeRange(0, 3)->v[1], 0.0);
 }
+
+namespace {
+
+RunMetrics Fields(std::initializer_list<double> values) {
+    RunMetrics m;
+    int k = 1;
+    for (double v : values) m.Field(k++) = v;
+    return m;
+}
+
+TEST(RunMetricsGroupMerge, LargerHeightsFirstPartsFrameValueTallerEmBoxShiftSmallerExtent) {
+    struct Row {
+        const char* what;
+        RunMetrics a, b, expected;
+    };
+    const Row rows[] = {
+        {"later taller em box",
+         Fields({1, 8, 6, 10, 4, 7, 0.5, 3, 9, 2}), Fields({2, 7, 7, 12, 3, 9, -1.0, 2, 8, 3}),
+         Fields({2, 8, 7, 12, 4, 7, -1.0, 2, 9, 3})},
+        {"first taller em box, larger later extent",
+         Fields({1, 8, 6, 12, 4, 0, 0.5, 1, 9, 2}), Fields({1, 9, 6, 10, 4, 5, 2.0, 4, 9, 2}),
+         Fields({1, 9, 6, 12, 4, 0, 0.5, 1, 9, 2})},
+        {"equal em boxes keep the first shift",
+         Fields({0, 0, 0, 10, 0, 0, 0.5, 0, 0, 0}), Fields({0, 0, 0, 10, 0, 0, 3.0, 0, 0, 0}),
+         Fields({0, 0, 0, 10, 0, 0, 0.5, 0, 0, 0})},
+    };
+    for (const Row& r : rows) {
+        RunMetrics m = r.a;
+        m.MergeGroupPart(r.b);
+        for (int k = 1; k <= 10; ++k) EXPECT_EQ(m.Field(k), r.expected.Field(k)) << r.what << ", field " << k;
+    }
+}
+
+}  // namespace

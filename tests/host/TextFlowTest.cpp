@@ -40,7 +40,9 @@ public:
         uint32_t key = 0;
         helper.GetParcelKey(&key);
         double y = helper.GetComposeStartOffset();
-        seenCurrentLine = seenCurrentLine || helper.GetCurrentWaxLine() != nullptr;
+        const auto* current = static_cast<const host::WaxLine*>(request->GetCurrentWaxLine());
+        currentStarts.push_back(current ? current->textStart : -1);
+        EXPECT_EQ(helper.GetCurrentWaxLine() != nullptr, current != nullptr);
         previousStarts.push_back(helper.GetPreviousLineStart());
         bool any = false;
         while (pos < end) {
@@ -49,7 +51,8 @@ public:
             bool mark = false, side = false;
             double left = 0, right = 0, lineY = y;  // below the line before
             int asks = 0;
-            while (!helper.GetLineBands(50, 9, kind == 1 ? 9.0 : 12.0, 0, 0, 0, 12, 0, 3, 0, true,
+            // A line of leading 12 and ascent 9, whose height metric is its leading.
+            while (!helper.GetLineBands(50, 12, kind == 1 ? 9.0 : 12.0, 0, 0, 0, 12, 0, 0, 0, true,
                                         &key, &lineY, &kind, bands, &mark, &side, &left, &right))
                 ++asks;
             maxRetries = std::max(maxRetries, asks);
@@ -116,7 +119,8 @@ public:
     void SetValue(int32_t) override {}
 
     int maxRetries = 0;
-    bool seenCurrentLine = false;
+    // Per request, the start of its current line (-1: none).
+    std::vector<int32_t> currentStarts;
     std::vector<int32_t> previousStarts;
     // Each line rebuilt: its start and the start of the line before it (-1 for none).
     std::vector<std::pair<int32_t, int32_t>> rebuilt;
@@ -166,7 +170,8 @@ TEST_F(TextFlow, AParagraphComposerSetsEachParagraphInOneRequest) {
     EXPECT_DOUBLE_EQ(chain->lines[4]->Segment(0).left, 120.0);
     EXPECT_GE(composer.maxRetries, 1);
     EXPECT_LE(composer.maxRetries, 2);
-    EXPECT_FALSE(composer.seenCurrentLine);
+    // Each request's current line is the line that ends at its compose start.
+    EXPECT_EQ(composer.currentStarts, (std::vector<int32_t>{-1, 0, 30}));
     // Every new line is rebuilt once, as before drawing, knowing the line before it.
     EXPECT_EQ(result.rebuilds, 5);
     EXPECT_EQ(composer.rebuilt, (std::vector<std::pair<int32_t, int32_t>>{
@@ -207,15 +212,16 @@ TEST_F(TextFlow, ASingleLineComposerGoesLineByLineFromTheLinesAlreadySet) {
     // Each request starts below the line before it and knows where that line began.
     EXPECT_EQ(composer.previousStarts, (std::vector<int32_t>{0, 0, 10, 20, 30}));
     EXPECT_DOUBLE_EQ(chain->lines[2]->y, 33.0);
-    EXPECT_FALSE(composer.seenCurrentLine);
+    EXPECT_EQ(composer.currentStarts, (std::vector<int32_t>{-1, 0, 10, 20, 30}));
     // Setting the text again from inside the second paragraph keeps the lines before it; the
-    // old lines are each request's current line until new ones replace them.
+    // first request goes on from the last line kept, the others from the new lines.
     host::WaxLine* kept = chain->lines[0].get();
     composer.previousStarts.clear();
+    composer.currentStarts.clear();
     result = host::FlowStory(doc, story, &composer, lineByLine, 25);
     EXPECT_TRUE(result.complete);
     EXPECT_EQ(composer.previousStarts.front(), 10);
-    EXPECT_TRUE(composer.seenCurrentLine);
+    EXPECT_EQ(composer.currentStarts, (std::vector<int32_t>{10, 20, 30}));
     ASSERT_EQ(chain->lines.size(), 5u);
     EXPECT_EQ(chain->lines[0].get(), kept);
     for (const auto& line : chain->lines) EXPECT_FALSE(line->damaged);

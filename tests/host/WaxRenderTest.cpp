@@ -135,6 +135,43 @@ TEST_F(WaxRender, AGlyphTransformScalesAndMovesThatGlyph) {
     cairo_surface_destroy(image);
 }
 
+// The first and last columns with ink in the line's band (rows 20 to 40), or -1.
+std::pair<int, int> InkColumns(cairo_surface_t* image) {
+    int first = -1, last = -1;
+    for (int x = 0; x < cairo_image_surface_get_width(image); ++x)
+        if (Ink(image, x, 20, x + 1, 40) > 0) {
+            if (first < 0) first = x;
+            last = x;
+        }
+    return {first, last};
+}
+
+// A glyph's offset is the room before it inside its advance: the glyph is drawn that far from
+// its pen (a trimmed opening bracket, offset below 0, before it), the glyphs after it keep their
+// pens, and a run of offsets 0 draws as the pens say.
+TEST_F(WaxRender, AGlyphIsDrawnAtItsPenPlusItsOffset) {
+    auto columns = [&](const char* name) {
+        const std::string png = (dir / name).string();
+        EXPECT_TRUE(host::RenderFramePNG(doc, frame, png, 2.0).ok);
+        cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+        EXPECT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
+        const std::pair<int, int> ink = InkColumns(image);
+        const int total = Ink(image, 0, 0, cairo_image_surface_get_width(image), 100);
+        cairo_surface_destroy(image);
+        return std::make_pair(ink, total);
+    };
+    const auto [plain, plainInk] = columns("plain.png");
+    ASSERT_GE(plain.first, 0);
+    InterfacePtr<IWaxGlyphData> data(doc.GetChain(story)->lines[0]->runs.At(0), IID_IWAXGLYPHDATA);
+    ASSERT_EQ(data->GetOffset(0), 0.0f);
+    data->SetOffset(0, -4.0f);  // the 'H' 4 points before its pen
+    data->SetOffset(8, 6.0f);   // the 'x' 6 points after its pen
+    const auto [moved, movedInk] = columns("offsets.png");
+    EXPECT_NEAR(moved.first, plain.first - 8, 1);
+    EXPECT_NEAR(moved.second, plain.second + 12, 1);
+    EXPECT_NEAR(movedInk, plainInk, plainInk / 20) << "the same glyphs, only moved";
+}
+
 TEST_F(WaxRender, APdfOfTheFrameIsWritten) {
     const std::string pdf = (dir / "frame.pdf").string();
     host::RenderResult result = host::RenderFramePDF(doc, frame, pdf);

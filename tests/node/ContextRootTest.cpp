@@ -6,6 +6,9 @@
 #include "node/ContextBaseText.h"
 #include "node/ContextDropcap.h"
 #include "node/ContextRoot.h"
+#include "node/ContextJidori.h"
+#include "node/ContextRuby.h"
+#include "node/ContextTCY.h"
 
 #include <gtest/gtest.h>
 
@@ -98,15 +101,30 @@ TEST_F(RootContext, TheChildOfATextStretchFollowsTheComposerKindAndTheRun) {
         {"a CR in warichu text is text", 1, false, false, U"\r", [](tqfake::SettableStyle& s) { s.settableWarichu.warichu = true; },
          "text"},
         {"jidori with a visible character", 1, false, false, U"\u200Bab",
-         [](tqfake::SettableStyle& s) { s.settableGrid.jidori = 2; }, "Context_Jidori: not built yet"},
+         [](tqfake::SettableStyle& s) { s.settableGrid.jidori = 2; }, "jidori"},
         {"jidori of ignorables only", 1, false, false, U"\u200B\uFEFF",
          [](tqfake::SettableStyle& s) { s.settableGrid.jidori = 2; }, "text"},
         {"tate-chu-yoko in vertical text", 1, true, false, U"12",
-         [](tqfake::SettableStyle& s) { s.settableVertical.tateChuYoko = true; }, "Context_TCY: not built yet"},
+         [](tqfake::SettableStyle& s) { s.settableVertical.tateChuYoko = true; }, "tate-chu-yoko"},
         {"tate-chu-yoko style in horizontal text", 1, false, false, U"12",
          [](tqfake::SettableStyle& s) { s.settableVertical.tateChuYoko = true; }, "text"},
-        {"ruby", 1, false, false, U"abc", [](tqfake::SettableStyle& s) { s.settableRuby.ruby = true; },
-         "Context_Ruby: not built yet"},
+        {"ruby", 1, false, false, U"abc", [](tqfake::SettableStyle& s) { s.settableRuby.ruby = true; }, "ruby"},
+        {"ruby for the standard composer is text", 0, false, false, U"abc",
+         [](tqfake::SettableStyle& s) { s.settableRuby.ruby = true; }, "text"},
+        {"warichu comes before ruby", 1, false, false, U"abc",
+         [](tqfake::SettableStyle& s) {
+             s.settableRuby.ruby = true;
+             s.settableWarichu.warichu = true;
+         },
+         "Context_Warichu: not built yet"},
+        {"a ruby run is not set tate-chu-yoko", 1, true, false, U"12",
+         [](tqfake::SettableStyle& s) {
+             s.settableRuby.ruby = true;
+             s.settableVertical.tateChuYoko = true;
+         },
+         "ruby"},
+        {"a line end in ruby text is text", 1, false, false, U"\r",
+         [](tqfake::SettableStyle& s) { s.settableRuby.ruby = true; }, "text"},
         {"ruby composed as text", 1, false, false, U"abc",
          [](tqfake::SettableStyle& s) {
              s.settableRuby.ruby = true;
@@ -129,6 +147,9 @@ TEST_F(RootContext, TheChildOfATextStretchFollowsTheComposerKindAndTheRun) {
         ComposeContext* child = root.CreateChildContext(0);
         std::string got = !child                                     ? "none"
                           : dynamic_cast<Context_Dropcap*>(child)    ? "dropcap"
+                          : dynamic_cast<Context_Ruby*>(child)       ? "ruby"
+                          : dynamic_cast<Context_Jidori*>(child)     ? "jidori"
+                          : dynamic_cast<Context_TCY*>(child)        ? "tate-chu-yoko"
                           : dynamic_cast<Context_BaseText*>(child)   ? "text"
                                                                      : "other";
         const auto assertions = TakeAssertions();
@@ -322,9 +343,9 @@ TEST_F(RootContext, BeginParagraphCountsLeadingIgnorablesAndDropsTheChainedFirst
     firstLine->SetChained(chained);
     root.BeginParagraph(0, 0, 10, true, firstLine.get(), false);
     EXPECT_EQ(firstLine->Chained(), nullptr);
-    const auto assertions = TakeAssertions();
-    ASSERT_EQ(assertions.size(), 1u);
-    EXPECT_EQ(assertions.front().message, "TQ_Composer::MeasureLineExtent: not built yet");
+    // The style gives no bullet text: the line starts at the first-line indent.
+    EXPECT_TRUE(TakeAssertions().empty());
+    EXPECT_EQ(composer.fFirstLineIndent, 0.0);
     composer.fBNType = 0;
     composer.fParagraphStyle = nullptr;
 }

@@ -144,14 +144,16 @@ TEST_F(RecomposeHelper, BandsForALineFollowTheRetryProtocolAndConvertTheHeightKi
     EXPECT_DOUBLE_EQ(y, 109.0);
     // The 5 points of the line below its baseline reach the wrap at 110.
     ASSERT_EQ(bands.size(), 2u);
-    // A line below a baseline at 110, with the leading, meets the wrap: two bands down to the
-    // line's baseline at 124, as {top, left, bottom, right}.
-    y = 110.0;
+    // A line below a baseline at 110, em box 9 and leading 14, is asked at its top (110 + 14 -
+    // 9) and meets the wrap: two bands from its top down to its baseline a leading below 110, as
+    // {top, left, bottom, right}.
+    y = 115.0;
     kind = 0;
     EXPECT_TRUE(helper.GetLineBands(30, 9, 14, 0, 0, 0, 14, 0, 5, 0, true, &key, &y, &kind,
                                     bands, &mark, &pageSide, &left, &right));
     ASSERT_EQ(bands.size(), 2u);
-    EXPECT_DOUBLE_EQ(bands[0].top, 110);
+    EXPECT_DOUBLE_EQ(y, 124);
+    EXPECT_DOUBLE_EQ(bands[0].top, 115);
     EXPECT_DOUBLE_EQ(bands[0].left, 50);
     EXPECT_DOUBLE_EQ(bands[0].bottom, 124);
     EXPECT_DOUBLE_EQ(bands[0].right, 100);
@@ -283,8 +285,7 @@ TEST_F(RecomposeHelper, ExistingLinesAnswerTheStartQuestions) {
     {
         host::ComposeRequest request(doc, *chain, 0);
         ZNTE_RecomposeHelper helper(&request);
-        ASSERT_NE(helper.GetCurrentWaxLine(), nullptr);
-        EXPECT_EQ(line->RefCount(), 2);
+        EXPECT_EQ(helper.GetCurrentWaxLine(), nullptr);  // no line ends at the story's start
         EXPECT_DOUBLE_EQ(helper.GetStartLineDelta(), 100.0);  // extent end minus extent start
         // The line was set with its paragraph: a paragraph compose goes ahead, a single-line
         // one asks the cancel question.
@@ -299,18 +300,24 @@ TEST_F(RecomposeHelper, ExistingLinesAnswerTheStartQuestions) {
         EXPECT_FALSE(helper.QueryCancelAfterItems(false));
     }
     EXPECT_EQ(line->RefCount(), 1);
-    // The second paragraph starts below that line, in its parcel.
-    host::ComposeRequest next(doc, *chain, 22);
-    ZNTE_RecomposeHelper helper(&next);
-    EXPECT_EQ(helper.GetCurrentWaxLine(), nullptr);
-    EXPECT_DOUBLE_EQ(helper.GetComposeStartOffset(), 112.0);
-    EXPECT_EQ(helper.GetStartLineState(), 1);
-    EXPECT_EQ(helper.GetPreviousLineStart(), 0);
-    // No line at the paragraph start: the delta is 0.0, and no cancel question is asked.
-    next.SetCancel(true);
-    EXPECT_DOUBLE_EQ(helper.GetStartLineDelta(), 0.0);
-    EXPECT_FALSE(helper.QueryCancelAfterItems(false));
-    EXPECT_FALSE(helper.QueryCancelAfterItems(true));
+    {
+        // The second paragraph starts below that line, in its parcel: the line is the current
+        // line, held while the helper lives.
+        host::ComposeRequest next(doc, *chain, 22);
+        ZNTE_RecomposeHelper helper(&next);
+        ASSERT_NE(helper.GetCurrentWaxLine(), nullptr);
+        EXPECT_EQ(line->RefCount(), 2);
+        EXPECT_DOUBLE_EQ(helper.GetCurrentWaxLine()->GetLineHeightA(), 12.0);
+        EXPECT_DOUBLE_EQ(helper.GetComposeStartOffset(), 112.0);
+        EXPECT_EQ(helper.GetStartLineState(), 1);
+        EXPECT_EQ(helper.GetPreviousLineStart(), 0);
+        // No line at the paragraph start: the delta is 0.0, and no cancel question is asked.
+        next.SetCancel(true);
+        EXPECT_DOUBLE_EQ(helper.GetStartLineDelta(), 0.0);
+        EXPECT_FALSE(helper.QueryCancelAfterItems(false));
+        EXPECT_FALSE(helper.QueryCancelAfterItems(true));
+    }
+    EXPECT_EQ(line->RefCount(), 1);
 }
 
 TEST_F(RecomposeHelper, PageSideAndYScaleGoThroughTheDocument) {

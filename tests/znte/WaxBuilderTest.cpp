@@ -402,12 +402,12 @@ TEST_F(WaxBuilder, WhatLaterWorkBringsAssertsThatItIsNotBuilt) {
     builder.OpenGroup(3, 0.0, 0.0, 0.0);
     builder.OpenGroup(9, 0.0, 0.0, 0.0);  // no group kind: ignored
     builder.FinishRun();
-    builder.End();
+    builder.End();  // finishes the group left open
     std::vector<std::string> messages;
     for (const auto& a : TakeAssertions()) messages.push_back(a.message);
-    EXPECT_EQ(messages, (std::vector<std::string>{"ZNTE_WaxBuilder::WriteInlineObject: no object record",
-                                                  "ZNTE_WaxBuilder::OpenGroup: not built yet"}));
-    EXPECT_EQ(line->runs.Count(), 1);  // the glyph before the object
+    EXPECT_EQ(messages, (std::vector<std::string>{"ZNTE_WaxBuilder::WriteInlineObject: no object record"}));
+    ASSERT_EQ(line->runs.Count(), 2);  // the glyph before the object, and the empty group
+    EXPECT_EQ(Run(1)->GetRunClass(), kWaxTateChuYokoClass);
 }
 
 // Tab stops with leaders at 40, 80 and 120; an empty leader after them.

@@ -2,6 +2,8 @@
 
 #include "TEInterfaces.h"
 
+#include <algorithm>
+
 void RunMetrics::FromFont(RunMetrics* out, TE::IDrawingStyle* style, bool japaneseExtents) {
     *out = RunMetrics();
     if (!style) return;
@@ -22,4 +24,15 @@ void RunMetrics::FromFont(RunMetrics* out, TE::IDrawingStyle* style, bool japane
         out->Field(9) = a;
     }
     out->Field(10) = font->GetMetricAtSizeB(p);  // descent
+}
+
+void RunMetrics::MergeGroupPart(const RunMetrics& later) {
+    const bool laterTaller = later.Field(4) > Field(4);
+    const double shift = laterTaller ? later.Field(7) : Field(7);
+    for (int k = 1; k <= 10; ++k) {
+        if (k == 6) continue;
+        if (k == 8) Field(8) = std::min(Field(8), later.Field(8));
+        else Field(k) = std::max(Field(k), later.Field(k));
+    }
+    Field(7) = shift;
 }

@@ -33,6 +33,12 @@ struct RunMetrics {
     // Fills `out` from a drawing style at its point size. The Japanese extents (fields 8 and 9)
     // are asked only when `japaneseExtents` is set.
     static void FromFont(RunMetrics* out, TE::IDrawingStyle* style, bool japaneseExtents);
+
+    // Merges the metrics of a later part of one unbreakable group (ruby, tate-chu-yoko, jidori,
+    // a warichu's lines) into the group's: every height takes the larger, except field 6, which
+    // stays the first part's, field 7, which follows the part with the taller em box (field 4),
+    // and field 8, which takes the smaller extent.
+    void MergeGroupPart(const RunMetrics& later);
 };
 
 class RunMetricsTable {

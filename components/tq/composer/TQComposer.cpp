@@ -344,8 +344,3 @@ bool TQ_Composer::Compose(CompositionPolicy* policy, TE::IRecomposeHelper* helpe
     scanner->EndParagraph();
     return index > 0;
 }
-
-void TQ_Composer::AdvanceLineStyleRuns(int32_t) {
-    // Nested line styles are not applied line by line yet: the paragraph keeps its own style.
-    VX_ASSERT(false, "TQ_Composer::AdvanceLineStyleRuns: not built yet");
-}

@@ -18,6 +18,7 @@ namespace TE {
 class IRecomposeHelper;
 class IRebuildHelper;
 }  // namespace TE
+class AttributeBossList;
 class CompositionPolicy;
 class LineRecord;
 class TQTable;
@@ -54,6 +55,8 @@ public:
     // Fills the request's existing line with its runs through the request's wax builder; false
     // when the request was declined.
     bool RebuildLine(TE::IRebuildHelper* helper);
+    // Fills the request's scratch line with its existing line set with the attribute overrides.
+    bool RebuildLinePreview(TE::IRebuildHelper* helper, const AttributeBossList* overrides, uint16_t flag);
 
     uint32_t fComposerKind;  // a TE::ComposerKind
     uint32_t fSingleLine;    // 1 for the single-line composers
@@ -141,6 +144,9 @@ public:
                                     uint32_t* fitnessClass);
     // Moves the nested line style on after the line that ends at node `index`.
     void AdvanceLineStyleRuns(int32_t index);
+    // Where the paragraph's text starts on its first line: the first-line indent, or after the
+    // bullet or number laid out for the record (collectOnly: its runs are only collected).
+    double MeasureLineExtent(LineRecord* record, bool collectOnly);
 
     TQTable* CurrentTable() const { return fCurrentTable; }
     TQTable* OwnTable() const { return fOwnTable; }

@@ -32,7 +32,9 @@ class ILanguage;
 }  // namespace TE
 
 class Context_Dropcap;
+class LineRecord;
 class NQQeltoInstanceTE;
+class TQ_GlyphLayout;
 struct TextRun;
 
 class TQ_Globals {
@@ -77,6 +79,10 @@ public:
 
     // The helper in use: the recompose helper, else the rebuild helper.
     TE::IComposeHelperBase* ActiveHelper() const;
+    // Lays the first line's bullet or number out into `layout` from its runs (record: the first
+    // line, or null while only the break search asks) and answers where the paragraph's text
+    // starts on that line; fBNTextOffset receives where the bullet's glyphs are written.
+    double LayoutSingleLine(TQ_GlyphLayout* layout, std::vector<TextRun>& runs, LineRecord* record, bool composing);
 
     double fBNTextOffset = 0.0;
     TE::IRecomposeHelper* fRecomposeHelper = nullptr;
@@ -100,6 +106,8 @@ public:
     double fLineFactorHorizontal = 0.0;
     double fParcelMeasure = 0.0;
     double fRunMetricsMaximum = 0.0;
+    // The tallest upright group (tate-chu-yoko) of the paragraph outside drop caps.
+    double fUprightMaximum = 0.0;
     TE::IHyphenationService* fHyphenationService = nullptr;
     TE::IMojikumiTable* fMojikumiTable = nullptr;
     TE::IKinsokuTable* fKinsokuTable = nullptr;

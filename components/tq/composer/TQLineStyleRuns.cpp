@@ -2,11 +2,37 @@
 
 #include "composer/TQComposer.h"
 
+#include "TEComposeScanner.h"
+#include "TERecomposeHelper.h"
+#include "composer/TQTable.h"
+
 #include <algorithm>
 
 namespace {
 
 bool IsRepeat(const TE::NestedLineStyle& entry) { return entry.style == 0; }
+
+// The run's controlled style (its first) becomes the entry's: replaced by the entry's style, or
+// dropped when the entry has none (no style, or style 0).
+void ReplaceControlledStyle(std::vector<uint32_t>& styles, const LineStyleRun& entry) {
+    const bool none = entry.styles.empty() || entry.styles.front() == 0;
+    if (styles.empty()) {
+        if (!none) styles.push_back(entry.styles.front());
+    } else if (none) {
+        styles.erase(styles.begin());
+    } else {
+        styles.front() = entry.styles.front();
+    }
+}
+
+// The run moves on to the entry: a run of the walk's style alone takes the entry's styles, one
+// that carries the host's styles too keeps them behind the entry's.
+void MoveToEntry(LineStyleRun& run, const LineStyleRun& entry) {
+    if (run.styles.size() < 2) run.styles = entry.styles;
+    else ReplaceControlledStyle(run.styles, entry);
+    run.listIndex = entry.listIndex;
+    run.linesLeft = entry.linesLeft;
+}
 
 }  // namespace
 
@@ -90,4 +116,73 @@ void TQ_Composer::NextLineStyleRun() {
         repeated = true;
         m -= std::clamp(entry.lines, 0, m);
     }
+}
+
+void TQ_Composer::AdvanceLineStyleRuns(int32_t node) {
+    TQTable* table = fCurrentTable;
+    if (!table || node < 0 || node >= table->NodeCount()) return;
+    std::vector<LineStyleRun>& runs = fLineStyleRuns;
+    // The characters from the paragraph start to the end of the committed line.
+    int64_t x = static_cast<int64_t>(table->Node(node).fOffset) + fComposeStart - fParagraphStart;
+    int32_t last = -1;
+    bool advance = false;
+
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        LineStyleRun& run = runs[k];
+        if (x > 0) {
+            if (run.linesLeft < 1) {
+                x -= run.characters;
+                continue;
+            }
+            const int32_t l = run.linesLeft;
+            const int32_t c = run.characters;
+            last = run.listIndex;
+            if (x >= c) {
+                if (x == c) advance = true;
+                run.linesLeft = -l;
+                x -= c;
+                continue;
+            }
+            // The line ends inside the run: its first x characters are finished, the rest is a
+            // run of its own, on the same entry while lines of it are left, else on the next.
+            LineStyleRun rest;
+            if (l >= 2) {
+                rest = LineStyleRun{run.styles, c - static_cast<int32_t>(x), run.listIndex, l - 1};
+            } else {
+                advance = true;
+                if (run.styles.size() >= 2) {
+                    rest.styles = run.styles;
+                    ReplaceControlledStyle(rest.styles, fCurrentLineStyleRun);
+                    rest.listIndex = fCurrentLineStyleRun.listIndex;
+                    rest.linesLeft = fCurrentLineStyleRun.linesLeft;
+                } else {
+                    rest = fCurrentLineStyleRun;
+                }
+                rest.characters = c - static_cast<int32_t>(x);
+            }
+            run.characters = static_cast<int32_t>(x);
+            run.linesLeft = -l;
+            runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(k) + 1, std::move(rest));
+            ++k;  // the walk goes on after the inserted run
+            x = 0;
+            continue;
+        }
+        // Later runs of the entry the line used up lose that line too.
+        if (run.listIndex >= 0 && run.listIndex == last) {
+            run.linesLeft -= 1;
+            if (run.linesLeft < 1) MoveToEntry(run, fCurrentLineStyleRun);
+        }
+    }
+
+    if (advance && !fCurrentLineStyleRun.styles.empty() && fCurrentLineStyleRun.styles.front() != 0) {
+        fNestedStyleIndex = fCurrentLineStyleRun.listIndex;
+        NextLineStyleRun();
+    }
+    if (last < 0) return;
+
+    while (!runs.empty() && (runs.back().styles.empty() || runs.back().styles.front() == 0)) runs.pop_back();
+    TE::IComposeScanner* scanner = fRecomposeHelper ? fRecomposeHelper->GetComposeScanner() : nullptr;
+    if (scanner) scanner->ApplyRunRecords(runs, static_cast<int32_t>(fParagraphStart));
+    // The text after the line is restyled: its candidates are measured again.
+    table->TruncateNodes(node + 1);
 }

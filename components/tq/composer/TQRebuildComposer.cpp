@@ -8,9 +8,11 @@
 #include "composer/LineRecord.h"
 #include "composer/TQComposer.h"
 #include "node/ContextRoot.h"
+#include "node/PreviewComposeContext.h"
 #include "shaping/TQGlyphLayout.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -59,11 +61,27 @@ TQ_RebuildComposer::TQ_RebuildComposer() = default;
 TQ_RebuildComposer::~TQ_RebuildComposer() { fBulletRuns.clear(); }
 
 bool TQ_RebuildComposer::RebuildLine(TE::IRebuildHelper* helper, uint32_t kind) {
+    return Rebuild(helper, kind, nullptr);
+}
+
+bool TQ_RebuildComposer::RebuildLinePreview(TE::IRebuildHelper* helper, uint32_t kind,
+                                            const AttributeBossList* overrides, uint16_t flag) {
+    const Preview preview{overrides, flag};
+    return Rebuild(helper, kind, &preview);
+}
+
+bool TQ_RebuildComposer::Rebuild(TE::IRebuildHelper* helper, uint32_t kind, const Preview* preview) {
     if (!VX_ASSERT(helper != nullptr, "TQ_RebuildComposer::RebuildLine without a request")) return false;
     TE::IWaxLine* wax = helper->GetWaxLine();
     TE::IWaxBuilder* builder = helper->GetWaxBuilder(this);
     if (!VX_ASSERT(wax && builder, "TQ_RebuildComposer::RebuildLine: the request has no wax line or wax builder"))
         return false;
+    // A preview writes into a scratch line the geometry of the existing line, its adjacent one;
+    // without that line it takes the geometry of the line it writes.
+    TE::IWaxLine* source = wax;
+    if (preview) {
+        if (TE::IWaxLine* adjacent = helper->GetAdjacentWaxLine()) source = adjacent;
+    }
     uint32_t start = static_cast<uint32_t>(helper->GetRebuildStart());
     const uint32_t paragraphStart = static_cast<uint32_t>(helper->GetParagraphStart());
     const uint32_t paragraphEnd = paragraphStart + static_cast<uint32_t>(helper->GetParagraphLength());
@@ -72,7 +90,7 @@ bool TQ_RebuildComposer::RebuildLine(TE::IRebuildHelper* helper, uint32_t kind) 
 
     fBidiRequest = static_cast<int32_t>(paragraphStart);
     Setup(helper, kind);
-    LineRecord* record = LineRecord::CreateFromWaxLine(this, wax, static_cast<int32_t>(start),
+    LineRecord* record = LineRecord::CreateFromWaxLine(this, source, static_cast<int32_t>(start),
                                                        start == paragraphStart ? kFirstLineNumber : kLaterLineNumber);
     if (!record) {
         Reset();
@@ -80,7 +98,7 @@ bool TQ_RebuildComposer::RebuildLine(TE::IRebuildHelper* helper, uint32_t kind) 
     }
 
     // A paragraph of nothing but its end character is written as an empty line.
-    if (paragraphEnd == paragraphStart + 1 && kind != kJapaneseComposer && fBNType == 0) {
+    if (!preview && paragraphEnd == paragraphStart + 1 && kind != kJapaneseComposer && fBNType == 0) {
         GiveUpPendingEndIndent(record, fPendingEndIndent);
         record->fLastLine = 1;
         builder->WriteEmptyParagraphLine(record);
@@ -105,17 +123,16 @@ bool TQ_RebuildComposer::RebuildLine(TE::IRebuildHelper* helper, uint32_t kind) 
         if (endsParagraph) GiveUpPendingEndIndent(record, fPendingEndIndent);
         record->fLastLine = endsParagraph ? 1 : 0;
 
-        Context_Root root(this, this);
+        std::optional<Context_Root> plainRoot;
+        std::optional<PreviewComposeContext> previewRoot;
+        Context_Root& root = preview ? static_cast<Context_Root&>(previewRoot.emplace(this, preview->overrides, preview->flag))
+                                     : plainRoot.emplace(this, this);
         uint32_t flags = static_cast<uint32_t>(segments) << LineFlags::kSegmentCountShift;
         if (record->fLineNumber == kFirstLineNumber) flags |= LineFlags::kFirstLine;
         if (record->fLastLine) flags |= LineFlags::kLastLine;
         builder->Begin(wax, &flags);
 
-        double extent = fFirstLineIndent;
-        if (fBNType != 0) {
-            // The bullet or number of the first line is laid out by its own issue's code.
-            VX_ASSERT(false, "TQ_RebuildComposer::MeasureLineExtent: not built yet");
-        }
+        const double extent = MeasureLineExtent(record);
         const bool shapingPending = fShapingModePending != 0;
         if (!record->fSegmentMark && extent - fFirstLineIndent > 0.0 && record->fSegmentCount > 0) {
             LineSegment& first = record->Segments()[0];
@@ -163,7 +180,7 @@ bool TQ_RebuildComposer::RebuildLine(TE::IRebuildHelper* helper, uint32_t kind) 
         builder->End();
         builder->FinishLine(wax, record, tabLine == 1);
         builder->UpdateRunsForParcel(wax, &parcelId);
-        if (shapingPending && !fShapingModePending)
+        if (!preview && shapingPending && !fShapingModePending)
             wax->SetCarriedState(kind == kComplexComposer && ShapingMappingKind() == 0 ? 1 : 0);
         LineRecord::Release(record);
     }
@@ -177,6 +194,15 @@ bool ParagraphComposer::RebuildLine(TE::IRebuildHelper* helper) {
     TQ_RebuildComposer composer;
     PreRebuild(helper, &composer);
     const bool result = composer.RebuildLine(helper, fComposerKind);
+    PostRebuild(helper, &composer);
+    return result;
+}
+
+bool ParagraphComposer::RebuildLinePreview(TE::IRebuildHelper* helper, const AttributeBossList* overrides,
+                                           uint16_t flag) {
+    TQ_RebuildComposer composer;
+    PreRebuild(helper, &composer);
+    const bool result = composer.RebuildLinePreview(helper, fComposerKind, overrides, flag);
     PostRebuild(helper, &composer);
     return result;
 }

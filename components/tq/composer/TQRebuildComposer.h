@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+class AttributeBossList;
+class LineRecord;
 class TQ_GlyphLayout;
 namespace TE {
 class IRebuildHelper;
@@ -26,6 +28,14 @@ public:
 
     // Rebuilds the request's wax line; false only when the request has no line or no builder.
     bool RebuildLine(TE::IRebuildHelper* helper, uint32_t composerKind);
+    // Rebuilds the request's adjacent line (the existing one) into its wax line (a scratch line)
+    // as it would be set with the attribute overrides, the story unchanged.
+    bool RebuildLinePreview(TE::IRebuildHelper* helper, uint32_t composerKind, const AttributeBossList* overrides,
+                            uint16_t flag);
+
+    // Where the paragraph's text starts on the first line of the record: the first-line indent,
+    // or after the bullet or number, whose layout and runs this composer keeps for the builder.
+    double MeasureLineExtent(LineRecord* record);
 
     // The first line's bullet or number: its runs and its layout (null when there is none), read
     // by the wax builder when it finishes the line.
@@ -33,6 +43,12 @@ public:
     TQ_GlyphLayout* BulletLayout() const { return fBulletLayout.get(); }
 
 private:
+    struct Preview {
+        const AttributeBossList* overrides;
+        uint16_t flag;
+    };
+    bool Rebuild(TE::IRebuildHelper* helper, uint32_t composerKind, const Preview* preview);
+
     std::vector<TextRun> fBulletRuns;
     std::unique_ptr<TQ_GlyphLayout> fBulletLayout;
 };

@@ -87,7 +87,7 @@ public:
     // Shapes the text through the glyph layout (complex script: also the per-glyph characters).
     void ShapeText(LineRecord* lineRecord, uint32_t* lineFlags);
     // Japanese composer: the run key of a run after the previous run's key.
-    uint32_t GetRunKey(const TextRun* run, uint32_t* previousKey);
+    static uint32_t GetRunKey(const TextRun* run, uint32_t* previousKey);
     // Whether two run keys put their runs into one leaf.
     static bool SameRunKey(uint32_t a, uint32_t b);
 
@@ -257,6 +257,8 @@ public:
     uint8_t fUprightGroup = 0;
 
 protected:
+    // Line-end tracking (with manual kerning) of the run's style.
+    static double LineEndTracking(const TextRun* run, bool withKerning);
     // Width of the shaped text (end pen x minus first pen x), also stored in the layout.
     void MeasureShapedWidth();
     // Shapes now when the text changed since it was last shaped.
@@ -283,8 +285,6 @@ private:
     uint32_t UnitChar(int32_t i) const;
     bool IsLoneInlineObject() const;
     void WriteComplexToWax(double* origin, TE::IWaxBuilder* builder);
-    // Line-end tracking (with manual kerning) of the run's style.
-    static double LineEndTracking(const TextRun* run, bool withKerning);
     // Widths, adjustments, flags, quality and type of the stretch [start, end) the rule search found.
     void FinishNodeByRules(BreakNode* node, int32_t start, int32_t end);
     void ApplyBreakTable(BreakNode* node, int32_t* end, uint32_t lastVisible);

@@ -12,6 +12,9 @@
 #include "composer/TQComposer.h"
 #include "node/ContextBaseText.h"
 #include "node/ContextDropcap.h"
+#include "node/ContextJidori.h"
+#include "node/ContextRuby.h"
+#include "node/ContextTCY.h"
 #include "shaping/TQCharUtils.h"
 
 #include "VXAssert.h"
@@ -97,21 +100,23 @@ void Context_Root::BeginParagraph(uint32_t start, uint32_t limit, uint32_t textE
 }
 
 // A paragraph with a bullet or number starts its first line at the extent the bullet's layout
-// measures. The measure itself comes with the bullet layout; the line record it needs is built
-// and released here so that the first line's chained record does not outlive this step.
+// measures, for a line record of the paragraph style's metrics when the first line is known.
 void Context_Root::MeasureFirstLineExtent(LineRecord* firstLine, bool extentFlag) {
     if (!fComposer || fComposer->fBNType == 0) return;
-    (void)extentFlag;
-    if (firstLine) {
+    double extent;
+    if (!firstLine) {
+        extent = fComposer->MeasureLineExtent(nullptr, false);
+    } else {
         RunMetrics metrics;
         RunMetrics::FromFont(&metrics, fComposer->fParagraphStyle, fComposer->fComposerKind == kJapaneseComposer);
         LineRecord* record = LineRecord::GetOrReuse(firstLine, &metrics, 48.0, false);
+        extent = fComposer->MeasureLineExtent(record, extentFlag);
         LineRecord::Release(record);
         // Release and forget: the first line's chained record would otherwise be released a
         // second time when the first line goes.
         firstLine->DropChained();
     }
-    VX_ASSERT(false, "TQ_Composer::MeasureLineExtent: not built yet");
+    if (extent != fComposer->fFirstLineIndent) fComposer->fFirstLineIndent = extent;
 }
 
 void Context_Root::RefillForLine(uint32_t start, uint32_t limit, uint32_t textEnd, LineRecord* lineRecord,
@@ -332,7 +337,7 @@ ComposeContext* Context_Root::CreateJapaneseChild(uint32_t position) {
                 ended = true;
                 break;
             }
-            if (!TQ_CharUtils::IgnoreThisCharacter(ch)) return GroupNotBuilt("Context_Jidori: not built yet");
+            if (!TQ_CharUtils::IgnoreThisCharacter(ch)) return new Context_Jidori(this, runStyle, position);
         }
         if (ended) break;
         uint32_t nextOffset = 0;
@@ -345,10 +350,10 @@ ComposeContext* Context_Root::CreateJapaneseChild(uint32_t position) {
     }
 
     if (fSettings->fVertical && (runFlags & TextRun::kTateChuYoko)) {
-        return GroupNotBuilt("Context_TCY: not built yet");
+        return new Context_TCY(this, runStyle->GetVerticalRelatedStyle(), position);
     }
     if ((runFlags & TextRun::kRuby) && !(runFlags & TextRun::kRubyAsText)) {
-        return GroupNotBuilt("Context_Ruby: not built yet");
+        return new Context_Ruby(this, position);
     }
     return new Context_BaseText(this, position);
 }

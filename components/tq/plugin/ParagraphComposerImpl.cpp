@@ -50,10 +50,13 @@ bool16 ParagraphComposerImpl::Rebuild(IRebuildRequest* request) {
     return rebuilt ? 1 : 0;
 }
 
-uint32_t ParagraphComposerImpl::RebuildPreview(IRebuildRequest*, const AttributeBossList*, uint16_t) {
-    // A rebuild with attribute overrides sets the line through a preview context.
-    VX_ASSERT(false, "ParagraphComposerImpl::RebuildPreview: not built yet");
-    return 0;
+uint32_t ParagraphComposerImpl::RebuildPreview(IRebuildRequest* request, const AttributeBossList* overrides,
+                                               uint16_t flags) {
+    ZNTE_RebuildHelper helper(request);
+    helper.SetShaperId(request ? request->GetShaperId() : 0xFFFFFFFF);
+    const bool rebuilt = fEngine.RebuildLinePreview(&helper, overrides, flags);
+    helper.ForgetComposer();
+    return rebuilt ? 1 : 0;
 }
 
 FactoryRecord ParagraphComposerImpl_Registration() {

@@ -108,8 +108,9 @@ void ZNTE_WaxBuilder::Begin(TE::IWaxLine* line, const std::uint32_t* lineFlags) 
 }
 
 std::int32_t ZNTE_WaxBuilder::End() {
-    // No group can be open while groups are not built; a run the callers left open goes.
+    // A run the callers left open goes; groups still open are finished into the line.
     fRun.reset();
+    if (fCurrentGroup) CloseGroups(true);
     if (fCollection) fCollection->Finish();
     fCollection.reset();
     fLine = nullptr;
@@ -383,7 +384,7 @@ bool ZNTE_WaxBuilder::CreateGlyphRun(double yOffset, VXClassID runClass) {
 double ZNTE_WaxBuilder::CloseRun(const std::vector<Cluster>* clusters, InterfacePtr<IWaxRun>* taken) {
     FlushGlyphs(clusters);
     if (!fRun || !fHostStyle) return fPenX;
-    if (ComposerKind() == 1)
+    if (ComposerKind() == 1 && !fCurrentGroup)
         VX_ASSERT(false, "ZNTE_WaxBuilder::AlignRunToCharacterAlignment: not built yet");
     if (fInDropCap && fDropCapOffset != 0.0) PlaceDropCapRun(fRun.get());
     if (fCentringX != 0.0 || fCentringY != 0.0) {
@@ -397,8 +398,13 @@ double ZNTE_WaxBuilder::CloseRun(const std::vector<Cluster>* clusters, Interface
 }
 
 void ZNTE_WaxBuilder::AttachRun(IWaxRun* run) {
-    // Groups are not built, so every run goes into the line; the context's adorners (kenten and
-    // ruby) then hang their marks on it.
+    // A group holds its runs until it closes; then its contexts' adorners run.
+    if (fCurrentGroup) {
+        AttachRunToGroup(run);
+        return;
+    }
+    // Otherwise the run goes into the line; the context's adorners (kenten and ruby) then hang
+    // their marks on it.
     if (fCollection) fCollection->Append(run);
     if (fContext) fContext->AdornWaxRun(ZNTE_EngineWaxRun(run));
 }
@@ -803,14 +809,6 @@ bool ZNTE_WaxBuilder::WriteSpecialTab() {
     return finished;
 }
 
-void ZNTE_WaxBuilder::OpenGroup(std::uint32_t kind, double, double, double) {
-    if (kind >= 1 && kind <= 3) VX_ASSERT(false, "ZNTE_WaxBuilder::OpenGroup: not built yet");
-}
-
-void ZNTE_WaxBuilder::CloseGroup(std::uint32_t kind) {
-    if (kind >= 1 && kind <= 3) VX_ASSERT(false, "ZNTE_WaxBuilder::CloseGroup: not built yet");
-    fEndsLine = false;
-}
 
 void ZNTE_WaxBuilder::SetDropCap(double offset, double scale, bool axis) {
     fDropCapOffset = offset;

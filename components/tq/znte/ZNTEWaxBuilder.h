@@ -11,16 +11,17 @@
 // trailing spaces.
 //
 // The rebuild helper owns the builder and binds it to its request and to the rebuild composer.
-// Not built yet, each asserting "<operation>: not built yet" where it is reached: inline objects, the Japanese groups, the drop-cap placement of runs, the Japanese
-// character alignment and glyph transforms, the bullet text of a line's adornments and the host's
-// paragraph adornments.
+// Not built yet, each asserting "<operation>: not built yet" where it is reached: the Japanese
+// character alignment and glyph transforms, and the host's paragraph adornments.
 
 #include "IWaxRun.h"
 #include "InterfacePtr.h"
 #include "TERecords.h"
 #include "TEWaxBuilder.h"
+#include "znte/ZNTEWaxGroup.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class IDrawingStyleAttributes;
@@ -182,7 +183,24 @@ private:
                             double* x, std::int32_t* segment, std::int32_t* segments) const;
     // The rules of the line's paragraph drawn in the mode (1 per segment, 0 per line).
     void AddRules(TE::IWaxLine* line, LineRecord* record, std::int32_t mode, double width);
+    // Groups (warichu sets and lines, tate-chu-yoko): runs closed while a group is open are
+    // held by it and placed in its group run when it closes.
+    ZNTE_WaxGroup* CreateGroup(std::uint32_t kind);
+    void AttachRunToGroup(IWaxRun* run);
+    // Finishes and pops the current group; with `all`, every open group.
+    void CloseGroups(bool all);
+    void FinishTateChuYokoGroup(ZNTE_WaxGroup& group);
+    void FinishWarichuLine(ZNTE_WaxGroup& line, ZNTE_WaxGroup* set);
+    void FinishWarichuSet(ZNTE_WaxGroup& set);
+    double LineHeight() const;
 
+    // Open groups, innermost last, and the warichu sets among them.
+    std::vector<std::unique_ptr<ZNTE_WaxGroup>> fGroups;
+    std::vector<ZNTE_WaxGroup*> fSets;
+    ZNTE_WaxGroup* fCurrentGroup = nullptr;
+    ZNTE_WaxGroup* fCurrentSet = nullptr;
+    bool fInTateChuYoko = false;
+    bool fInWarichuSet = false;
     // Request and composer.
     TE::IRebuildHelper* fHelper = nullptr;
     IRebuildRequest* fRequest = nullptr;

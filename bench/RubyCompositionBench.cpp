@@ -1,0 +1,73 @@
+// A Japanese paragraph composed and rebuilt by the Japanese paragraph composer through the
+// stand-in host: plain, and with a ruby group every few characters (each one measured with the
+// ruby font, fitted for breaking, spaced and placed on its line).
+
+#include "attributes/AttributeSet.h"
+#include "core/HostAssert.h"
+#include "core/Session.h"
+#include "layout/Document.h"
+#include "layout/TextFlow.h"
+#include "plugin/ParagraphComposerImpl.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+host::attributes::TextAttributes Mincho() {
+    host::attributes::TextAttributes v;
+    v.fontFamily = "IPAMincho";
+    v.fontStyle = "Regular";
+    v.pointSize = 10.0;
+    v.alignment = 4;
+    return v;
+}
+
+// 400 characters of kanji and kana; with ruby, two-character words every `every` characters
+// carry a three-kana ruby.
+void ComposeParagraph(benchmark::State& state, int every) {
+    host::SessionScope session;
+    // The wax builder's character alignment is not built yet and says so on every line.
+    host::SetAssertionsPrinted(false);
+    host::Document doc("bench");
+    host::Story& story = doc.NewStory();
+    host::Page& page = doc.NewPage(host::PageSide::kRight);
+    host::Frame& frame = doc.NewFrame(page, host::Rect{50, 50, 5000, 250}, 1, 0.0);
+    doc.AddToChain(story, frame);
+    const std::u16string unit = u"\u65E5\u672C\u8A9E\u306E\u6587\u7AE0\u3092\u7D44\u3080\u3002";
+    std::u16string text;
+    while (text.size() < 400) text += unit;
+    text += u'\r';
+    std::vector<host::attributes::AttributeSet*> owned;
+    owned.push_back(host::attributes::AttributeSet::Create(Mincho(), doc.GetDataBase()));
+    IVXUnknown* plain = static_cast<IDrawingStyleAttributes*>(owned.back());
+    story.SetText(text, plain, plain);
+    if (every > 0) {
+        host::attributes::TextAttributes ruby = Mincho();
+        ruby.hasRuby = true;
+        ruby.rubyText = u"\u306B\u307B\u3093";
+        for (int pos = 0; pos + 2 < static_cast<int>(text.size()); pos += every) {
+            owned.push_back(host::attributes::AttributeSet::Create(ruby, doc.GetDataBase()));
+            story.SetCharacterAttributes(pos, 2, static_cast<IDrawingStyleAttributes*>(owned.back()));
+        }
+    }
+    ParagraphComposer_J composer(nullptr);
+    for (auto _ : state) {
+        const host::FlowResult result = host::FlowStory(doc, story, &composer);
+        benchmark::DoNotOptimize(result.composedTo);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+    for (auto* a : owned) a->Release();
+    host::TakeAssertions();
+    host::SetAssertionsPrinted(true);
+}
+
+void JapaneseParagraphPlain(benchmark::State& state) { ComposeParagraph(state, 0); }
+void JapaneseParagraphWithRuby(benchmark::State& state) { ComposeParagraph(state, 5); }
+
+BENCHMARK(JapaneseParagraphPlain)->Unit(benchmark::kMillisecond);
+BENCHMARK(JapaneseParagraphWithRuby)->Unit(benchmark::kMillisecond);
+
+}  // namespace
