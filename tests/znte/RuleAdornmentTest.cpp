@@ -176,6 +176,12 @@ TEST_F(RuleAdornments, TheFirstLinesIndentsMoveTheTextUnlessTheLineHasBandsOrASt
     x = 1.0;
     EXPECT_DOUBLE_EQ(builder.GetAdornmentTextExtent(&teLine, record, 80.0, &x), 80.0);
     EXPECT_DOUBLE_EQ(x, 13.0);
+    // On a later segment too: its start is added to what the caller has.
+    Segments({{100.0, 0.0, 5}, {100.0, 150.0, 5}});
+    record->fSegmentIndex = 1;
+    x = 1.0;
+    builder.GetAdornmentTextExtent(&teLine, record, 80.0, &x);
+    EXPECT_DOUBLE_EQ(x, 151.0);
 }
 
 TEST_F(RuleAdornments, RulesAboveAndBelowStandOffTheBaselineByTheirOffsetAcrossTheFrame) {

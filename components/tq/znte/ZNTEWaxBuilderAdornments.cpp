@@ -245,7 +245,10 @@ double ZNTE_WaxBuilder::GetAdornmentFrameExtent(TE::IWaxLine* line, LineRecord*,
 double ZNTE_WaxBuilder::GetAdornmentTextExtent(TE::IWaxLine* line, LineRecord* record, double width, double* x) {
     if (!record || !fSettings) return width;
     const std::uint32_t alignment = record->fLastLine ? fSettings->fLastLineAlignment : fSettings->fAlignment;
+    // Placed from 0, then added to the caller's x.
+    double start = 0.0;
     std::int32_t s = 0, n = 0;
-    PlaceOnSegmentText(record, line, alignment, width, x, &s, &n);
+    PlaceOnSegmentText(record, line, alignment, width, &start, &s, &n);
+    *x += start;
     return width;
 }
