@@ -153,7 +153,10 @@ double ZNTE_WaxBuilder::GetRuleFrameExtent(TE::IWaxLine* line, LineRecord*, bool
 
     VXTextTile tiles[kMaxTiles];
     std::int32_t found = 0;
-    InterfacePtr<IParcelTiles> parcel(parcels ? parcels->QueryParcel(key) : nullptr, IID_IPARCELTILES);
+    // The parcel comes with a reference of its own, which the tiles' interface takes over.
+    IVXUnknown* parcelObject = parcels ? parcels->QueryParcel(key) : nullptr;
+    InterfacePtr<IParcelTiles> parcel(parcelObject, IID_IPARCELTILES);
+    if (parcelObject) parcelObject->Release();
     if (parcel && std::isfinite(y) && std::isfinite(bounds.top)) {
         // From the rule's height up to the parcel top, the first band that has text tiles.
         for (std::int32_t step = 0; step < kMaxTileSteps && y >= bounds.top - kTolerance; ++step) {
