@@ -103,6 +103,34 @@ TabStopSpec TabStopOf(const nlohmann::json& j) {
     return stop;
 }
 
+// A rule: {"weight": 1, "offset": 4, "leftIndent": 0, "rightIndent": 0, "color": "#206090",
+// "tint": 100, "stroke": "solid" | "dashed" | "dotted" | "double", "perSegment": false}.
+RuleSpec RuleOf(const nlohmann::json& j) {
+    RuleSpec rule;
+    rule.on = true;
+    Take(j, "perSegment", &rule.perSegment);
+    Take(j, "weight", &rule.weight);
+    Take(j, "offset", &rule.offset);
+    Take(j, "leftIndent", &rule.leftIndent);
+    Take(j, "rightIndent", &rule.rightIndent);
+    Take(j, "tint", &rule.tint);
+    if (j.contains("color")) {
+        const auto& c = j["color"];
+        if (c.is_number_integer()) rule.color = c.get<unsigned>();
+        else if (c.is_string()) rule.color = static_cast<unsigned>(std::stoul(c.get<std::string>().substr(c.get<std::string>().rfind('#') + 1), nullptr, 16));
+    }
+    if (j.contains("stroke")) {
+        const auto& t = j["stroke"];
+        if (t.is_number_integer()) {
+            rule.strokeType = t.get<int>();
+        } else {
+            const std::string name = t.get<std::string>();
+            rule.strokeType = name == "dashed" ? 1 : name == "dotted" ? 2 : name == "double" ? 3 : 0;
+        }
+    }
+    return rule;
+}
+
 // A drop cap: {"characters": N, "lines": N, "options": [names]}; an unknown name is an error.
 void ReadDropCap(const nlohmann::json& j, StyleSpec* style) {
     Take(j, "characters", &style->dropCapCharacters);
@@ -210,6 +238,8 @@ bool ReadDocument(const std::string& path, DocumentSpec* out, std::string* error
             Take(s, "defaultTabInterval", &out->style.defaultTabInterval);
             for (const auto& t : s.value("tabStops", nlohmann::json::array())) out->style.tabStops.push_back(TabStopOf(t));
             if (s.contains("mojikumi")) ReadMojikumi(s["mojikumi"], &out->style);
+            if (s.contains("ruleAbove")) out->style.ruleAbove = RuleOf(s["ruleAbove"]);
+            if (s.contains("ruleBelow")) out->style.ruleBelow = RuleOf(s["ruleBelow"]);
             if (s.contains("grid")) {
                 Take(s["grid"], "on", &out->style.gridOn);
                 Take(s["grid"], "spacing", &out->style.gridSpacing);
@@ -234,6 +264,20 @@ bool ReadDocument(const std::string& path, DocumentSpec* out, std::string* error
             out->spans.push_back(span);
         }
         Take(j, "composer", &out->composer);
+        for (const auto& g : j.value("graphics", nlohmann::json::array())) {
+            GraphicSpec graphic;
+            Take(g, "position", &graphic.position);
+            Take(g, "width", &graphic.width);
+            Take(g, "height", &graphic.height);
+            Take(g, "xOffset", &graphic.xOffset);
+            Take(g, "kind", &graphic.kind);
+            Take(g, "image", &graphic.image);
+            // A relative name is the document's neighbour.
+            const std::size_t slash = path.rfind('/');
+            if (!graphic.image.empty() && graphic.image[0] != '/' && slash != std::string::npos)
+                graphic.image = path.substr(0, slash + 1) + graphic.image;
+            out->graphics.push_back(graphic);
+        }
         int paragraphs = 0;
         Take(j, "paragraphs", &paragraphs);
         if (j.contains("textFile")) {

@@ -37,6 +37,20 @@ struct TabStopSpec {
     std::u16string leader;     // up to 8 characters, empty for none
 };
 
+// A paragraph rule ("ruleAbove", "ruleBelow" of a style): drawn per line across the frame area
+// or per segment across its text, its weight, offset from the baseline, indents, colour
+// (0xRRGGBB), tint (percent) and stroke type (0 solid, 1 dashed, 2 dotted, 3 double).
+struct RuleSpec {
+    bool on = false;
+    bool perSegment = false;
+    double weight = 1.0;
+    double offset = 0.0;
+    double leftIndent = 0.0, rightIndent = 0.0;
+    unsigned color = 0x000000;
+    double tint = 100.0;
+    int strokeType = 0;
+};
+
 struct StyleSpec {
     std::string font = "DejaVu Sans";
     std::string fontStyle = "Book";
@@ -74,6 +88,7 @@ struct StyleSpec {
     // document's grid character spacing).
     bool gridOn = false;
     bool gridSpacing = true;
+    RuleSpec ruleAbove, ruleBelow;
 };
 
 // The document's layout-grid options ("grid" at the top): whether grid spacing is on, the
@@ -85,6 +100,16 @@ struct GridSpec {
     double lineGap = 6.0;
 };
 
+// An inline graphic ("graphics" at the top): anchored at a character position of the text (with
+// the graphics before it in place), its size, the x offset it is drawn from, its kind (1 on the
+// baseline, 2 aligned like the characters beside it) and a PNG file drawn in its box.
+struct GraphicSpec {
+    int position = 0;
+    double width = 0.0, height = 0.0, xOffset = 0.0;
+    int kind = 1;
+    std::string image;
+};
+
 struct DocumentSpec {
     std::vector<FrameSpec> frames;  // one chain, in order; every frame on a page of its own
     std::vector<WrapSpec> wraps;    // on the first frame's page
@@ -94,6 +119,7 @@ struct DocumentSpec {
     std::u16string text;            // paragraphs end with U+000D
     TextFeatures features;          // character styles, nested styles, bullets and numbering
     std::vector<SpanSpec> spans;    // "spans": ranges with ruby, tate-chu-yoko, jidori, warichu
+    std::vector<GraphicSpec> graphics;
 };
 
 // Reads a JSON document (a name ending in ".json") or a plain text file; false with a message

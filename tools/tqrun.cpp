@@ -16,8 +16,11 @@
 #include "core/ObjectModel.h"
 #include "core/Session.h"
 #include "IStrand.h"
+#include "IWaxAdornments.h"
 #include "IWaxRun.h"
 #include "InterfacePtr.h"
+#include "layout/WaxAdornments.h"
+#include "layout/WaxRun.h"
 #include "layout/Composers.h"
 #include "layout/Document.h"
 #include "layout/DocumentFile.h"
@@ -125,6 +128,32 @@ std::vector<const void*> ParagraphTables(host::Story& story) {
     return out;
 }
 
+// The adornments on the line's first run (each rule stroke, where it goes and how it is drawn)
+// and its inline graphics' runs.
+void PrintAdornments(const host::WaxLine& line) {
+    for (int32_t i = 0; i < line.runs.Count(); ++i) {
+        IWaxRun* run = line.runs.At(i);
+        const std::vector<host::WaxGlyph>* glyphs = host::GlyphsOf(run);
+        if (run->GetRunClass() != kWaxInlineObjectRunClass || !glyphs || glyphs->empty()) continue;
+        const host::WaxGlyph& g = glyphs->front();
+        std::printf("      graphic  x %7.2f  y %6.2f  advance %7.2f  x offset %.2f\n", ToDouble(run->GetX()),
+                    ToDouble(run->GetY()), g.advance, g.hasTransform ? g.dx : 0.0);
+    }
+    IWaxRun* first = line.runs.At(0);
+    for (int32_t i = 0; first && i < first->GetAdornmentCount(); ++i) {
+        IVXUnknown* data = nullptr;
+        const VXClassID kind = first->GetAdornment(i, nullptr, &data);
+        const std::vector<host::RuleStroke>* strokes = host::RuleStrokesOf(data);
+        if (!strokes) continue;
+        for (const host::RuleStroke& r : *strokes) {
+            std::printf("      rule %s  x %7.2f  y %6.2f  length %7.2f  weight %.2f  stroke %u  colour %08llX  tint %u\n",
+                        kind == kRuleAboveAdornmentClass ? "above" : "below", r.x, r.y, r.length, r.weight,
+                        static_cast<unsigned>(r.stroke & 0xFFFFFFFFu),
+                        static_cast<unsigned long long>(r.colour), static_cast<unsigned>(r.tint));
+        }
+    }
+}
+
 void PrintLines(host::Document& doc, host::Story& story, const std::string& composerName,
                 const host::FlowResult& result);
 bool DrawFrames(host::Document& doc, const std::vector<const host::Frame*>& frames, const SamplePicture& picture);
@@ -204,6 +233,19 @@ int ComposeDocument(const tqrun::DocumentSpec& spec, const std::string& composer
     if (spec.style.defaultTabInterval > 0.0) values.defaultTabInterval = spec.style.defaultTabInterval;
     for (const tqrun::TabStopSpec& t : spec.style.tabStops)
         values.tabStops.push_back({t.position, t.alignment, t.alignChar, t.leader});
+    for (const auto& [rule, side] : {std::pair{&spec.style.ruleAbove, &values.ruleAbove},
+                                      std::pair{&spec.style.ruleBelow, &values.ruleBelow}}) {
+        side->on = rule->on;
+        side->kind = rule->perSegment ? 2 : 1;
+        side->weight = rule->weight;
+        side->offset = rule->offset;
+        side->leftIndent = rule->leftIndent;
+        side->rightIndent = rule->rightIndent;
+        side->color = (static_cast<std::uint64_t>(rule->color & 0xFFFFFF) << 8) | 0xFF;
+        side->swatch = 1;  // the rule's own paint
+        side->tint = static_cast<std::uint16_t>(std::clamp(rule->tint, 0.0, 100.0));
+        side->strokeType = rule->strokeType;
+    }
     values.dropCapCharacters = static_cast<int16_t>(spec.style.dropCapCharacters);
     values.dropCapLines = static_cast<int16_t>(spec.style.dropCapLines);
     values.dropCapOptions = spec.style.dropCapOptions;
@@ -224,6 +266,13 @@ int ComposeDocument(const tqrun::DocumentSpec& spec, const std::string& composer
         spanAttributes->Release();
     }
     tqrun::ApplyTextFeatures(spec.features, values, doc, story);
+    for (const tqrun::GraphicSpec& g : spec.graphics) {
+        const int32_t at = std::clamp<int32_t>(g.position, 0, std::max<int32_t>(0, story.GetLength() - 1));
+        host::InlineGraphic& graphic = doc.NewInlineGraphic(story, at, g.width, g.height);
+        graphic.xOffset = g.xOffset;
+        graphic.kind = g.kind;
+        graphic.image = g.image;
+    }
 
     host::ComposeSettings settings;
     settings.singleLine = singleLine;
@@ -307,6 +356,7 @@ void PrintLines(host::Document& doc, host::Story& story, const std::string& comp
                     ++number, line->y, line->segments.empty() ? 0.0 : line->segments[0].left, widths.c_str(),
                     natural, line->fitnessClass, line->parcelKey,
                     Utf8(story.GetText(), line->textStart, static_cast<int32_t>(line->characters)).c_str());
+        PrintAdornments(*line);
         PrintGroupRuns(line.get(), 1);
     }
     // How ragged the text is: the squared shortfalls of every line but the last.

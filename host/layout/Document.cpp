@@ -130,7 +130,7 @@ InlineGraphic& Document::NewInlineGraphic(Story& story, int32_t pos, double widt
     InlineGraphic graphic;
     graphic.uid = NewUID(kInlineGraphicBoss);
     graphic.width = width;
-    graphic.ascent = height;
+    graphic.height = height;
     // The anchor character of an inline object.
     story.Insert(pos, u"\uFFFC");
     story.AddOwnedItem(OwnedItemInfo{pos, graphic.uid, OwnedItemInfo::kInlineGraphicKind});

@@ -72,12 +72,16 @@ struct ParagraphStyle {
 };
 
 // An inline graphic anchored in a story.
+// An inline graphic: kind 1 a graphic set on the baseline; kind 2 a graphic aligned like the
+// characters beside it (the Japanese composer aligns its run as it aligns their runs). Its image
+// (a PNG file, empty: drawn as a box of its size) is drawn from x offset along the line.
 struct InlineGraphic {
     VXUID uid = kInvalidUID;
     int32_t kind = 1;
     double width = 0.0;
-    double ascent = 0.0;
-    double descent = 0.0;
+    double height = 0.0;
+    double xOffset = 0.0;
+    std::string image;
 };
 
 // A drop cap of the old kind, as documents of older versions hold it: anchored at the paragraph's

@@ -103,12 +103,12 @@ public:
         const InlineGraphic* g = Find();
         return g ? g->kind : 0;
     }
-    bool16 GetGeometry(VXReal, VXReal* width, VXReal* ascent, VXReal* descent) override {
+    bool16 GetGeometry(VXReal, VXReal* width, VXReal* height, VXReal* xOffset) override {
         const InlineGraphic* g = Find();
         if (!g) return 0;
         if (width) *width = g->width;
-        if (ascent) *ascent = g->ascent;
-        if (descent) *descent = g->descent;
+        if (height) *height = g->height;
+        if (xOffset) *xOffset = g->xOffset;
         return 1;
     }
 

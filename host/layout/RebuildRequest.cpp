@@ -3,16 +3,18 @@
 namespace host {
 
 RebuildRequest::RebuildRequest(Document& document, TextChain& chain, WaxLine& line)
-    : fLine(line), fText(document, chain, line.textStart) {
+    : fLine(line), fText(document, chain, line.textStart), fParcels(this, document, line.parcelKey) {
     // The line before carries the indent-to-here on to this one.
     for (size_t i = 1; i < chain.lines.size(); ++i)
         if (chain.lines[i].get() == &line) fAdjacent = chain.lines[i - 1].get();
 }
 
 RebuildRequest::RebuildRequest(Document& document, TextChain& chain, WaxLine& scratch, WaxLine& existing)
-    : fLine(scratch), fAdjacent(&existing), fText(document, chain, existing.textStart) {}
+    : fLine(scratch), fAdjacent(&existing), fText(document, chain, existing.textStart),
+      fParcels(this, document, existing.parcelKey) {}
 
 IVXUnknown* RebuildRequest::QueryInterface(VXInterfaceID iid) {
+    if (iid == IID_IREQUESTPARCELS) return fParcels.QueryInterface(iid);
     if (iid != IID_IREBUILDREQUEST && iid != IID_IBOSS) return nullptr;
     AddRef();
     return this;

@@ -5,6 +5,7 @@
 
 #include "IRebuildRequest.h"
 #include "layout/ComposeRequest.h"
+#include "layout/RequestParcels.h"
 
 #include <atomic>
 
@@ -70,6 +71,7 @@ private:
     WaxLine& fLine;
     WaxLine* fAdjacent = nullptr;
     ComposeRequest fText;
+    RequestParcels fParcels;
     std::atomic<int> fRefs{1};
 };
 

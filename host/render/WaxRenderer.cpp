@@ -5,6 +5,8 @@
 #include "attributes/AttributeSet.h"
 #include "fonts/FontFace.h"
 #include "layout/WaxRun.h"
+#include "render/InlineGraphicDrawing.h"
+#include "render/RuleDrawing.h"
 
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
@@ -54,6 +56,7 @@ struct Painter {
     cairo_t* cr;
     FaceCache faces;
     RenderResult& result;
+    const Document* document = nullptr;
 
     void SetColor(std::uint64_t rgba, double tint) {
         const double t = std::clamp(tint, 0.0, 100.0) / 100.0;
@@ -169,6 +172,8 @@ struct Painter {
                 cairo_transform(cr, &cm);
                 DrawRuns(children.get(), 0.0, 0.0);
                 cairo_restore(cr);
+            } else if (run->GetRunClass() == kWaxInlineObjectRunClass && document) {
+                if (DrawInlineGraphic(cr, *document, run, rx, ry)) ++result.graphics;
             } else {
                 DrawGlyphRun(run, rx, ry);
             }
@@ -200,6 +205,7 @@ void Paint(cairo_t* cr, Document& document, const Frame& frame, RenderResult& re
     cairo_translate(cr, -b.left, -b.top);
     DrawFrame(cr, frame);
     Painter painter{cr, {}, result};
+    painter.document = &document;
     for (const auto& story : document.GetStories()) {
         TextChain* chain = document.GetChain(*story);
         if (!chain) continue;
@@ -210,6 +216,7 @@ void Paint(cairo_t* cr, Document& document, const Frame& frame, RenderResult& re
             if (!inFrame) continue;
             ++result.lines;
             painter.DrawRuns(line.get(), line->Segment(0).left, line->y);
+            result.rules += DrawRules(cr, line->runs.At(0), line->Segment(0).left, line->y);
         }
     }
 }

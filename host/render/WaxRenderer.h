@@ -22,6 +22,8 @@ struct RenderResult {
     int height = 0;
     int lines = 0;  // lines drawn
     int glyphs = 0;
+    int rules = 0;  // paragraph rule strokes drawn
+    int graphics = 0;  // inline graphics drawn
 };
 
 RenderResult RenderFramePNG(Document& document, const Frame& frame, const std::string& path,

@@ -64,8 +64,9 @@ public:
     virtual bool16 IsInlineGraphic() const = 0;
     // 0 none, 1 a graphic, other kinds of anchored objects.
     virtual int32_t GetKind() const = 0;
-    // Width, ascent and descent of the object at a point size; false when it has no geometry.
-    virtual bool16 GetGeometry(VXReal size, VXReal* width, VXReal* ascent, VXReal* descent) = 0;
+    // Width and height of the object at a point size, and the x offset it is drawn from; false
+    // when it has no geometry.
+    virtual bool16 GetGeometry(VXReal size, VXReal* width, VXReal* height, VXReal* xOffset) = 0;
 
 protected:
     ~IInlineObject() = default;

@@ -100,11 +100,12 @@ TEST_F(Handlers, InlineGraphicsAreAskedOfTheirObjects) {
     ZNTE_InlineGraphicHandler handler(doc.GetDataBase());
     EXPECT_TRUE(handler.IsInlineGraphic(graphic.uid));
     EXPECT_TRUE(handler.HasInlineGraphicType(graphic.uid));
-    double width = -1, ascent = -1, descent = -1;
-    EXPECT_TRUE(handler.GetGeometry(graphic.uid, 12.0, &width, &ascent, &descent));
+    graphic.xOffset = 3.0;
+    double width = -1, height = -1, xOffset = -1;
+    EXPECT_TRUE(handler.GetGeometry(graphic.uid, 12.0, &width, &height, &xOffset));
     EXPECT_DOUBLE_EQ(width, 20.0);
-    EXPECT_DOUBLE_EQ(ascent, 15.0);
-    EXPECT_DOUBLE_EQ(descent, 0.0);
+    EXPECT_DOUBLE_EQ(height, 15.0);
+    EXPECT_DOUBLE_EQ(xOffset, 3.0);
     EXPECT_TRUE(handler.GetGeometry(graphic.uid, 12.0, nullptr, nullptr, nullptr));
     // An id with no inline object: false, outputs untouched.
     const VXUID story_uid = story.GetUID();

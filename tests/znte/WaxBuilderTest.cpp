@@ -399,7 +399,7 @@ TEST_F(WaxBuilder, WhatLaterWorkBringsAssertsThatItIsNotBuilt) {
     builder.SetDrawingStyle(&style, false, false);
     builder.WriteGlyph();
     builder.FinishRun();
-    builder.WriteInlineObject(nullptr);  // no run, but the pen steps past the object
+    builder.WriteInlineObject(nullptr);  // no record: no run, but the pen steps past the object
     EXPECT_DOUBLE_EQ(builder.GetPenX(), 10.0);
     builder.OpenGroup(3, 0.0, 0.0, 0.0);
     builder.OpenGroup(9, 0.0, 0.0, 0.0);  // no group kind: ignored
@@ -407,7 +407,7 @@ TEST_F(WaxBuilder, WhatLaterWorkBringsAssertsThatItIsNotBuilt) {
     builder.End();  // finishes the group left open
     std::vector<std::string> messages;
     for (const auto& a : TakeAssertions()) messages.push_back(a.message);
-    EXPECT_EQ(messages, (std::vector<std::string>{"ZNTE_WaxBuilder::WriteInlineObject: not built yet"}));
+    EXPECT_EQ(messages, (std::vector<std::string>{"ZNTE_WaxBuilder::WriteInlineObject: no object record"}));
     ASSERT_EQ(line->runs.Count(), 2);  // the glyph before the object, and the empty group
     EXPECT_EQ(Run(1)->GetRunClass(), kWaxTateChuYokoClass);
 }

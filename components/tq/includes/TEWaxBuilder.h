@@ -13,6 +13,13 @@
 
 #include "TEForward.h"
 
+// An inline object as the glyph layout measured it: the object's owned-item id (0 for none) and
+// its advance (its width plus the run's tracking and manual kerning).
+struct InlineObjectRecord {
+    std::uint32_t id = 0;
+    double advance = 0.0;
+};
+
 namespace TE {
 
 class IWaxBuilder {

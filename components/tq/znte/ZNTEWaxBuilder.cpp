@@ -63,6 +63,8 @@ std::vector<VXGlyphPosition> ToHostRecords(const ShapedGlyph* glyphs, std::int32
 
 const TQ_Globals* ZNTE_RebuildComposerSettings(TQ_RebuildComposer* composer) { return composer; }
 
+double ZNTE_WaxBuilder::HostBaselineOffset(IDrawingStyleAttributes* style) { return BaselineOffset(style); }
+
 ZNTE_WaxBuilder::~ZNTE_WaxBuilder() = default;
 
 void ZNTE_WaxBuilder::SetComposer(TQ_RebuildComposer* composer, const TQ_Globals* settings) {
@@ -787,14 +789,6 @@ bool ZNTE_WaxBuilder::WriteSpecialTab() {
     return finished;
 }
 
-void ZNTE_WaxBuilder::WriteInlineObject(const InlineObjectRecord*) {
-    VX_ASSERT(false, "ZNTE_WaxBuilder::WriteInlineObject: not built yet");
-    // No run for the object, but the pen and the cursors step past it as the composition set it.
-    if (fGlyphs) fPenX += fGlyphs[1].GetX() - fGlyphs[0].GetX();
-    AdvanceCursors(1);
-    fPending = 0;
-}
-
 
 void ZNTE_WaxBuilder::SetDropCap(double offset, double scale, bool axis) {
     fDropCapOffset = offset;
@@ -859,21 +853,25 @@ TE::IWaxLine* ZNTE_WaxBuilder::WriteEmptyParagraphLine(LineRecord* record) {
     return line;
 }
 
-void ZNTE_WaxBuilder::FinishSegment(TE::IWaxLine*, LineRecord* record, double) {
+void ZNTE_WaxBuilder::AddRules(TE::IWaxLine* line, LineRecord* record, std::int32_t mode, double width) {
     TE::ICompositionStyle* composition = fSettings ? fSettings->fCompositionStyle : nullptr;
     if (!record || !composition) return;
-    // Rules once per segment (mode 1).
-    if ((record->fLineNumber == 1 && composition->GetParagraphRuleMode(true) == 1) ||
-        (record->fLastLine && composition->GetParagraphRuleMode(false) == 1))
-        VX_ASSERT(false, "ZNTE_WaxBuilder::AddRuleAdornment: not built yet");
+    const std::uint32_t m = static_cast<std::uint32_t>(mode);
+    if (record->fLineNumber == 1 && composition->GetParagraphRuleMode(true) == m)
+        AddRuleAdornment(line, record, composition, true, mode, width);
+    if (record->fLastLine && composition->GetParagraphRuleMode(false) == m)
+        AddRuleAdornment(line, record, composition, false, mode, width);
+}
+
+void ZNTE_WaxBuilder::FinishSegment(TE::IWaxLine* line, LineRecord* record, double width) {
+    AddRules(line, record, 1, width);
 }
 
 void ZNTE_WaxBuilder::FinishLine(TE::IWaxLine* line, LineRecord* record, bool) {
     if (!record) return;
-    TE::ICompositionStyle* composition = fSettings ? fSettings->fCompositionStyle : nullptr;
-    if (composition && ((record->fLineNumber == 1 && composition->GetParagraphRuleMode(true) == 0) ||
-                        (record->fLastLine && composition->GetParagraphRuleMode(false) == 0)))
-        VX_ASSERT(false, "ZNTE_WaxBuilder::AddRuleAdornment: not built yet");
+    double width = 0.0;
+    for (std::int16_t i = 0; record->Segments() && i < record->fSegmentCount; ++i) width += record->Segments()[i].width;
+    AddRules(line, record, 0, width);
     if (record->fTabOverflow) {
         InterfacePtr<IWaxRunCollection> runs(ZNTE_GetHostWaxLine(line), IID_IWAXRUNCOLLECTION);
         IWaxRun* first = runs ? runs->GetRun(0) : nullptr;

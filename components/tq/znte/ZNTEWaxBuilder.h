@@ -14,8 +14,8 @@
 // Under the Japanese composer each glyph is centred in its em cell and each closed run is shifted
 // across the line by its CJK character alignment (ZNTEWaxBuilderJapanese.cpp).
 //
-// Not built yet, each asserting "<operation>: not built yet" where it is reached: inline objects
-// and the line and segment adornments.
+// Not built yet, each asserting "<operation>: not built yet" where it is reached: the host's
+// paragraph adornments (shades and boxes) and the bullet text of a line's runs.
 
 #include "IWaxRun.h"
 #include "InterfacePtr.h"
@@ -30,6 +30,7 @@
 class IDrawingStyleAttributes;
 class IRebuildRequest;
 class IWaxLine;
+class IWaxRuleData;
 class IWaxLineDirection;
 class IWaxRunCollection;
 class TQ_Globals;
@@ -118,6 +119,25 @@ public:
     void SetLineExtents(double e1, double e2) override;
     void Reserved() override {}
 
+    // Line adornments (ZNTEWaxBuilderAdornments.cpp). `mode` 1 adorns the current segment's
+    // text `width` wide, 0 the whole line.
+    // The paragraph rule above or below the line; true when the line's first run holds it.
+    bool AddRuleAdornment(TE::IWaxLine* line, LineRecord* record, TE::ICompositionStyle* composition,
+                          bool above, std::int32_t mode, double width);
+    // The rule data of the side on the line's first run, made and hung there when it has none
+    // (`attached` false: there is no first run to hold it). A reference for the caller.
+    IWaxRuleData* GetRuleData(TE::IWaxLine* line, bool above, bool* attached);
+    // The frame area's width at the rule's height, less the indents; x grows by where it starts.
+    double GetRuleFrameExtent(TE::IWaxLine* line, LineRecord* record, bool above, std::int32_t linePosition,
+                              double* x, double* offset, double* leftIndent, double* rightIndent,
+                              double* stroke);
+    // The text of the current segment, less the indents on the line's end segments.
+    double GetRuleTextExtent(TE::IWaxLine* line, LineRecord* record, bool above, double width, double* x,
+                             double leftIndent, double rightIndent);
+    double GetAdornmentFrameExtent(TE::IWaxLine* line, LineRecord* record, std::int32_t linePosition, double* x);
+    double GetAdornmentTextExtent(TE::IWaxLine* line, LineRecord* record, double width, double* x);
+    // Whether the line takes no rule or paragraph adornment; `linePosition` receives its start.
+    bool SkipsAdornments(TE::IWaxLine* line, const LineRecord* record, std::int32_t* linePosition) const;
     // A run of a drop cap with an offset: marked a drop-cap run, moved down by the offset and,
     // scaled across the line, moved on by what the drop cap's earlier runs gained.
     void PlaceDropCapRun(IWaxRun* run);
@@ -159,6 +179,13 @@ private:
     // Steps the glyph cursors past n glyphs.
     void AdvanceCursors(std::int32_t n);
     IWaxLineDirection* ShapingData() const;
+    // Where a style places its runs: raised by its baseline shift (y grows down).
+    static double HostBaselineOffset(IDrawingStyleAttributes* style);
+    // Adds to x where the current segment's text starts under the alignment.
+    void PlaceOnSegmentText(LineRecord* record, TE::IWaxLine* line, std::uint32_t alignment, double width,
+                            double* x, std::int32_t* segment, std::int32_t* segments) const;
+    // The rules of the line's paragraph drawn in the mode (1 per segment, 0 per line).
+    void AddRules(TE::IWaxLine* line, LineRecord* record, std::int32_t mode, double width);
     // Groups (warichu sets and lines, tate-chu-yoko): runs closed while a group is open are
     // held by it and placed in its group run when it closes.
     ZNTE_WaxGroup* CreateGroup(std::uint32_t kind);

@@ -1,0 +1,177 @@
+// Paragraph rules of a real story rebuilt by a composer object: the rule data on each line's
+// first wax run, placed across the frame area at the rule's height (cut by the page's text
+// wraps) with the paints of the paragraph or of its text.
+
+#include "IWaxAdornments.h"
+#include "IWaxRun.h"
+#include "attributes/AttributeSet.h"
+#include "layout/RebuildRequest.h"
+#include "layout/WaxAdornments.h"
+#include "layout/WaxLine.h"
+#include "plugin/ParagraphComposerImpl.h"
+
+#include "support/HostDocumentFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+constexpr double kColumnLeft = 50.0;  // the fixture frame's first column: 50 to 190, from y 100
+constexpr double kMeasure = 140.0;
+constexpr double kBaseline = 112.0;
+
+struct ParagraphRules : tqtest::HostDocumentFixture {
+    std::vector<host::attributes::AttributeSet*> owned;
+    host::WaxLineRef line;
+
+    void TearDown() override {
+        line = host::WaxLineRef();
+        for (auto* a : owned) a->Release();
+        HostDocumentFixture::TearDown();
+    }
+    IVXUnknown* Attributes(const host::attributes::TextAttributes& values) {
+        owned.push_back(host::attributes::AttributeSet::Create(values, doc.GetDataBase()));
+        return static_cast<IDrawingStyleAttributes*>(owned.back());
+    }
+    // "Ruled." as one line in the first column, with rules above and below offset 6.
+    void SetRuled(const host::attributes::RuleValues& rule) {
+        host::attributes::TextAttributes values;
+        values.ligatures = false;
+        values.ruleAbove = rule;
+        values.ruleBelow = rule;
+        IVXUnknown* run = Attributes(values);
+        story.SetText(u"Ruled.\r", run, run);
+        chain->lines.clear();
+        line = host::WaxLineRef(new host::WaxLine());
+        line->textStart = 0;
+        line->characters = 7;
+        line->parcelKey = FirstKey();
+        line->segments.push_back({kMeasure, kColumnLeft, 7, 0.0, 0.0});
+        line->y = kBaseline;
+        chain->lines.push_back(line);
+    }
+    static host::attributes::RuleValues Rule() {
+        host::attributes::RuleValues rule;
+        rule.on = true;
+        rule.kind = 1;  // per line
+        rule.offset = 6.0;
+        rule.weight = 2.0;
+        rule.swatch = 5;
+        rule.gapSwatch = 6;
+        return rule;
+    }
+    void Rebuild() {
+        ParagraphComposerImpl composer(nullptr);
+        host::RebuildRequest request(doc, *chain, *line);
+        ASSERT_NE(composer.Rebuild(&request), 0);
+    }
+    std::vector<host::RuleStroke> Strokes(bool above) const {
+        IWaxRun* first = line->runs.At(0);
+        for (int32_t i = 0; first && i < first->GetAdornmentCount(); ++i) {
+            IVXUnknown* data = nullptr;
+            if (first->GetAdornment(i, nullptr, &data) == (above ? kRuleAboveAdornmentClass : kRuleBelowAdornmentClass))
+                return *host::RuleStrokesOf(data);
+        }
+        return {};
+    }
+};
+
+// Where a per-line rule goes, against the text wraps of the page at its height.
+TEST_F(ParagraphRules, APerLineRuleSpansTheFrameAreaThatTheWrapsLeaveAtItsHeight) {
+    struct Case {
+        const char* what;
+        std::vector<host::TextWrap> wraps;
+        double aboveX, aboveLength, belowX, belowLength;
+    };
+    const std::vector<Case> cases{
+        {"no wrap", {}, 0.0, kMeasure, 0.0, kMeasure},
+        // A wrap over the column's first 30 points at the rule above's height (y 106) only.
+        {"cut left", {{host::Rect{104, 0, 108, 80}, 0.0}}, 30.0, 110.0, 0.0, kMeasure},
+        // A wrap cutting the middle at the rule below's height (118): first left to last right.
+        {"cut middle", {{host::Rect{117, 100, 119, 120}, 0.0}}, 0.0, kMeasure, 0.0, kMeasure},
+        // A wrap over the whole column from its top to below the rule above: no band up to the
+        // parcel's top has tiles, so the whole parcel's width.
+        {"covered", {{host::Rect{0, 0, 108, 400}, 0.0}}, 0.0, kMeasure, 0.0, kMeasure},
+        // A wrap over the column's right part from the top down to the rule below: the first band
+        // with tiles going up from the rule's height.
+        {"right", {{host::Rect{0, 150, 130, 400}, 0.0}}, 0.0, 100.0, 0.0, 100.0},
+    };
+    for (const Case& c : cases) {
+        SetRuled(Rule());
+        page.wraps = c.wraps;
+        Rebuild();
+        const std::vector<host::RuleStroke> above = Strokes(true), below = Strokes(false);
+        ASSERT_EQ(above.size(), 1u) << c.what;
+        ASSERT_EQ(below.size(), 1u) << c.what;
+        EXPECT_DOUBLE_EQ(above[0].y, -6.0) << c.what;
+        EXPECT_DOUBLE_EQ(below[0].y, 6.0) << c.what;
+        EXPECT_NEAR(above[0].x, c.aboveX, 1e-9) << c.what;
+        EXPECT_NEAR(above[0].length, c.aboveLength, 1e-9) << c.what;
+        EXPECT_NEAR(below[0].x, c.belowX, 1e-9) << c.what;
+        EXPECT_NEAR(below[0].length, c.belowLength, 1e-9) << c.what;
+    }
+    page.wraps.clear();
+}
+
+TEST_F(ParagraphRules, IndentsNarrowTheRuleAndItsPaintsReachTheHost) {
+    host::attributes::RuleValues rule = Rule();
+    rule.leftIndent = 8.0;
+    rule.rightIndent = 12.0;
+    rule.tint = 40;
+    rule.strokeType = 2;
+    SetRuled(rule);
+    Rebuild();
+    const std::vector<host::RuleStroke> above = Strokes(true);
+    ASSERT_EQ(above.size(), 1u);
+    EXPECT_DOUBLE_EQ(above[0].x, 8.0);
+    EXPECT_DOUBLE_EQ(above[0].length, kMeasure - 20.0);
+    EXPECT_DOUBLE_EQ(above[0].weight, 2.0);
+    EXPECT_EQ(above[0].swatch, 5u);
+    EXPECT_EQ(above[0].tint, 40);
+    EXPECT_EQ(above[0].gapSwatch, 6u);
+    EXPECT_EQ(above[0].stroke & 0xFFFFFFFFu, 2u);
+    EXPECT_EQ(above[0].stroke >> 32, 1u);  // on
+}
+
+// A rule paint without a swatch takes the text's rule paint: at the paragraph's start for the
+// rule above, at its last text character for the rule below.
+TEST_F(ParagraphRules, APaintWithoutASwatchTakesTheTextsPaintAtTheRulesEnd) {
+    host::attributes::RuleValues rule = Rule();
+    rule.swatch = 0;
+    SetRuled(rule);
+    host::attributes::TextAttributes first, last;
+    first.ligatures = last.ligatures = false;
+    first.tint = 30.0;
+    last.tint = 70.0;
+    story.SetCharacterAttributes(0, 1, Attributes(first));
+    story.SetCharacterAttributes(5, 1, Attributes(last));
+    Rebuild();
+    const std::vector<host::RuleStroke> above = Strokes(true), below = Strokes(false);
+    ASSERT_EQ(above.size(), 1u);
+    ASSERT_EQ(below.size(), 1u);
+    EXPECT_EQ(above[0].tint, 30);
+    EXPECT_EQ(below[0].tint, 70);
+    // The gap paint had its swatch: it stays the paragraph's.
+    EXPECT_EQ(above[0].gapSwatch, 6u);
+}
+
+TEST_F(ParagraphRules, TheStorysLastEmptyParagraphTakesNoRule) {
+    SetRuled(Rule());
+    IVXUnknown* run = Attributes([] {
+        host::attributes::TextAttributes values;
+        values.ruleAbove = Rule();
+        values.ruleBelow = Rule();
+        return values;
+    }());
+    story.SetText(u"Ruled.\r\r", run, run);
+    line->textStart = 7;
+    line->characters = 1;
+    line->segments[0].characters = 1;
+    Rebuild();
+    ASSERT_GE(line->runs.Count(), 1);
+    EXPECT_EQ(line->runs.At(0)->GetAdornmentCount(), 0);
+}
+
+}  // namespace
