@@ -306,8 +306,9 @@ TEST_F(Clients, DropCapExtents) {
     owner.last->yOffsetB = 0.5f;
     dropCap.SetSource(&globals, &cache, &style, 0, 2);
     EXPECT_TRUE(dropCap.GetGlyphExtents(&above, &below));
-    EXPECT_DOUBLE_EQ(above, 1.0 + 8.0 + 0.5);  // o1 - top + o2
-    EXPECT_DOUBLE_EQ(below, 1.0 + 2.0 + 0.5);  // o1 + bottom + o2
+    // Raised by its offsets (y up) the glyph reaches higher and less far down.
+    EXPECT_DOUBLE_EQ(above, 1.0 + 8.0 + 0.5);
+    EXPECT_DOUBLE_EQ(below, 2.0 - 1.0 - 0.5);
     EXPECT_EQ(owner.last->resets.back(), uint32_t{kQeltoReset_DropCap});
     EXPECT_EQ(owner.last->levels, (std::vector<uint8_t>{1, 1}));
     ASSERT_EQ(owner.last->runs.size(), 1u);

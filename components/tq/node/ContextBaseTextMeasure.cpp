@@ -141,11 +141,13 @@ struct ComplexGlyphs {
         return glyphs[static_cast<size_t>(std::clamp<int32_t>(g, 0, static_cast<int32_t>(glyphs.size()) - 1))].GetX();
     }
     double Advance(int32_t g) const { return X(g + 1) - X(g); }
-    // The engine's own advance of the glyph; the pen advance when the layout keeps none.
+    // The engine's own advance of the glyph: its pen advance less the justification the engine
+    // added after it (the engine's third value), which a line end gives back. Read as the advance
+    // itself, every line ending on a visible glyph was measured short by that glyph's width.
     double EngineAdvance(int32_t g) const {
         const auto* yv = layout.fYVData.get();
         if (!yv || g < 0 || static_cast<size_t>(g) >= yv->thirdValues.size()) return Advance(g);
-        return yv->thirdValues[static_cast<size_t>(g)];
+        return Advance(g) - yv->thirdValues[static_cast<size_t>(g)];
     }
     uint32_t CharAt(int32_t g) const { return g >= 0 && g < chars.Count() ? chars[g] : 0; }
     uint32_t GlyphId(int32_t g) const {

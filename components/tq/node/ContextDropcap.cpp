@@ -15,6 +15,7 @@
 #include "node/ContextRoot.h"
 #include "node/DropCapFilters.h"
 #include "node/TextRun.h"
+#include "shaping/QeltoDropCapShaper.h"
 
 #include "VXAssert.h"
 

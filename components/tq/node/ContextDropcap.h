@@ -13,8 +13,10 @@
 #include "node/DropCapSize.h"
 
 #include <cstdint>
+#include <memory>
 
 class LineRecord;
+class QeltoDropCapShaper;
 
 class Context_Dropcap : public ComposeContext {
 public:
@@ -45,6 +47,9 @@ public:
     void GetCapHeights(TE::IDrawingStyle* style, double size, bool vertical, double* above, double* below);
     // Arabic: the top of U+0637 and the lower bottom of U+0637 and U+062C.
     void GetArabicCapHeights(TE::IDrawingStyle* style, double size, double* above, double* below);
+    // Complex scripts: how far the shaped drop-cap characters reach, set in the style at the size;
+    // false when nothing could be shaped.
+    bool GetShapedCapHeights(TE::IDrawingStyle* style, double size, double* above, double* below);
     void ComputeSize(TE::IDrawingStyle* dropStyle, TE::IDrawingStyle* followingStyle, bool dropVertical,
                      bool followingVertical);
     // Finds the first line and the band down to the last drop-cap line in one parcel, each wide
@@ -88,4 +93,6 @@ public:
 private:
     TE::ICompositionStyle* fComposition;  // the paragraph's composition facet; not owned
     uint32_t fAskedCount = 0;             // the facet's character count
+    // Made on the first complex-script measurement and reused for every later one.
+    std::unique_ptr<QeltoDropCapShaper> fShaper;
 };

@@ -17,6 +17,8 @@
 #include "node/DropCapClusterBreakIterator.h"
 #include "node/DropCapCount.h"
 #include "node/TextRun.h"
+#include "shaping/QeltoDropCapShaper.h"
+#include "shaping/TQShapingServices.h"
 
 #include "VXAssert.h"
 
@@ -197,12 +199,30 @@ void Context_Dropcap::GetCapHeights(TE::IDrawingStyle* style, double size, bool 
         default:
             break;
     }
-    if (fScriptClass >= kDropCapComplexFirst && fScriptClass <= kDropCapComplexLast && fCharCount != 0) {
-        // The shaped glyphs of a complex script give its height once its drop-cap shaper exists;
-        // until then the capital height stands in.
-        VX_ASSERT(false, "QeltoDropCapShaper::GetGlyphExtents: not built yet");
-    }
+    if (fScriptClass >= kDropCapComplexFirst && fScriptClass <= kDropCapComplexLast && fCharCount != 0 &&
+        GetShapedCapHeights(style, size, above, below))
+        return;
     *above = font->GetMetricAtSizeC(size);
+    *below = 0.0;
+}
+
+bool Context_Dropcap::GetShapedCapHeights(TE::IDrawingStyle* style, double size, double* above, double* below) {
+    if (!fShaper) {
+        NQQeltoEngineOwner* owner = nullptr;
+        IVXUnknown* second = nullptr;
+        // Without an engine owner there is nothing to shape with: the capital height stands in.
+        if (!TQGetQeltoEngineOwner(&owner, &second)) return false;
+        fShaper = std::make_unique<QeltoDropCapShaper>(owner, second);
+    }
+    TE::IDrawingStyle* sized = style;
+    if (style->GetPointSize() != size) {
+        // The clone belongs to the style and lives as long as it does.
+        sized = style->Clone();
+        if (!sized) return false;
+        sized->SetPointSize(size);
+    }
+    fShaper->SetSource(Settings(), &Root()->RunCache(), sized, fStart, fCharCount);
+    return fShaper->GetGlyphExtents(above, below);
 }
 
 void Context_Dropcap::GetArabicCapHeights(TE::IDrawingStyle* style, double size, double* above, double* below) {

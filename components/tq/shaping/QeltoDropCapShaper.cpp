@@ -71,10 +71,11 @@ bool QeltoDropCapShaper::GetGlyphExtents(double* above, double* below) {
     for (uint32_t i = 0; i < n; ++i) {
         TE::Rect bounds;
         instance->GetGlyphMetrics(bounds, glyphs[i].glyph);
-        const double o1 = glyphs[i].yOffsetA;
-        const double o2 = glyphs[i].yOffsetB;
-        up = std::max(up, o1 - bounds.top + o2);
-        down = std::max(down, o1 + bounds.bottom + o2);
+        // The bounds run y down, the engine's offsets y up: a glyph raised by its offset reaches
+        // further above the baseline and less far below it.
+        const double raised = static_cast<double>(glyphs[i].yOffsetA) + glyphs[i].yOffsetB;
+        up = std::max(up, raised - bounds.top);
+        down = std::max(down, bounds.bottom - raised);
     }
     if (above) *above = up;
     if (below) *below = down;

@@ -32,13 +32,9 @@ bool ResolveDirections(uint8_t baseRightToLeft, const int16_t* classes, uint8_t*
 // The paragraph's instance; none when the session offers no engine owner (the complex-script
 // pass then lays nothing out and says so).
 std::shared_ptr<NQQeltoInstanceTE> MakeShapingInstance() {
-    ISession* session = GetExecutionContextSession();
-    auto* fonts = session ? static_cast<IFontServices*>(session->QueryInterface(IID_IFONTSERVICES)) : nullptr;
-    if (!fonts) return nullptr;
-    NQQeltoEngineOwner* owner = fonts->GetQeltoEngineOwner();
-    IVXUnknown* second = fonts->GetQeltoSecondObject();
-    fonts->Release();
-    if (!owner) return nullptr;
+    NQQeltoEngineOwner* owner = nullptr;
+    IVXUnknown* second = nullptr;
+    if (!TQGetQeltoEngineOwner(&owner, &second)) return nullptr;
     auto instance = std::make_shared<NQQeltoInstanceTE>(owner, second);
     if (!instance->Engine()) return nullptr;
     return instance;
@@ -54,6 +50,19 @@ void SetEngineMode(NQQeltoInstanceTE& instance, uint32_t mode) {
 }
 
 }  // namespace
+
+bool TQGetQeltoEngineOwner(NQQeltoEngineOwner** owner, IVXUnknown** second) {
+    *owner = nullptr;
+    *second = nullptr;
+    ISession* session = GetExecutionContextSession();
+    auto* fonts = session ? static_cast<IFontServices*>(session->QueryInterface(IID_IFONTSERVICES)) : nullptr;
+    if (!fonts) return false;
+    *owner = fonts->GetQeltoEngineOwner();
+    *second = fonts->GetQeltoSecondObject();
+    fonts->Release();
+    if (!*owner) *second = nullptr;
+    return *owner != nullptr;
+}
 
 void TQInstallShapingServices() {
     TQ_Globals::Services services = TQ_Globals::GetServices();

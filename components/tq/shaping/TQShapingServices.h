@@ -4,3 +4,10 @@
 
 // Fills those entries of TQ_Globals' services, leaving the others as they are.
 void TQInstallShapingServices();
+
+class IVXUnknown;
+class NQQeltoEngineOwner;
+
+// The engine owner and second object of the session's font services; false (both null) when the
+// session offers no owner.
+bool TQGetQeltoEngineOwner(NQQeltoEngineOwner** owner, IVXUnknown** second);
