@@ -365,6 +365,72 @@ TEST_F(Settings, BidiPassOfTheComplexScriptComposer) {
     EXPECT_EQ(gResolved, resolved);
 }
 
+namespace {
+
+// Levels that show what they were resolved from: the class, plus one in a right-to-left paragraph.
+int gLevelsResolved = 0;
+bool LevelsFromClasses(uint8_t rightToLeft, const int16_t* classes, uint8_t* levels, int16_t* out, int32_t n,
+                       const uint16_t*) {
+    ++gLevelsResolved;
+    for (int32_t i = 0; i < n; ++i) {
+        levels[i] = static_cast<uint8_t>(classes[i] + rightToLeft);
+        out[i] = static_cast<int16_t>(-classes[i]);
+    }
+    return true;
+}
+
+}  // namespace
+
+// Every line of a paragraph sets the settings up again (after a Reset, or in a new composer for
+// each rebuilt line): the paragraph is resolved once while its text stays as it was.
+TEST_F(Settings, LevelsAreResolvedOncePerParagraphText) {
+    TQ_Globals::Services services;
+    services.characterClass = &TestClass;
+    services.resolveDirections = &LevelsFromClasses;
+    const tqtest::ServicesScope installed(services);
+    helper.styled.text = {'a', '1', ' ', 'b', '2', 0x0D};
+    helper.paragraphLength = 6;
+    const auto levels = [](const TQ_Globals& g) { return std::vector<uint8_t>(g.fBidiLevels.Data(), g.fBidiLevels.Data() + 6); };
+
+    SetUpFor(3);
+    ASSERT_EQ(settings.fBidiStart, 0);
+    const std::vector<uint8_t> first = levels(settings);
+    EXPECT_EQ(first, (std::vector<uint8_t>{1, 9, 1, 1, 9, 16}));
+    EXPECT_EQ(gLevelsResolved, 1);
+    helper.composeStart = 3;  // the second line
+    SetUpFor(3);
+    EXPECT_EQ(gLevelsResolved, 1);
+    EXPECT_EQ(levels(settings), first);
+    EXPECT_EQ(settings.fBidiResolverOut[1], -9);
+    {
+        TQ_LinebreakGlobals another;  // a composer of its own, as a rebuilt line has
+        another.fBidiRequest = 0;
+        another.SetupForRecompose(&helper, 3);
+        EXPECT_EQ(gLevelsResolved, 1);
+        EXPECT_EQ(another.fBidiStart, 0);
+        EXPECT_EQ(levels(another), first);
+    }
+
+    // An edit at the same place and length, another paragraph direction, and another resolver
+    // are each resolved anew.
+    helper.styled.text[3] = '7';
+    SetUpFor(3);
+    EXPECT_EQ(gLevelsResolved, 2);
+    EXPECT_EQ(levels(settings), (std::vector<uint8_t>{1, 9, 1, 9, 9, 16}));
+    composition.rightToLeft = true;
+    SetUpFor(3);
+    EXPECT_EQ(gLevelsResolved, 3);
+    EXPECT_EQ(levels(settings), (std::vector<uint8_t>{2, 10, 2, 10, 10, 17}));
+    services.resolveDirections = &TestResolve;
+    {
+        const tqtest::ServicesScope other(services);
+        const int before = gResolved;
+        SetUpFor(3);
+        EXPECT_EQ(gResolved, before + 1);
+        EXPECT_EQ(levels(settings), std::vector<uint8_t>(6, 0));
+    }
+}
+
 TEST_F(Settings, SplitRunsByFullWidthClass) {
     TQ_Globals::Services services;
     services.isFullWidth = [](uint32_t c, int32_t, bool, bool) { return c >= 0x3000; };

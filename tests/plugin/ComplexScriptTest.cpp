@@ -13,10 +13,12 @@
 #include "layout/Composers.h"
 #include "layout/Document.h"
 #include "layout/TextFlow.h"
+#include "layout/WaxLine.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -48,12 +50,28 @@ protected:
         const host::FlowResult flow = host::FlowStory(doc, story, composer.get(), {}, 0);
         characters = 0;
         lines = doc.GetChain(story)->lines.size();
-        for (const host::WaxLineRef& line : doc.GetChain(story)->lines) characters += line->characters;
+        written.clear();
+        for (const host::WaxLineRef& line : doc.GetChain(story)->lines) {
+            characters += line->characters;
+            for (int32_t r = 0; r < line->runs.Count(); ++r) {
+                IWaxRun* run = line->runs.At(r);
+                written.push_back({0xFFFFFFFF, line->textStart, run->GetX().Value()});
+                for (const host::WaxGlyph& g : *host::GlyphsOf(run)) written.push_back({g.glyph, line->textStart, g.advance});
+            }
+        }
         length = story.GetLength();
         story.SetText(u"", nullptr, nullptr);
         style->Release();
         return flow;
     }
+    // Each line's runs as written: a run's x, then its glyphs and their advances.
+    struct Written {
+        uint32_t glyph;
+        int32_t lineStart;
+        double value;
+        bool operator==(const Written&) const = default;
+    };
+    std::vector<Written> written;
     bool rightToLeft = true;
     size_t lines = 0;
     int64_t characters = 0;
@@ -107,6 +125,34 @@ TEST_F(ComplexScript, BothComposersSetArabicAndHebrewAndGiveEveryEngineBack) {
     }
     module.reset();  // the composers and their settings go with the module
     EXPECT_EQ(LiveEngines(), 0u);
+}
+
+// The levels of a paragraph are kept for its next lines; a paragraph edited in place (same start,
+// same length, other directions) is set as if it had never been set before.
+TEST_F(ComplexScript, AnEditedParagraphIsSetLikeAFreshOne) {
+    const std::u16string hebrew =
+        u"\u05D4\u05E1\u05E4\u05E8 \u05E0\u05DE\u05E6\u05D0 \u05E2\u05DC \u05D4\u05E9\u05D5\u05DC\u05D7\u05DF "
+        u"\u05DC\u05D9\u05D3 TQ 3.5 \u05D5\u05D4\u05D5\u05D0 \u05DE\u05DE\u05EA\u05D9\u05DF \u05DC\u05E7\u05D5\u05E8\u05D0 "
+        u"\u05D7\u05D3\u05E9 \u05E9\u05D9\u05D1\u05D5\u05D0 \u05DE\u05D7\u05E8 \u05D1\u05D1\u05D5\u05E7\u05E8.\r";
+    std::u16string edited = hebrew;
+    edited.replace(0, 4, u"Book");  // the first word turns left to right: every level after it may move
+    const std::u16string other = u"abc def ghi jkl mno pqr stu vwx yz 12 34 56 78 90 abc def ghi jkl.\r";
+    for (const char* name : {"TQ Composer Qelto", "TQ Single Qelto"}) {
+        Compose(other, "Noto Sans Hebrew", name, 0);
+        Compose(edited, "Noto Sans Hebrew", name, 0);
+        const std::vector<Written> fresh = written;
+        ASSERT_GT(lines, 1u) << name;
+        Compose(hebrew, "Noto Sans Hebrew", name, 0);
+        const std::vector<Written> original = written;
+        Compose(edited, "Noto Sans Hebrew", name, 0);
+        EXPECT_TRUE(written == fresh) << name;
+        // The unedited paragraph composed again is set as it was.
+        Compose(hebrew, "Noto Sans Hebrew", name, 0);
+        EXPECT_TRUE(written == original) << name;
+        for (auto& a : TakeAssertions()) {
+            if (a.message.find("not built yet") == std::string::npos) ADD_FAILURE() << a.message;
+        }
+    }
 }
 
 }  // namespace

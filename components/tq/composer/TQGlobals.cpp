@@ -5,10 +5,94 @@
 #include "composer/TQTableEdit.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
 
 namespace {
 
 constexpr int32_t kLanguageNameReserve = 160;
+
+// The last paragraph whose levels were resolved on this thread: what the resolver was given and
+// what it answered. Every line of a paragraph (each rebuilt by its own short-lived composer, or
+// set after a recompose that began mid-paragraph) presents the same classes again, and resolving
+// the whole paragraph per line made composing quadratic in the paragraph's length. The resolver
+// answers from its inputs alone, so equal inputs reuse the answer bit for bit; an edited
+// paragraph presents other classes, languages or direction and is resolved again.
+class ResolvedParagraph {
+public:
+    using Resolver = bool (*)(uint8_t, const int16_t*, uint8_t*, int16_t*, int32_t, const uint16_t*);
+
+    // Copies the stored levels when the inputs match the stored ones.
+    bool Reuse(Resolver resolver, uint8_t rightToLeft, const int16_t* classes, const uint16_t* languages, int32_t n,
+               uint8_t* levels, int16_t* resolverOut) const {
+        const size_t count = static_cast<size_t>(n);
+        if (!fValid || resolver != fResolver || rightToLeft != fRightToLeft || count != fClasses.size()) return false;
+        if (count > 0 && (std::memcmp(classes, fClasses.data(), count * sizeof(int16_t)) != 0 ||
+                          std::memcmp(languages, fLanguages.data(), count * sizeof(uint16_t)) != 0)) {
+            return false;
+        }
+        std::copy(fLevels.begin(), fLevels.end(), levels);
+        std::copy(fResolverOut.begin(), fResolverOut.end(), resolverOut);
+        return true;
+    }
+
+    void Store(Resolver resolver, uint8_t rightToLeft, const int16_t* classes, const uint16_t* languages, int32_t n,
+               const uint8_t* levels, const int16_t* resolverOut) {
+        const size_t count = static_cast<size_t>(n);
+        fValid = false;
+        fResolver = resolver;
+        fRightToLeft = rightToLeft;
+        try {
+            fClasses.assign(classes, classes + count);
+            fLanguages.assign(languages, languages + count);
+            fLevels.assign(levels, levels + count);
+            fResolverOut.assign(resolverOut, resolverOut + count);
+        } catch (const std::bad_alloc&) {
+            return;  // kept nothing: the next line resolves its paragraph again
+        }
+        fValid = true;
+    }
+
+    void Forget() { fValid = false; }
+
+private:
+    bool fValid = false;
+    Resolver fResolver = nullptr;
+    uint8_t fRightToLeft = 0;
+    std::vector<int16_t> fClasses;
+    std::vector<uint16_t> fLanguages;
+    std::vector<uint8_t> fLevels;
+    std::vector<int16_t> fResolverOut;
+};
+
+thread_local ResolvedParagraph tResolvedParagraph;
+
+// The classes the host gave for the characters of one chunk, in a small table by code point.
+class ChunkClasses {
+public:
+    // True with the class of c when c was asked before and the host answered.
+    bool Find(uint32_t c, uint16_t* cls) const {
+        const Entry& e = fEntries[c % kSize];
+        if (e.codePoint != c || !e.answered) return false;
+        *cls = e.cls;
+        return true;
+    }
+    // Keeps the host's answer for c; gives it back (false when the host gave no class).
+    bool Add(uint32_t c, bool answered, uint16_t* cls) {
+        fEntries[c % kSize] = Entry{c, answered ? *cls : uint16_t{0}, answered};
+        return answered;
+    }
+
+private:
+    static constexpr uint32_t kSize = 128;
+    struct Entry {
+        uint32_t codePoint = 0xFFFFFFFF;
+        uint16_t cls = 0;
+        bool answered = false;
+    };
+    Entry fEntries[kSize];
+};
 
 TQ_Globals::Services gServices;
 
@@ -316,6 +400,8 @@ void TQ_Globals::ResolveBidiLevels(TE::IComposeScanner* scanner, uint32_t paragr
         const uint16_t languageId = language ? static_cast<uint16_t>(language->GetID()) : 0;
         const uint32_t languageCode = language ? language->GetLanguageCode() : 0;
 
+        // A chunk has one language, so a character's class is asked of the host once per chunk.
+        ChunkClasses known;
         uint32_t taken = 0;
         for (; taken < take && !it->AtEnd(); ++taken) {
             const uint32_t c = it->Current();
@@ -324,7 +410,7 @@ void TQ_Globals::ResolveBidiLevels(TE::IComposeScanner* scanner, uint32_t paragr
                 cls = 1;
             } else if (override == 2) {
                 cls = 4;
-            } else if (!services.characterClass(c, language, &cls)) {
+            } else if (!known.Find(c, &cls) && !known.Add(c, services.characterClass(c, language, &cls), &cls)) {
                 cls = 1;
             } else if (cls == 9 && (digits == 3 || digits == 4 || (digits == 1 && (languageCode == 1 || languageCode == 16)))) {
                 cls = 12;
@@ -342,9 +428,17 @@ void TQ_Globals::ResolveBidiLevels(TE::IComposeScanner* scanner, uint32_t paragr
     }
     // Chunks that ended before the paragraph did leave no levels for the rest of it.
     if (k < n) return;
-    if (!services.resolveDirections(fRightToLeft, fBidiClasses.Data(), fBidiLevels.Data(), fBidiResolverOut.Data(),
-                                    static_cast<int32_t>(n), fBidiLanguages.Data())) {
-        return;
+    const int32_t length = static_cast<int32_t>(n);
+    ResolvedParagraph& last = tResolvedParagraph;
+    if (!last.Reuse(services.resolveDirections, fRightToLeft, fBidiClasses.Data(), fBidiLanguages.Data(), length,
+                    fBidiLevels.Data(), fBidiResolverOut.Data())) {
+        if (!services.resolveDirections(fRightToLeft, fBidiClasses.Data(), fBidiLevels.Data(), fBidiResolverOut.Data(),
+                                        length, fBidiLanguages.Data())) {
+            last.Forget();
+            return;
+        }
+        last.Store(services.resolveDirections, fRightToLeft, fBidiClasses.Data(), fBidiLanguages.Data(), length,
+                   fBidiLevels.Data(), fBidiResolverOut.Data());
     }
     fBidiStart = static_cast<int32_t>(paragraphStart);
 }
