@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr uint32_t kSetStart = BreakFlag::kWarichu | BreakFlag::kHanging;
 
 int32_t Position(const TQTable& table, int32_t node) { return table.fStartIndex + table.Node(node).fOffset; }
 
@@ -55,7 +54,10 @@ void MapSegmentOffsets(double width, TQ_Composer* composer, int32_t a, int32_t b
 void MapSegmentOffsetsReverse(double width, TQ_Composer* composer, int32_t a, int32_t b, LinePieces* pieces) {
     const TQTable& table = *composer->CurrentTable();
     const WarichuBreakCache* cache = table.fWarichuCache.get();
-    const bool second = (table.Node(a).fFlags & kSetStart) != kSetStart;
+    // A line that starts inside a note (at one of its splits) continues it: its small lines are
+    // the second part registered at that split. Otherwise the note ends on this line, at its end
+    // or at a split, and its small lines are the first part registered there.
+    const bool second = (table.Node(a).fFlags & BreakFlag::kWarichu) != 0;
     const int32_t k = cache ? cache->ResolveKey(Position(table, a), Position(table, b), second) : 0;
     const int32_t n = cache ? cache->LookupCount(k) - 1 : -1;
     if (n < 0) {
