@@ -13,6 +13,7 @@
 #include "composer/TQGlobals.h"
 #include "japanese/MojiIter.h"
 #include "node/ContextBaseText.h"
+#include "node/ContextDropcap.h"
 #include "node/ContextRoot.h"
 #include "node/ContextRuby.h"
 #include "node/DropCapFilters.h"
@@ -114,6 +115,11 @@ uint32_t Context_Warichu::Fill(LineRecord* lineRecord, uint32_t start, uint32_t*
         NoteFilters filters(cache);
         const uint32_t leadingEnd = settings ? settings->fParagraphStart + settings->fParagraphStartExtent : 0;
         bool starts = start == 0 || (lineRecord && LineFlags::SegmentIndex(flags) == 0) || start <= leadingEnd;
+        // After a drop cap the leading characters are counted past its characters.
+        if (!starts && settings && settings->fCurrentDropCap) {
+            const uint32_t dropped = settings->fCurrentDropCap->fCharCount;
+            starts = start >= dropped && start - dropped <= leadingEnd;
+        }
         if (!starts && start > 0) {
             TextRun* before = cache.RunAt(start - 1, nullptr);
             TE::IWarichuStyle* facet = before && before->fStyle ? before->fStyle->GetWarichuStyle() : nullptr;
