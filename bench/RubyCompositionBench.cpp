@@ -26,8 +26,9 @@ host::attributes::TextAttributes Mincho() {
 }
 
 // 400 characters of kanji and kana; with ruby, two-character words every `every` characters
-// carry a three-kana ruby.
-void ComposeParagraph(benchmark::State& state, int every) {
+// carry a three-kana ruby; with a note, `noteChars` kana (each a break opportunity) after the
+// first 100 characters are a warichu note.
+void ComposeParagraph(benchmark::State& state, int every, int noteChars = 0) {
     host::SessionScope session;
     // The wax builder's character alignment is not built yet and says so on every line.
     host::SetAssertionsPrinted(false);
@@ -39,6 +40,8 @@ void ComposeParagraph(benchmark::State& state, int every) {
     const std::u16string unit = u"\u65E5\u672C\u8A9E\u306E\u6587\u7AE0\u3092\u7D44\u3080\u3002";
     std::u16string text;
     while (text.size() < 400) text += unit;
+    constexpr size_t kNoteStart = 100;
+    text.insert(kNoteStart, std::u16string(static_cast<size_t>(noteChars), u'\u3042'));
     text += u'\r';
     std::vector<host::attributes::AttributeSet*> owned;
     owned.push_back(host::attributes::AttributeSet::Create(Mincho(), doc.GetDataBase()));
@@ -52,6 +55,13 @@ void ComposeParagraph(benchmark::State& state, int every) {
             owned.push_back(host::attributes::AttributeSet::Create(ruby, doc.GetDataBase()));
             story.SetCharacterAttributes(pos, 2, static_cast<IDrawingStyleAttributes*>(owned.back()));
         }
+    }
+    if (noteChars > 0) {
+        host::attributes::TextAttributes note = Mincho();
+        note.warichu = true;
+        owned.push_back(host::attributes::AttributeSet::Create(note, doc.GetDataBase()));
+        story.SetCharacterAttributes(static_cast<int>(kNoteStart), noteChars,
+                                     static_cast<IDrawingStyleAttributes*>(owned.back()));
     }
     ParagraphComposer_J composer(nullptr);
     for (auto _ : state) {
@@ -67,7 +77,12 @@ void ComposeParagraph(benchmark::State& state, int every) {
 void JapaneseParagraphPlain(benchmark::State& state) { ComposeParagraph(state, 0); }
 void JapaneseParagraphWithRuby(benchmark::State& state) { ComposeParagraph(state, 5); }
 
+void JapaneseParagraphWithNote(benchmark::State& state) {
+    ComposeParagraph(state, 0, static_cast<int>(state.range(0)));
+}
+
 BENCHMARK(JapaneseParagraphPlain)->Unit(benchmark::kMillisecond);
+BENCHMARK(JapaneseParagraphWithNote)->Arg(20)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(JapaneseParagraphWithRuby)->Unit(benchmark::kMillisecond);
 
 }  // namespace

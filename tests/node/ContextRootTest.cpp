@@ -9,6 +9,7 @@
 #include "node/ContextJidori.h"
 #include "node/ContextRuby.h"
 #include "node/ContextTCY.h"
+#include "node/ContextWarichu.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +98,7 @@ TEST_F(RootContext, TheChildOfATextStretchFollowsTheComposerKindAndTheRun) {
          },
          "text"},
         {"warichu", 1, false, false, U"abc", [](tqfake::SettableStyle& s) { s.settableWarichu.warichu = true; },
-         "Context_Warichu: not built yet"},
+         "warichu of text"},
         {"a CR in warichu text is text", 1, false, false, U"\r", [](tqfake::SettableStyle& s) { s.settableWarichu.warichu = true; },
          "text"},
         {"jidori with a visible character", 1, false, false, U"\u200Bab",
@@ -116,7 +117,7 @@ TEST_F(RootContext, TheChildOfATextStretchFollowsTheComposerKindAndTheRun) {
              s.settableRuby.ruby = true;
              s.settableWarichu.warichu = true;
          },
-         "Context_Warichu: not built yet"},
+         "warichu of ruby"},
         {"a ruby run is not set tate-chu-yoko", 1, true, false, U"12",
          [](tqfake::SettableStyle& s) {
              s.settableRuby.ruby = true;
@@ -147,11 +148,18 @@ TEST_F(RootContext, TheChildOfATextStretchFollowsTheComposerKindAndTheRun) {
         ComposeContext* child = root.CreateChildContext(0);
         std::string got = !child                                     ? "none"
                           : dynamic_cast<Context_Dropcap*>(child)    ? "dropcap"
+                          : dynamic_cast<Context_Warichu*>(child)    ? "warichu"
                           : dynamic_cast<Context_Ruby*>(child)       ? "ruby"
                           : dynamic_cast<Context_Jidori*>(child)     ? "jidori"
                           : dynamic_cast<Context_TCY*>(child)        ? "tate-chu-yoko"
                           : dynamic_cast<Context_BaseText*>(child)   ? "text"
                                                                      : "other";
+        if (auto* warichu = dynamic_cast<Context_Warichu*>(child)) {
+            // The note's own children: ruby inside a note is a ruby group.
+            ComposeContext* inner = warichu->CreateChildContext(0);
+            got += dynamic_cast<Context_Ruby*>(inner) ? " of ruby" : inner ? " of text" : " of none";
+            delete inner;
+        }
         const auto assertions = TakeAssertions();
         if (!child && !assertions.empty()) got = assertions.front().message;
         EXPECT_EQ(got, c.expected) << c.name;

@@ -7,6 +7,7 @@
 
 #include "TEInterfaceRecords.h"
 #include "TERecords.h"
+#include "composer/BreakNode.h"
 #include "composer/TQGlobals.h"
 
 #include <cstdint>
@@ -123,6 +124,9 @@ public:
                      bool lastSegment = false, bool shift = false);
     // The width from node a to node t with the adjustments at both ends (n is the node after a).
     double EndOfLineAdjustment(int32_t a, int32_t n, int32_t t, bool singleSegmentRule);
+    // The same over any run of cumulative nodes (a warichu note's own break records).
+    static double EndOfLineAdjustment(const std::vector<BreakNode>& nodes, int32_t a, int32_t n, int32_t t,
+                                      bool singleSegmentRule);
     // The adjustable space of the line: the spaces after its last tab.
     double SpaceWidth(int32_t from, int32_t to);
     // The merged run metrics of the nodes from..to (the table's scratch record).

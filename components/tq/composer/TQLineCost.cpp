@@ -205,19 +205,25 @@ double TQ_Composer::LineWidth(int32_t from, int32_t to, int32_t segment, LineRec
 }
 
 double TQ_Composer::EndOfLineAdjustment(int32_t a, int32_t n, int32_t t, bool singleSegmentRule) {
-    const TQTable& table = *fCurrentTable;
-    if (n > t || a < 0 || t >= table.NodeCount()) return 0.0;
-    const BreakNode& A = table.Node(a);
-    const BreakNode& N = table.Node(n);
-    const BreakNode& T = table.Node(t);
+    return EndOfLineAdjustment(fCurrentTable->fNodes, a, n, t, singleSegmentRule);
+}
+
+double TQ_Composer::EndOfLineAdjustment(const std::vector<BreakNode>& nodes, int32_t a, int32_t n, int32_t t,
+                                        bool singleSegmentRule) {
+    const int32_t count = static_cast<int32_t>(nodes.size());
+    if (n > t || a < 0 || t >= count) return 0.0;
+    auto node = [&](int32_t i) -> const BreakNode& { return nodes[static_cast<std::size_t>(i)]; };
+    const BreakNode& A = node(a);
+    const BreakNode& N = node(n);
+    const BreakNode& T = node(t);
     double w = T.fWidth - A.fWidth;
     if (n != t) {
         double s = N.fStartAdjust;
         // An empty segment after N: its start adjustment counts too.
-        if (n + 1 < table.NodeCount() && table.Node(n + 1).fWidth == N.fWidth) s += table.Node(n + 1).fStartAdjust;
+        if (n + 1 < count && node(n + 1).fWidth == N.fWidth) s += node(n + 1).fStartAdjust;
         double e = T.fEndAdjust;
-        if (T.fBreakType != BreakType::kIndentToHere && T.fWidth == table.Node(t - 1).fWidth) {
-            e = table.Node(t - 1).fEndAdjust;
+        if (T.fBreakType != BreakType::kIndentToHere && T.fWidth == node(t - 1).fWidth) {
+            e = node(t - 1).fEndAdjust;
         }
         return w + s + e;
     }

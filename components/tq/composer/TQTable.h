@@ -62,6 +62,9 @@ public:
     // run forward from the first line end, and each line's alignment and segment distribution
     // are settled.
     void FinalizeBreaks(uint32_t composeStart, int32_t last);
+    // Registers how a warichu note from `start` was divided into its n small lines (the second
+    // counts may be null).
+    void AddWarichuBreaks(uint32_t start, int32_t n, const uint32_t* counts, const uint32_t* secondCounts);
     // One host wax line per line of the final path, filled and handed to the request.
     void EmitLines(TE::IRecomposeHelper* helper);
     // The natural text width of each segment of the line (s, e); the stretch ratios of the lines

@@ -15,6 +15,7 @@
 #include "node/ContextJidori.h"
 #include "node/ContextRuby.h"
 #include "node/ContextTCY.h"
+#include "node/ContextWarichu.h"
 #include "shaping/TQCharUtils.h"
 
 #include "VXAssert.h"
@@ -40,12 +41,6 @@ int32_t JustificationGradeFor(uint32_t fitGrade) {
         case 3: return 60;
         default: return 100;
     }
-}
-
-// A Japanese group context that its own issue builds: said so, and no child is made.
-ComposeContext* GroupNotBuilt(const char* message) {
-    VX_ASSERT(false, message);
-    return nullptr;
 }
 
 }  // namespace
@@ -316,7 +311,7 @@ ComposeContext* Context_Root::CreateJapaneseChild(uint32_t position) {
     if (c == kCarriageReturn || c == kForcedLineEnd) return new Context_BaseText(this, position);
 
     TE::IWarichuStyle* warichu = runStyle->GetWarichuStyle();
-    if (warichu && warichu->IsWarichu()) return GroupNotBuilt("Context_Warichu: not built yet");
+    if (warichu && warichu->IsWarichu()) return new Context_Warichu(this, warichu, position);
     if (c == kZeroWidthNonJoiner) return new Context_BaseText(this, position);
 
     // Jidori: consecutive jidori runs from the position make a jidori group as soon as one of

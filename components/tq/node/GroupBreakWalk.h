@@ -7,6 +7,7 @@
 #include "composer/RunMetrics.h"
 
 #include <cstdint>
+#include <functional>
 
 class ComposeContext;
 class CompositionPolicy;
@@ -15,6 +16,7 @@ struct GroupBreakRules {
     double secondWidthFactor = 1.0;  // how often a later candidate's second running width counts
     bool limitEndsWalk = true;       // the walk ends when maxChars is used up
     bool forcedBreaksEnd = true;     // a tab or right-indent tab ends the walk too
+    bool lineEndsEnd = true;         // a line end inside the group ends the walk (a paragraph end always)
 };
 
 struct GroupCandidate {
@@ -28,3 +30,9 @@ struct GroupCandidate {
 // trailing edge width, break type and no-break-after flag.
 GroupCandidate WalkGroupCandidates(ComposeContext* group, uint32_t start, int32_t maxChars,
                                    CompositionPolicy* policy, const GroupBreakRules& rules);
+
+// The same walk handing every child candidate to `take` as it comes (relative to the last one);
+// the walk goes on while `take` answers true.
+using GroupCandidateVisitor = std::function<bool(const BreakNode& candidate, const RunMetrics& metrics, double maximum)>;
+void WalkGroupChildren(ComposeContext* group, uint32_t start, int32_t maxChars, CompositionPolicy* policy,
+                       const GroupBreakRules& rules, const GroupCandidateVisitor& take);
