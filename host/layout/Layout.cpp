@@ -45,8 +45,8 @@ std::vector<Rect> FreeBands(const Parcel& parcel, double top, double bottom, dou
     // Start from the whole column and cut out every wrap that the line's height meets.
     const Rect column = LineBounds(parcel);
     std::vector<std::pair<double, double>> free{{column.left, column.right}};
-    for (const TextWrap& wrap : LineSpaceWraps(parcel)) {
-        if (!Overlaps(wrap, top, bottom)) continue;
+    ForEachLineSpaceWrap(parcel, [&](const TextWrap& wrap) {
+        if (!Overlaps(wrap, top, bottom)) return;
         const double cutLeft = wrap.bounds.left - wrap.standoff;
         const double cutRight = wrap.bounds.right + wrap.standoff;
         std::vector<std::pair<double, double>> next;
@@ -59,7 +59,7 @@ std::vector<Rect> FreeBands(const Parcel& parcel, double top, double bottom, dou
             if (cutRight < r) next.emplace_back(cutRight, r);
         }
         free = std::move(next);
-    }
+    });
     std::vector<Rect> bands;
     for (auto [l, r] : free)
         if (r - l > 0.0 && r - l >= minWidth) bands.push_back(Rect{top, l, bottom, r});
@@ -70,14 +70,14 @@ double BelowWraps(const Parcel& parcel, double top, double bottom) {
     double lowest = bottom;
     bool any = false;
     const Rect column = LineBounds(parcel);
-    for (const TextWrap& wrap : LineSpaceWraps(parcel)) {
-        if (!Overlaps(wrap, top, bottom)) continue;
+    ForEachLineSpaceWrap(parcel, [&](const TextWrap& wrap) {
+        if (!Overlaps(wrap, top, bottom)) return;
         if (wrap.bounds.right + wrap.standoff <= column.left || wrap.bounds.left - wrap.standoff >= column.right)
-            continue;
+            return;
         const double end = wrap.bounds.bottom + wrap.standoff;
         lowest = any ? std::min(lowest, end) : end;
         any = true;
-    }
+    });
     return any ? lowest : bottom;
 }
 

@@ -31,12 +31,4 @@ Rect ToLineSpace(const Frame* frame, const Rect& page) {
 
 Rect LineBounds(const Parcel& parcel) { return ToLineSpace(parcel.frame, parcel.bounds); }
 
-std::vector<TextWrap> LineSpaceWraps(const Parcel& parcel) {
-    std::vector<TextWrap> wraps;
-    if (!parcel.frame || !parcel.frame->GetPage()) return wraps;
-    for (const TextWrap& wrap : parcel.frame->GetPage()->wraps)
-        wraps.push_back(TextWrap{ToLineSpace(parcel.frame, wrap.bounds), wrap.standoff});
-    return wraps;
-}
-
 }  // namespace host

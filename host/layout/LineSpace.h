@@ -15,8 +15,6 @@
 
 #include "layout/Layout.h"
 
-#include <vector>
-
 namespace host {
 
 struct PagePoint {
@@ -31,8 +29,15 @@ bool IsVerticalParcel(const Parcel& parcel);
 Rect ToLineSpace(const Frame* frame, const Rect& page);
 // The parcel's bounds in its line space: what the band query and the parcel bounds answer.
 Rect LineBounds(const Parcel& parcel);
-// The wraps of the parcel's page in its line space.
-std::vector<TextWrap> LineSpaceWraps(const Parcel& parcel);
+// Calls visit with each wrap of the parcel's page in its line space.
+template <class Visit>
+void ForEachLineSpaceWrap(const Parcel& parcel, Visit&& visit) {
+    if (!parcel.frame || !parcel.frame->GetPage()) return;
+    for (const TextWrap& wrap : parcel.frame->GetPage()->wraps) {
+        if (parcel.frame->vertical) visit(TextWrap{ToLineSpace(parcel.frame, wrap.bounds), wrap.standoff});
+        else visit(wrap);
+    }
+}
 // A point of the frame's line space on the page.
 PagePoint LineToPage(const Frame* frame, double x, double y);
 

@@ -149,6 +149,24 @@ TEST_F(VerticalFrame, LinesRunDownTheColumnAndStepLeftFromTheRightEdge) {
     }
 }
 
+TEST_F(VerticalFrame, AWrapShortensTheLinesThatCrossIt) {
+    // A picture over the top 40 points of the frame's right 30 points: the first lines start
+    // below it, the lines left of it run the column's whole height.
+    page.wraps.push_back({host::Rect{50, 270, 90, 310}, 0.0});
+    IVXUnknown* style = Style();
+    story.SetText(kThirty, style, style);
+    ASSERT_TRUE(Flow("TQ Composer J").complete);
+    ASSERT_GE(Lines().size(), 3u);
+    const host::WaxLine& first = *Lines()[0];
+    EXPECT_NEAR(host::LineToPage(&frame, first.Segment(0).left, first.y).y, 90.0, kTolerance);
+    EXPECT_NEAR(first.Segment(0).width, 80.0, kTolerance);
+    EXPECT_EQ(first.characters, 8u);
+    const host::WaxLine& last = *Lines().back();
+    EXPECT_LT(PageX(last), 270.0);
+    EXPECT_NEAR(last.Segment(0).width, frame.GetBounds().Height(), kTolerance);
+    ExpectOnlyKnownSeams();
+}
+
 TEST_F(VerticalFrame, UprightGlyphsStandOnThePageInTheirColumns) {
     // Two lines of katakana ni, two horizontal strokes: upright, each glyph's ink is two short
     // wide bars, so few rows of the column carry ink; a glyph left lying
