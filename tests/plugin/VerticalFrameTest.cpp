@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -169,13 +170,14 @@ TEST_F(VerticalFrame, AWrapShortensTheLinesThatCrossIt) {
 
 TEST_F(VerticalFrame, UprightGlyphsStandOnThePageInTheirColumns) {
     // Two lines of katakana ni, two horizontal strokes: upright, each glyph's ink is two short
-    // wide bars, so few rows of the column carry ink; a glyph left lying
-    // along the line would ink nearly every row of its cell.
+    // wide bars, so few rows of the column carry ink; a glyph left lying along the line would ink
+    // nearly every row of its cell.
     IVXUnknown* style = Style();
     story.SetText(std::u16string(20, u'\u30CB') + u"\r", style, style);
     ASSERT_TRUE(Flow("TQ Composer J").complete);
     ASSERT_EQ(Lines().size(), 2u);
-    cairo_surface_t* png = Draw();
+    const std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> picture(Draw(), &cairo_surface_destroy);
+    cairo_surface_t* png = picture.get();
     ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
     const int w = cairo_image_surface_get_width(png), h = cairo_image_surface_get_height(png);
     const int stride = cairo_image_surface_get_stride(png);
@@ -184,7 +186,7 @@ TEST_F(VerticalFrame, UprightGlyphsStandOnThePageInTheirColumns) {
         const auto* p = reinterpret_cast<const uint32_t*>(data + y * stride) + x;
         return ((*p >> 8) & 0xFF) < 128;  // dark green channel: glyph ink, not the frame's grey
     };
-    // Ink by column of the picture (the frame's left edge is its x 0).
+    // The rows that carry ink, and the ink's left and right ends (the frame's left edge is x 0).
     std::vector<int> rowsWithInk;
     int inkLeft = w, inkRight = -1;
     for (int y = 2; y < h - 2; ++y) {
@@ -197,7 +199,6 @@ TEST_F(VerticalFrame, UprightGlyphsStandOnThePageInTheirColumns) {
         }
         if (any) rowsWithInk.push_back(y);
     }
-    cairo_surface_destroy(png);
     ASSERT_FALSE(rowsWithInk.empty());
     // Two columns at the right: the first line's em box ends at the frame's right edge, the
     // second stands a leading to its left.
