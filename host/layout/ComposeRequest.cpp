@@ -3,6 +3,7 @@
 #include "VXInterfaceIDs.h"
 #include "fonts/KerningServices.h"
 #include "hyphenation/HostLanguages.h"
+#include "layout/LineSpace.h"
 
 #include <algorithm>
 
@@ -60,7 +61,7 @@ ComposeRequest::ComposeRequest(Document& document, TextChain& chain, int32_t com
         fStartLineState = before->hyphenated ? 1 : 0;
     } else if (!parcels.empty()) {
         fStartKey = parcels.front()->key;
-        fStartY = parcels.front()->bounds.top;
+        fStartY = LineBounds(*parcels.front()).top;
     }
     fFitter.SetStartKey(fStartKey);
     fScanner->SetComposingFromParagraphStart(fComposeStart == fParagraph.start);
@@ -122,7 +123,7 @@ void ComposeRequest::GetParcelId(ParcelKey key, VXUID* id) const {
 
 VXRect ComposeRequest::GetParcelBounds(ParcelKey key) const {
     const Parcel* parcel = fDocument.FindParcel(key.Get());
-    return parcel ? ToVXRect(parcel->bounds) : VXRect();
+    return parcel ? ToVXRect(LineBounds(*parcel)) : VXRect();
 }
 
 bool16 ComposeRequest::GetLineBands(VXReal width, VXReal heightMetric, VXReal height,

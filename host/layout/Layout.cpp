@@ -1,5 +1,7 @@
 #include "layout/Layout.h"
 
+#include "layout/LineSpace.h"
+
 #include <algorithm>
 
 namespace host {
@@ -41,24 +43,23 @@ bool Overlaps(const TextWrap& wrap, double top, double bottom) {
 
 std::vector<Rect> FreeBands(const Parcel& parcel, double top, double bottom, double minWidth) {
     // Start from the whole column and cut out every wrap that the line's height meets.
-    std::vector<std::pair<double, double>> free{{parcel.bounds.left, parcel.bounds.right}};
-    if (parcel.frame && parcel.frame->GetPage()) {
-        for (const TextWrap& wrap : parcel.frame->GetPage()->wraps) {
-            if (!Overlaps(wrap, top, bottom)) continue;
-            const double cutLeft = wrap.bounds.left - wrap.standoff;
-            const double cutRight = wrap.bounds.right + wrap.standoff;
-            std::vector<std::pair<double, double>> next;
-            for (auto [l, r] : free) {
-                if (cutRight <= l || cutLeft >= r) {
-                    next.emplace_back(l, r);
-                    continue;
-                }
-                if (cutLeft > l) next.emplace_back(l, cutLeft);
-                if (cutRight < r) next.emplace_back(cutRight, r);
+    const Rect column = LineBounds(parcel);
+    std::vector<std::pair<double, double>> free{{column.left, column.right}};
+    ForEachLineSpaceWrap(parcel, [&](const TextWrap& wrap) {
+        if (!Overlaps(wrap, top, bottom)) return;
+        const double cutLeft = wrap.bounds.left - wrap.standoff;
+        const double cutRight = wrap.bounds.right + wrap.standoff;
+        std::vector<std::pair<double, double>> next;
+        for (auto [l, r] : free) {
+            if (cutRight <= l || cutLeft >= r) {
+                next.emplace_back(l, r);
+                continue;
             }
-            free = std::move(next);
+            if (cutLeft > l) next.emplace_back(l, cutLeft);
+            if (cutRight < r) next.emplace_back(cutRight, r);
         }
-    }
+        free = std::move(next);
+    });
     std::vector<Rect> bands;
     for (auto [l, r] : free)
         if (r - l > 0.0 && r - l >= minWidth) bands.push_back(Rect{top, l, bottom, r});
@@ -68,17 +69,15 @@ std::vector<Rect> FreeBands(const Parcel& parcel, double top, double bottom, dou
 double BelowWraps(const Parcel& parcel, double top, double bottom) {
     double lowest = bottom;
     bool any = false;
-    if (parcel.frame && parcel.frame->GetPage()) {
-        for (const TextWrap& wrap : parcel.frame->GetPage()->wraps) {
-            if (!Overlaps(wrap, top, bottom)) continue;
-            if (wrap.bounds.right + wrap.standoff <= parcel.bounds.left ||
-                wrap.bounds.left - wrap.standoff >= parcel.bounds.right)
-                continue;
-            const double end = wrap.bounds.bottom + wrap.standoff;
-            lowest = any ? std::min(lowest, end) : end;
-            any = true;
-        }
-    }
+    const Rect column = LineBounds(parcel);
+    ForEachLineSpaceWrap(parcel, [&](const TextWrap& wrap) {
+        if (!Overlaps(wrap, top, bottom)) return;
+        if (wrap.bounds.right + wrap.standoff <= column.left || wrap.bounds.left - wrap.standoff >= column.right)
+            return;
+        const double end = wrap.bounds.bottom + wrap.standoff;
+        lowest = any ? std::min(lowest, end) : end;
+        any = true;
+    });
     return any ? lowest : bottom;
 }
 

@@ -94,12 +94,13 @@ private:
     std::vector<Parcel> fParcels;
 };
 
-// The free horizontal bands of a parcel between top and bottom: the parcel's width less every
-// wrap of its page that overlaps that height. Bands narrower than minWidth are left out.
+// The free bands of a parcel between top and bottom in its line space (LineSpace.h): the
+// parcel's width less every wrap of its page that overlaps that height. Bands narrower than
+// minWidth are left out.
 std::vector<Rect> FreeBands(const Parcel& parcel, double top, double bottom, double minWidth);
 
-// The nearest y at which a wrap that overlaps [top, bottom) inside the parcel ends, so that a
-// line moved there clears it; bottom itself when no wrap overlaps.
+// The nearest line-space y at which a wrap that overlaps [top, bottom) inside the parcel ends,
+// so that a line moved there clears it; bottom itself when no wrap overlaps.
 double BelowWraps(const Parcel& parcel, double top, double bottom);
 
 }  // namespace host

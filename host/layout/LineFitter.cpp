@@ -1,5 +1,7 @@
 #include "layout/LineFitter.h"
 
+#include "layout/LineSpace.h"
+
 #include <cmath>
 
 namespace host {
@@ -53,9 +55,11 @@ BandAnswer LineFitter::Ask(const BandQuestion& q) {
         a.columnRight = std::max(width, 0.0);
         return a;
     }
+    // The parcel as its lines see it: a vertical frame's column turned into line space.
+    const Rect bounds = LineBounds(*parcel);
     // The retry of a line sent to a parcel's top (whatever y it is asked with).
     const bool pending = fPendingKey != 0 && parcel->key == fPendingKey;
-    const bool first = pending || parcel->key != q.parcelKey || y <= parcel->bounds.top + kTolerance;
+    const bool first = pending || parcel->key != q.parcelKey || y <= bounds.top + kTolerance;
     const auto wantedKind = static_cast<uint32_t>(
         first && parcel->frame ? parcel->frame->firstBaseline : HeightKind::kLeading);
     a.parcelKey = parcel->key;
@@ -68,11 +72,15 @@ BandAnswer LineFitter::Ask(const BandQuestion& q) {
 
     // A parcel's first line stands on its first-baseline metric from the parcel's top.
     if (first) height = kindHeight;
-    double top = first ? parcel->bounds.top : y;
+    // Across a vertical line the glyphs' em boxes lie wholly before the baseline, past the
+    // ascent of the font's horizontal metrics: the first line of a vertical column stands its
+    // whole height inside the column.
+    if (first && IsVerticalParcel(*parcel)) height = std::max(height, metric);
+    double top = first ? bounds.top : y;
     double baseline = top + height;
     if (q.gridMode != 0 && !q.plainLine && parcel->measure > 0.0) {
         // On the baseline grid: down to the next grid line.
-        const double origin = parcel->bounds.top + finite(q.gridOffset, 0.0);
+        const double origin = bounds.top + finite(q.gridOffset, 0.0);
         const double steps = std::ceil((baseline - origin) / parcel->measure - 1e-9);
         const double snapped = origin + std::max(steps, 0.0) * parcel->measure;
         top += snapped - baseline;
@@ -80,11 +88,11 @@ BandAnswer LineFitter::Ask(const BandQuestion& q) {
     }
     for (int move = 0; move < kMaxMoves; ++move) {
         const bool last = fChain.NextParcel(parcel->key) == nullptr;
-        if (baseline > parcel->bounds.bottom + kTolerance && !last) {
+        if (baseline > bounds.bottom + kTolerance && !last) {
             // Below the parcel: the line starts the next parcel.
             const Parcel* next = fChain.NextParcel(parcel->key);
             a.parcelKey = next->key;
-            a.y = next->bounds.top;
+            a.y = LineBounds(*next).top;
             a.heightKind =
                 static_cast<uint32_t>(next->frame ? next->frame->firstBaseline : HeightKind::kAscent);
             fPendingKey = next->key;
@@ -96,7 +104,7 @@ BandAnswer LineFitter::Ask(const BandQuestion& q) {
         const double boxBottom = baseline + below + shift;
         // A line wider than the whole column gets the column's bands as they are: moving it
         // down would never make room.
-        a.bands = FreeBands(*parcel, boxTop, boxBottom, std::min(width, parcel->bounds.Width()));
+        a.bands = FreeBands(*parcel, boxTop, boxBottom, std::min(width, bounds.Width()));
         for (Rect& band : a.bands) {
             band.top = top;
             band.bottom = baseline;
@@ -108,16 +116,16 @@ BandAnswer LineFitter::Ask(const BandQuestion& q) {
         top += step;
         baseline += step;
     }
-    if (baseline > parcel->bounds.bottom + kTolerance && !fOverset) {
+    if (baseline > bounds.bottom + kTolerance && !fOverset) {
         fOverset = true;
         fOversetCounter = q.lineCounter;
     }
     a.fits = true;
     a.y = baseline;
     a.firstBaselineMark = first;
-    a.columnLeft = parcel->bounds.left;
-    a.columnRight = parcel->bounds.right;
-    if (a.bands.empty()) a.bands.push_back(Rect{top, parcel->bounds.left, baseline, parcel->bounds.right});
+    a.columnLeft = bounds.left;
+    a.columnRight = bounds.right;
+    if (a.bands.empty()) a.bands.push_back(Rect{top, bounds.left, baseline, bounds.right});
     return a;
 }
 

@@ -4,6 +4,7 @@
 #include "InterfacePtr.h"
 #include "attributes/AttributeSet.h"
 #include "fonts/FontFace.h"
+#include "layout/LineSpace.h"
 #include "layout/WaxRun.h"
 #include "render/InlineGraphicDrawing.h"
 #include "render/RuleDrawing.h"
@@ -93,6 +94,16 @@ struct Painter {
         // The run's transform (as the run's glyphs stand) and each glyph's own replace the style's
         // glyph matrix; their offsets move the glyphs.
         const VXMatrix base = GlyphMatrix(m, runMatrix);
+        // A vertical run stands upright on the page: its glyphs are set on the page's axes, each
+        // hanging from its vertical origin (centred across its cell, at the cell's top). Across
+        // a vertical line the run's em box lies before its baseline, as the composers place it
+        // (the line's extent before the baseline, and the groups, centred half an em before it):
+        // the pen's point half an em before the baseline is the origin.
+        const bool upright = run->IsVertical() != 0;
+        if (upright) {
+            cairo_save(cr);
+            cairo_rotate(cr, -M_PI / 2.0);
+        }
         std::vector<cairo_glyph_t> out;
         cairo_matrix_t current{};
         bool started = false;
@@ -114,11 +125,20 @@ struct Painter {
                     current = fm;
                     started = true;
                 }
-                out.push_back({g.glyph, x + pen + dx, y + dy});
+                if (upright) {
+                    // Un-turned, the line-space point (u, v) stands at (-v, u).
+                    const double sx = ToDouble(m[0]) * scale, sy = ToDouble(m[3]);
+                    const double u = x + pen + dx, v = y + dy - sx / 2.0;
+                    out.push_back({g.glyph, -v - font->Advance(g.glyph, false) * sx / 2.0,
+                                   u + font->VerticalOrigin(g.glyph) * sy});
+                } else {
+                    out.push_back({g.glyph, x + pen + dx, y + dy});
+                }
             }
             pen += g.advance;
         }
         Show(out);
+        if (upright) cairo_restore(cr);
     }
 
     void Show(std::vector<cairo_glyph_t>& out) {
@@ -158,7 +178,9 @@ struct Painter {
         for (std::int32_t i = 0; i < runs->Count(); ++i) {
             IWaxRun* run = runs->GetRun(i);
             if (!run) continue;
-            const double rx = x + ToDouble(run->GetX());
+            // A tate-chu-yoko group's matrix carries the group's start along the line: it is
+            // drawn from the line's origin.
+            const double rx = x + (run->GetRunClass() == kWaxTateChuYokoClass ? 0.0 : ToDouble(run->GetX()));
             const double ry = y + ToDouble(run->GetY());
             InterfacePtr<IWaxRunCollection> children(run, IID_IWAXRUNCOLLECTION);
             if (children) {
@@ -215,8 +237,16 @@ void Paint(cairo_t* cr, Document& document, const Frame& frame, RenderResult& re
                             [&](const Parcel& p) { return p.key == line->parcelKey; });
             if (!inFrame) continue;
             ++result.lines;
+            // Lines are kept in their frame's line space: a vertical frame's are turned onto
+            // the page.
+            const LineSpaceMatrix t = LineSpaceToPage(&frame);
+            cairo_save(cr);
+            cairo_matrix_t toPage;
+            cairo_matrix_init(&toPage, t.xx, t.yx, t.xy, t.yy, t.x0, t.y0);
+            cairo_transform(cr, &toPage);
             painter.DrawRuns(line.get(), line->Segment(0).left, line->y);
             result.rules += DrawRules(cr, line->runs.At(0), line->Segment(0).left, line->y);
+            cairo_restore(cr);
         }
     }
 }
