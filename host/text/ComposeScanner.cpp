@@ -117,10 +117,8 @@ TextChunk ComposeScanner::GetTextChunk(int32_t pos, bool wantStyle, int32_t* cou
     chunk.begin = text.data() + pos;
     chunk.end = text.data() + end;
     chunk.fixedWidth = !fStory.HasSurrogatesIn(pos, end);
-    if (count) {
-        TextIterator counter(chunk);
-        *count = counter.CountLeft();
-    }
+    // Counted from the story's index: walking the chunk would make long runs quadratic.
+    if (count) *count = fStory.CountCharacters(pos, end);
     if (wantStyle) {
         chunk.style = GetDrawingStyle(pos, 0, 0);
         if (chunk.style) chunk.style->AddRef();

@@ -112,6 +112,23 @@ bool Story::HasSurrogatesIn(int32_t from, int32_t to) const {
     return at != fSurrogates.end() && *at < to;
 }
 
+int32_t Story::CountCharacters(int32_t from, int32_t to) const {
+    from = std::clamp(from, 0, GetLength());
+    to = std::clamp(to, from, GetLength());
+    // Every unit is a character but the low half of a well-formed pair; only the surrogate
+    // units in the range are looked at, pairing from the left as a text iterator does.
+    int32_t pairs = 0;
+    for (auto at = std::lower_bound(fSurrogates.begin(), fSurrogates.end(), from);
+         at != fSurrogates.end() && *at + 1 < to; ++at) {
+        const auto i = static_cast<size_t>(*at);
+        if (U16_IS_LEAD(fText[i]) && U16_IS_TRAIL(fText[i + 1])) {
+            ++pairs;
+            ++at;  // the low half, the next surrogate unit
+        }
+    }
+    return to - from - pairs;
+}
+
 void Story::IndexText() {
     // Lookups by position are far more frequent than edits: every edit indexes the text anew.
     fParagraphEnds.clear();

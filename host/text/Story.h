@@ -92,6 +92,8 @@ public:
     int32_t GetParagraphCount() const;
     // Whether a surrogate code unit lies in [from, to).
     bool HasSurrogatesIn(int32_t from, int32_t to) const;
+    // The characters in [from, to): a well-formed surrogate pair counts once.
+    int32_t CountCharacters(int32_t from, int32_t to) const;
 
     // Applies attributes to the characters [pos, pos + count).
     void SetCharacterAttributes(int32_t pos, int32_t count, IVXUnknown* attributes);

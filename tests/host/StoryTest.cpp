@@ -45,6 +45,10 @@ TEST_F(StoryFixture, ParagraphsAndSurrogatesFollowInsertAndDelete) {
     EXPECT_TRUE(story.HasSurrogatesIn(4, 5));
     EXPECT_FALSE(story.HasSurrogatesIn(5, 7));
     EXPECT_FALSE(story.HasSurrogatesIn(0, 3));
+    // A pair counts once, a half cut off by the range's end as one.
+    EXPECT_EQ(story.CountCharacters(0, 10), 9);
+    EXPECT_EQ(story.CountCharacters(3, 4), 1);
+    EXPECT_EQ(story.CountCharacters(4, 6), 2);
     story.Delete(2, 4);  // "ax\rcd\r": the end mark, the pair and "b" go
     EXPECT_EQ(story.GetParagraphCount(), 2);
     EXPECT_EQ(story.GetParagraph(1).length, 3);
