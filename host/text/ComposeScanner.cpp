@@ -16,7 +16,12 @@ namespace host {
 
 void ParagraphStrand::ApplyLineStyleRuns(const std::vector<LineStyleRunData>& runs,
                                          int32_t paragraphStart) {
-    fApplied[fStory.GetParagraph(paragraphStart).start] = runs;
+    AppliedRuns& applied = fApplied[fStory.GetParagraph(paragraphStart).start];
+    applied.runs = runs;
+    applied.ends.clear();
+    applied.ends.reserve(runs.size());
+    int64_t end = 0;
+    for (const LineStyleRunData& run : runs) applied.ends.push_back(end += run.fCharacters);
 }
 
 bool16 ParagraphStrand::TestPosition(int32_t pos, int32_t mode) {
@@ -28,7 +33,7 @@ bool16 ParagraphStrand::TestPosition(int32_t pos, int32_t mode) {
 const std::vector<LineStyleRunData>& ParagraphStrand::LineStyleRunsAt(int32_t paragraphStart) const {
     static const std::vector<LineStyleRunData> kNone;
     auto it = fApplied.find(paragraphStart);
-    return it == fApplied.end() ? kNone : it->second;
+    return it == fApplied.end() ? kNone : it->second.runs;
 }
 
 const std::vector<uint32_t>& ParagraphStrand::LineStylesAt(int32_t pos, int32_t* stretchEnd) const {
@@ -38,16 +43,13 @@ const std::vector<uint32_t>& ParagraphStrand::LineStylesAt(int32_t pos, int32_t*
     if (stretchEnd) *stretchEnd = fStory.GetLength();
     // The stretches follow each other from the paragraph's start; the last one may run on past
     // the paragraph's end, which clips it.
-    int64_t at = paragraph.start;
-    for (const LineStyleRunData& run : LineStyleRunsAt(paragraph.start)) {
-        const int64_t end = at + run.fCharacters;
-        if (pos < end) {
-            if (stretchEnd) *stretchEnd = static_cast<int32_t>(std::min<int64_t>(end, paragraphEnd));
-            return run.fStyles;
-        }
-        at = end;
-    }
-    return kNone;
+    auto applied = fApplied.find(paragraph.start);
+    if (applied == fApplied.end()) return kNone;
+    const std::vector<int64_t>& ends = applied->second.ends;
+    const auto end = std::upper_bound(ends.begin(), ends.end(), int64_t{pos} - paragraph.start);
+    if (end == ends.end()) return kNone;
+    if (stretchEnd) *stretchEnd = static_cast<int32_t>(std::min<int64_t>(paragraph.start + *end, paragraphEnd));
+    return applied->second.runs[static_cast<std::size_t>(end - ends.begin())].fStyles;
 }
 
 // --- compose scanner -----------------------------------------------------------------------
@@ -114,12 +116,9 @@ TextChunk ComposeScanner::GetTextChunk(int32_t pos, bool wantStyle, int32_t* cou
     const int32_t end = std::min({run.start + run.length, fStory.GetLength(), std::max(stretchEnd, pos + 1)});
     chunk.begin = text.data() + pos;
     chunk.end = text.data() + end;
-    chunk.fixedWidth = std::none_of(chunk.begin, chunk.end,
-                                    [](char16_t u) { return U16_IS_SURROGATE(u); });
-    if (count) {
-        TextIterator counter(chunk);
-        *count = counter.CountLeft();
-    }
+    chunk.fixedWidth = !fStory.HasSurrogatesIn(pos, end);
+    // Counted from the story's index: walking the chunk would make long runs quadratic.
+    if (count) *count = fStory.CountCharacters(pos, end);
     if (wantStyle) {
         chunk.style = GetDrawingStyle(pos, 0, 0);
         if (chunk.style) chunk.style->AddRef();

@@ -41,7 +41,13 @@ public:
 private:
     ~ParagraphStrand() override = default;
     const Story& fStory;
-    std::map<int32_t, std::vector<LineStyleRunData>> fApplied;
+    // The runs applied to a paragraph and the end of each run's stretch from the paragraph's
+    // start, so that a lookup by position is a binary search.
+    struct AppliedRuns {
+        std::vector<LineStyleRunData> runs;
+        std::vector<int64_t> ends;
+    };
+    std::map<int32_t, AppliedRuns> fApplied;
     std::map<int32_t, WideString> fGenerated;
 };
 

@@ -4,6 +4,8 @@
 #include "InterfacePtr.h"
 #include "text/Strands.h"
 
+#include <unicode/utf16.h>
+
 #include <algorithm>
 
 namespace host {
@@ -27,6 +29,7 @@ void Story::SetText(std::u16string text, IVXUnknown* paragraphAttributes,
                     IVXUnknown* characterAttributes) {
     if (text.empty() || text.back() != kParagraphEnd) text.push_back(kParagraphEnd);
     fText = std::move(text);
+    IndexText();
     fCharacterRuns.assign(1, AttributeRun{GetLength(), ObjectRef(characterAttributes)});
     fParagraphRuns.assign(1, AttributeRun{GetLength(), ObjectRef(paragraphAttributes)});
     fOwnedItems.clear();
@@ -95,15 +98,46 @@ void Story::SetParagraphAttributes(int32_t pos, int32_t count, IVXUnknown* attri
 
 ParagraphSpan Story::GetParagraph(int32_t pos) const {
     pos = std::clamp(pos, 0, GetLength() - 1);
-    int32_t start = pos;
-    while (start > 0 && fText[start - 1] != kParagraphEnd) --start;
-    int32_t end = pos;
-    while (end < GetLength() && fText[end] != kParagraphEnd) ++end;
-    return ParagraphSpan{start, std::min(end + 1, GetLength()) - start};
+    // The first end mark at or after pos ends the paragraph; the one before it ends the last.
+    const auto end = std::lower_bound(fParagraphEnds.begin(), fParagraphEnds.end(), pos);
+    const int32_t start = end == fParagraphEnds.begin() ? 0 : *std::prev(end) + 1;
+    const int32_t stop = end == fParagraphEnds.end() ? GetLength() : *end + 1;
+    return ParagraphSpan{start, stop - start};
 }
 
-int32_t Story::GetParagraphCount() const {
-    return static_cast<int32_t>(std::count(fText.begin(), fText.end(), kParagraphEnd));
+int32_t Story::GetParagraphCount() const { return static_cast<int32_t>(fParagraphEnds.size()); }
+
+bool Story::HasSurrogatesIn(int32_t from, int32_t to) const {
+    const auto at = std::lower_bound(fSurrogates.begin(), fSurrogates.end(), from);
+    return at != fSurrogates.end() && *at < to;
+}
+
+int32_t Story::CountCharacters(int32_t from, int32_t to) const {
+    from = std::clamp(from, 0, GetLength());
+    to = std::clamp(to, from, GetLength());
+    // Every unit is a character but the low half of a well-formed pair; only the surrogate
+    // units in the range are looked at, pairing from the left as a text iterator does.
+    int32_t pairs = 0;
+    for (auto at = std::lower_bound(fSurrogates.begin(), fSurrogates.end(), from);
+         at != fSurrogates.end() && *at + 1 < to; ++at) {
+        const auto i = static_cast<size_t>(*at);
+        if (U16_IS_LEAD(fText[i]) && U16_IS_TRAIL(fText[i + 1])) {
+            ++pairs;
+            ++at;  // the low half, the next surrogate unit
+        }
+    }
+    return to - from - pairs;
+}
+
+void Story::IndexText() {
+    // Lookups by position are far more frequent than edits: every edit indexes the text anew.
+    fParagraphEnds.clear();
+    fSurrogates.clear();
+    for (int32_t i = 0; i < GetLength(); ++i) {
+        const char16_t unit = fText[static_cast<size_t>(i)];
+        if (unit == kParagraphEnd) fParagraphEnds.push_back(i);
+        else if (U16_IS_SURROGATE(unit)) fSurrogates.push_back(i);
+    }
 }
 
 void Story::Insert(int32_t pos, const std::u16string& text) {
@@ -155,6 +189,7 @@ std::pair<int32_t, int32_t> Story::InsertText(int32_t pos, const std::u16string&
     pos = std::clamp(pos, 0, GetLength() - 1);
     const auto n = static_cast<int32_t>(text.size());
     fText.insert(static_cast<size_t>(pos), text);
+    IndexText();
     std::vector<std::vector<AttributeRun>*> all{&fCharacterRuns, &fParagraphRuns};
     for (auto& entry : fClassRuns) all.push_back(&entry.second);
     for (auto* runs : all) {
@@ -179,6 +214,7 @@ std::pair<int32_t, int32_t> Story::DeleteText(int32_t pos, int32_t count) {
     count = std::clamp(count, 0, GetLength() - 1 - pos);  // the final end mark stays
     if (count == 0) return {pos, 0};
     fText.erase(static_cast<size_t>(pos), static_cast<size_t>(count));
+    IndexText();
     std::vector<std::vector<AttributeRun>*> all{&fCharacterRuns, &fParagraphRuns};
     for (auto& entry : fClassRuns) all.push_back(&entry.second);
     for (auto* runs : all) {

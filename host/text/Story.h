@@ -90,6 +90,10 @@ public:
     // The paragraph holding pos (pos clamped into the text).
     ParagraphSpan GetParagraph(int32_t pos) const;
     int32_t GetParagraphCount() const;
+    // Whether a surrogate code unit lies in [from, to).
+    bool HasSurrogatesIn(int32_t from, int32_t to) const;
+    // The characters in [from, to): a well-formed surrogate pair counts once.
+    int32_t CountCharacters(int32_t from, int32_t to) const;
 
     // Applies attributes to the characters [pos, pos + count).
     void SetCharacterAttributes(int32_t pos, int32_t count, IVXUnknown* attributes);
@@ -133,10 +137,14 @@ private:
                          IVXUnknown* attributes);
     static void Merge(std::vector<AttributeRun>& runs);
     void RealignParagraphRuns();
+    // Rebuilds the positions of the end marks and surrogate units after the text changed.
+    void IndexText();
 
     IDataBase* fDataBase;
     VXUID fUID;
     std::u16string fText;
+    std::vector<int32_t> fParagraphEnds;  // positions of the end marks, ascending
+    std::vector<int32_t> fSurrogates;     // positions of surrogate code units, ascending
     std::vector<AttributeRun> fCharacterRuns;
     std::vector<AttributeRun> fParagraphRuns;
     std::vector<OwnedItem> fOwnedItems;

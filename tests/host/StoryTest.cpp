@@ -35,6 +35,27 @@ TEST_F(StoryFixture, TextAlwaysEndsWithAParagraphEndAndParagraphsAreFound) {
     EXPECT_EQ(story.GetParagraph(0).length, 1);
 }
 
+TEST_F(StoryFixture, ParagraphsAndSurrogatesFollowInsertAndDelete) {
+    story.SetText(u"ab\rcd", &body, &plain);
+    story.Insert(1, u"x\r\xD83D\xDE00");  // "ax\r<pair>b\rcd\r"
+    EXPECT_EQ(story.GetParagraphCount(), 3);
+    EXPECT_EQ(story.GetParagraph(0).length, 3);
+    EXPECT_EQ(story.GetParagraph(3).start, 3);
+    EXPECT_EQ(story.GetParagraph(3).length, 4);
+    EXPECT_TRUE(story.HasSurrogatesIn(4, 5));
+    EXPECT_FALSE(story.HasSurrogatesIn(5, 7));
+    EXPECT_FALSE(story.HasSurrogatesIn(0, 3));
+    // A pair counts once, a half cut off by the range's end as one.
+    EXPECT_EQ(story.CountCharacters(0, 10), 9);
+    EXPECT_EQ(story.CountCharacters(3, 4), 1);
+    EXPECT_EQ(story.CountCharacters(4, 6), 2);
+    story.Delete(2, 4);  // "ax\rcd\r": the end mark, the pair and "b" go
+    EXPECT_EQ(story.GetParagraphCount(), 2);
+    EXPECT_EQ(story.GetParagraph(1).length, 3);
+    EXPECT_EQ(story.GetParagraph(4).start, 3);
+    EXPECT_FALSE(story.HasSurrogatesIn(0, story.GetLength()));
+}
+
 TEST_F(StoryFixture, CharacterRunsSplitMergeAndHoldReferences) {
     story.SetText(u"abcdefgh", &body, &plain);
     story.SetCharacterAttributes(2, 3, &bold);
