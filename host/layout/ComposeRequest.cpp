@@ -34,6 +34,22 @@ private:
 
 VXRect ToVXRect(const Rect& r) { return VXRect(r.left, r.top, r.right, r.bottom); }
 
+// The hyphen history of the line that ends at pos: bit i set when the line i lines above it
+// ended with a hyphen (bit 0: that line), over the last 8 lines of that line's paragraph, which
+// starts at paragraphStart. Lines of earlier paragraphs count for nothing.
+uint8_t HyphenHistoryBefore(const TextChain& chain, int32_t pos, int32_t paragraphStart) {
+    uint8_t history = 0;
+    int bit = 0;
+    for (auto it = chain.lines.rbegin(); it != chain.lines.rend() && bit < 8; ++it) {
+        const WaxLine& line = **it;
+        if (line.TextEnd() > pos) continue;
+        if (line.textStart < paragraphStart) break;
+        if (line.hyphenated) history = static_cast<uint8_t>(history | (1u << bit));
+        ++bit;
+    }
+    return history;
+}
+
 }  // namespace
 
 ComposeRequest::ComposeRequest(Document& document, TextChain& chain, int32_t composeStart,
@@ -58,7 +74,8 @@ ComposeRequest::ComposeRequest(Document& document, TextChain& chain, int32_t com
         fStartKey = before->parcelKey;
         fStartY = before->y;
         fPreviousLineStart = before->textStart;
-        fStartLineState = before->hyphenated ? 1 : 0;
+        fStartLineState =
+            HyphenHistoryBefore(chain, fComposeStart, chain.story->GetParagraph(before->textStart).start);
     } else if (!parcels.empty()) {
         fStartKey = parcels.front()->key;
         fStartY = LineBounds(*parcels.front()).top;

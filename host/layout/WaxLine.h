@@ -112,6 +112,7 @@ public:
     VXReal GetExtentStart() const override { return extentStart; }
     void SetExtentStart(VXReal height) override { extentStart = ToDouble(height); }
     VXReal GetExtentEnd() const override { return y; }
+    VXReal GetExtentGap() const override { return extentGap; }
     void SetExtentGap(VXReal gap) override { extentGap = ToDouble(gap); }
     VXReal GetCharacterAlignmentOffset() const override { return characterAlignmentOffset; }
     void SetCharacterAlignmentOffset(VXReal offset) override {

@@ -27,6 +27,8 @@ public:
     virtual VXReal GetExtentStart() const = 0;
     virtual void SetExtentStart(VXReal height) = 0;
     virtual VXReal GetExtentEnd() const = 0;
+    // The leading beyond the extent start (0 when the extent start is the leading itself).
+    virtual VXReal GetExtentGap() const = 0;
     virtual void SetExtentGap(VXReal gap) = 0;
     virtual VXReal GetCharacterAlignmentOffset() const = 0;
     virtual void SetCharacterAlignmentOffset(VXReal offset) = 0;

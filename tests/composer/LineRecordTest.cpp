@@ -160,7 +160,10 @@ TEST(LineRecord, FirstBaselineOffsetByPreviousAlignmentMode) {
         {0, 1, 12, 1, 0, 14, 2, 13},  // no height metric: the scaled share is 0, never inf or NaN
         {0, 1, -30, 1, 0, 14, 2, 12},
         {10, 4, 12, 1, 1, 14, 2, 13},
-        {10, 4, 12, 1, 0, 14, 2, 13 + 14 + 2 - 10},
+        // After mode 4 a line stands its own leading below, not both leadings.
+        {10, 4, 12, 1, 0, 14, 2, (1 + 14) - (10 + 2)},
+        {9, 4, 15, 0, 4, 15, 0, 15 - 9},
+        {10, 4, 12, 1, 4, 0, 2, -10},
         {10, 4, -50, 1, 1, 14, 2, -10},
         {10, 5, 12, 1, 1, 14, 2, 13 - 12},
         {10, 5, 12, 1, 0, 30, 2, (1 + 30) - 12},

@@ -72,7 +72,7 @@ TEST(TEInterfaces, OperationCountsAndSharedHelperPrefix) {
         {"ICalculatedTextUtils", SlotOf(&TE::ICalculatedTextUtils::NewCalculatedText), 3},
         {"IComposeScanner", SlotOf(&TE::IComposeScanner::CheckStartPosition), 9},
         {"ITextIterator", SlotOf(&TE::ITextIterator::AppendTo), 7},
-        {"IWaxLine", SlotOf(&TE::IWaxLine::SetCarriedState), 60},
+        {"IWaxLine", SlotOf(&TE::IWaxLine::SetCarriedState), 61},
         {"IWaxBuilder", SlotOf(&TE::IWaxBuilder::Reserved), 29},
         {"IDrawingStyle", SlotOf(&TE::IDrawingStyle::SwitchToSymbolFont), 51},
         {"IBNDrawingStyle", SlotOf(&TE::IBNDrawingStyle::GetBNText), 5},

@@ -71,8 +71,11 @@ protected:
         return v;
     }
     void SetText(const std::u16string& text, const host::attributes::TextAttributes& values) {
-        if (style) style->Release();
+        // The new style is made before the old one goes, so it never takes the old one's place
+        // (and its identity in the composer's caches).
+        host::attributes::AttributeSet* old = style;
         style = host::attributes::AttributeSet::Create(values, doc.GetDataBase());
+        if (old) old->Release();
         IVXUnknown* run = static_cast<IDrawingStyleAttributes*>(style);
         story.SetText(text, run, run);
     }
@@ -183,21 +186,29 @@ TEST_F(HyphenatedColumns, WithHyphenationOffNoLineEndsInAnAddedHyphen) {
 }
 
 // One compound far wider than the column: each of its lines ends at a point and can end nowhere
-// else, so the lines past the limit of consecutive hyphens must take one more and say so.
+// else, so the lines past the limit of consecutive hyphens must take one more and say so. The
+// one-line composer sets each line from the one above it, so it sees the run of hyphens only
+// through the history the host hands on with that line.
 TEST_F(HyphenatedColumns, ALineThatCannotAvoidAHyphenPastTheLimitCarriesTheWarning) {
-    host::attributes::TextAttributes values = Values("German: 2006 Reform", true, 2);
-    values.consecutiveHyphenLimit = 1;
-    SetText(u"Donaudampfschifffahrtsgesellschaftskapit\u00E4nswitwenrentenversicherung\r", values);
-    Narrow(70.0);
-    Flow("TQ Composer");
-    const auto& lines = Lines();
-    ASSERT_GE(lines.size(), 3u);
-    int run = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const host::WaxLine& line = *lines[i];
-        ASSERT_EQ(line.segments.size(), 1u);
-        run = line.hyphenated ? run + 1 : 0;
-        EXPECT_EQ(line.hyphenationWarning, run > 1) << "line " << i << " of a run of " << run;
+    for (const char* composerName : {"TQ Composer", "TQ Single"}) {
+        for (const int16_t limit : {2, 1}) {
+            host::attributes::TextAttributes values = Values("German: 2006 Reform", true, 2);
+            values.consecutiveHyphenLimit = limit;
+            SetText(u"Donaudampfschifffahrtsgesellschaftskapit\u00E4nswitwenrentenversicherung\r", values);
+            Narrow(70.0);
+            Flow(composerName);
+            const auto& lines = Lines();
+            ASSERT_GE(lines.size(), 4u) << composerName;
+            int run = 0;
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                const host::WaxLine& line = *lines[i];
+                ASSERT_EQ(line.segments.size(), 1u);
+                run = line.hyphenated ? run + 1 : 0;
+                EXPECT_EQ(line.hyphenationWarning, run > limit)
+                    << composerName << ", limit " << limit << ": line " << i << " of a run of " << run;
+            }
+            page.wraps.clear();
+        }
     }
     ExpectNoOtherAssertions();
 }

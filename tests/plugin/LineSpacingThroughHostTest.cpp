@@ -2,7 +2,8 @@
 // line is handed to the band query at its top (the previous baseline moved by the leading less
 // its em box) and stands its em box below that, a Latin line at the previous baseline and its
 // leading below; either way baselines stand a leading apart, inside a paragraph, across
-// paragraphs and when the story is set again from inside a paragraph.
+// paragraphs and when the story is set again from inside a paragraph, whichever part of the em
+// box the Japanese characters align on.
 
 #include "IParagraphComposer.h"
 #include "InterfacePtr.h"
@@ -52,8 +53,9 @@ protected:
         host::Story* story = nullptr;
     };
 
-    // A story of kText in one column 120 points wide, in the font, size and leading given.
-    Doc& NewStory(const char* font, double size, double leading) {
+    // A story of kText in one column 120 points wide, in the font, size, leading and character
+    // alignment given.
+    Doc& NewStory(const char* font, double size, double leading, int32_t characterAlignment) {
         auto d = std::make_unique<Doc>();
         host::Page& page = d->document.NewPage(host::PageSide::kRight);
         host::Frame& frame = d->document.NewFrame(page, host::Rect{0, 0, 2000, 120}, 1, 0.0);
@@ -65,6 +67,7 @@ protected:
         v.pointSize = size;
         v.autoLeading = false;
         v.leading = leading;
+        v.characterAlignmentMode = characterAlignment;
         v.alignment = 4;
         v.minimumWordLength = 10000;  // no hyphenation
         InterfacePtr<IDrawingStyleAttributes> style(
@@ -93,27 +96,32 @@ private:
 };
 
 // Leadings above, at and below the em box: the Japanese first-baseline offset is then positive,
-// nothing or negative.
+// nothing or negative. Character alignment modes 1 and 5 hand the next line the previous line's
+// leading in their own way (at a compose start from the host's line), mode 4 only its own.
 TEST_F(LineSpacingThroughHost, ConsecutiveBaselinesAreTheLeadingApartByEveryComposer) {
     struct Case {
         const char* font;
         double size, leading;
     };
     for (const Case c : {Case{"IPAMincho", 9.0, 15.0}, Case{"IPAGothic", 10.0, 10.0}, Case{"IPAMincho", 10.0, 8.0}}) {
-        for (const char* composer : {"TQ Composer J", "TQ Single J", "TQ Composer", "TQ Single"}) {
-            std::ostringstream out;
-            out << composer << ", " << c.font << " " << c.size << "/" << c.leading;
-            const std::string what = out.str();
-            Doc& d = NewStory(c.font, c.size, c.leading);
-            const std::vector<double> first = Baselines(d, composer);
-            ASSERT_GT(first.size(), 6u) << what;
-            for (std::size_t k = 1; k < first.size(); ++k)
-                EXPECT_NEAR(first[k] - first[k - 1], c.leading, 1e-6) << what << ": line " << k;
-            // Set again from inside the second paragraph: the lines kept and the new ones stand
-            // where they stood.
-            EXPECT_EQ(Baselines(d, composer, kSecondParagraph + 20), first) << what;
-            for (const auto& a : TakeAssertions())
-                if (a.message.find("not built yet") == std::string::npos) ADD_FAILURE() << what << ": " << a.message;
+        for (const int32_t mode : {0, 1, 2, 3, 4, 5}) {
+            for (const char* composer : {"TQ Composer J", "TQ Single J", "TQ Composer", "TQ Single"}) {
+                std::ostringstream out;
+                out << composer << ", " << c.font << " " << c.size << "/" << c.leading << ", character alignment "
+                    << mode;
+                const std::string what = out.str();
+                Doc& d = NewStory(c.font, c.size, c.leading, mode);
+                const std::vector<double> first = Baselines(d, composer);
+                ASSERT_GT(first.size(), 6u) << what;
+                for (std::size_t k = 1; k < first.size(); ++k)
+                    EXPECT_NEAR(first[k] - first[k - 1], c.leading, 1e-6) << what << ": line " << k;
+                // Set again from inside the second paragraph: the lines kept and the new ones stand
+                // where they stood.
+                EXPECT_EQ(Baselines(d, composer, kSecondParagraph + 20), first) << what;
+                for (const auto& a : TakeAssertions())
+                    if (a.message.find("not built yet") == std::string::npos)
+                        ADD_FAILURE() << what << ": " << a.message;
+            }
         }
     }
 }

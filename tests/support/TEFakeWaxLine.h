@@ -75,6 +75,7 @@ public:
     void SetLineHeightA(double v) override { Log("SetLineHeightA"), heightA = v; }
     std::uint32_t GetGridAlignment() override { return Log("GetGridAlignment"), gridAlignment; }
     void SetGridAlignment(std::uint32_t v) override { Log("SetGridAlignment"), gridAlignment = v; }
+    double GetLineHeightB() override { return Log("GetLineHeightB"), heightB; }
     void SetLineHeightB(double v) override { Log("SetLineHeightB"), heightB = v; }
     double GetBaselineShift() override { return Log("GetBaselineShift"), baselineShift; }
     void SetBaselineShift(double v) override { Log("SetBaselineShift"), baselineShift = v; }

@@ -554,6 +554,7 @@ public:
     void SetLineHeightA(double) override {}
     uint32_t GetGridAlignment() override { return 0; }
     void SetGridAlignment(uint32_t) override {}
+    double GetLineHeightB() override { return 0.0; }
     void SetLineHeightB(double) override {}
     double GetBaselineShift() override { return 0.0; }
     void SetBaselineShift(double) override {}

@@ -24,10 +24,11 @@ void CompositionPolicy::InitFromHelper(TE::IRecomposeHelper* helper) {
     line->GetParcelKey(&lineKey);
     helper->GetParcelKey(&requestKey);
     if (lineKey == requestKey) {
-        // The line's extent start is its height metric: the leading, or the em box of a
-        // Japanese line; it stands for both heights of the start record.
+        // The line's extent start is its height metric (field 4): the em box of a Japanese
+        // line, else the leading; its leading (field 1) is that plus the extent gap, which a
+        // Japanese line keeps apart and every other line holds as 0.
         fStartMetricA = line->GetLineHeightA();
-        fStartMetricB = line->GetLineHeightA();
+        fStartMetricB = line->GetLineHeightA() + line->GetLineHeightB();
         fStartValueC = line->GetBaselineShift();
         fStartAlignmentMode = line->GetGridAlignment();
         std::vector<double> extents;

@@ -109,7 +109,10 @@ double ComputeFirstBaselineOffset(double A, uint32_t p, double L, double G, uint
             return std::max(X, (D - scaled) - (A + E));
         }
         case 4:
-            return std::max(-A, q != 1 ? X + (D + E - A) : X);
+            // Never above the previous line's y. A line aligned as the previous one stands its
+            // own leading below it, as after modes 0, 2 and 3: adding the previous leading on
+            // top of this one would set the lines two leadings apart.
+            return std::max(-A, q != 1 ? F : X);
         case 5:
             return (q == 1 || q == 5) ? X - (A + E) : std::max(X - (A + E), F);
         default:

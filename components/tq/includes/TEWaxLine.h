@@ -66,6 +66,8 @@ public:
     // The line record's alignment mode.
     virtual void SetGridAlignment(std::uint32_t mode) = 0;
     // Japanese composer: the record's first real minus its fourth (the engine's extent gap).
+    // With the height it gives back the line's leading.
+    virtual double GetLineHeightB() = 0;
     virtual void SetLineHeightB(double gap) = 0;
     // The character-alignment offset of the line.
     virtual double GetBaselineShift() = 0;

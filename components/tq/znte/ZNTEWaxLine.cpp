@@ -121,6 +121,7 @@ std::uint32_t ZNTE_WaxLine::GetGridAlignment() {
 void ZNTE_WaxLine::SetGridAlignment(std::uint32_t mode) {
     if (fLine) fLine->SetAlignmentMode(ZNTEConvert_Range6(static_cast<int32_t>(mode)));
 }
+double ZNTE_WaxLine::GetLineHeightB() { return fLine ? ToDouble(fLine->GetExtentGap()) : 0.0; }
 void ZNTE_WaxLine::SetLineHeightB(double gap) {
     if (fLine) fLine->SetExtentGap(VXReal(gap));
 }

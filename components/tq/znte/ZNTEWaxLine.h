@@ -54,6 +54,7 @@ public:
     void SetLineHeightA(double height) override;
     std::uint32_t GetGridAlignment() override;
     void SetGridAlignment(std::uint32_t mode) override;
+    double GetLineHeightB() override;
     void SetLineHeightB(double gap) override;
     double GetBaselineShift() override;
     void SetBaselineShift(double shift) override;
