@@ -191,7 +191,7 @@ TEST_F(HyphenatedColumns, WithHyphenationOffNoLineEndsInAnAddedHyphen) {
 // through the history the host hands on with that line.
 TEST_F(HyphenatedColumns, ALineThatCannotAvoidAHyphenPastTheLimitCarriesTheWarning) {
     for (const char* composerName : {"TQ Composer", "TQ Single"}) {
-        for (const int16_t limit : {2, 1}) {
+        for (const int16_t limit : {1, 2}) {
             host::attributes::TextAttributes values = Values("German: 2006 Reform", true, 2);
             values.consecutiveHyphenLimit = limit;
             SetText(u"Donaudampfschifffahrtsgesellschaftskapit\u00E4nswitwenrentenversicherung\r", values);

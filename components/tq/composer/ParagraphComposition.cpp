@@ -85,6 +85,9 @@ int32_t ParagraphComposition::FindBestPrevious(int32_t i, TQ_Composer* composer,
     uint32_t finalClass = 3;
     node.fCost = composer->LineCost(p, i, &finalClass, &mark);
     node.fFitnessClass = static_cast<uint8_t>(finalClass);
+    // The mark is the chosen line's: a node priced again (a table reused from the master cache,
+    // or a paragraph set again with other limits) drops the mark of a line it no longer ends.
+    node.fFlags &= ~BreakFlag::kHyphenMark;
     if (mark) {
         node.fFlags |= BreakFlag::kHyphenMark;
         if (EndsParagraph(node) && p >= 1) table.Node(p).fFlags |= BreakFlag::kHyphenMark;
