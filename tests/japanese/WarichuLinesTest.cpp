@@ -265,7 +265,7 @@ TEST(WarichuFilters, TabsAndBellsInANote) {
 }
 
 namespace {
-class CloningStyle : public tqfake::DrawingStyle {
+class CloningStyle final : public tqfake::DrawingStyle {
 public:
     TE::IDrawingStyle* Clone() override {
         clone = std::make_unique<CloningStyle>();
