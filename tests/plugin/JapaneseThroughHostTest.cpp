@@ -46,11 +46,8 @@ const std::u16string kProse =
     u"\u3084\u300E\u4E8C\u91CD\u9264\u62EC\u5F27\u300F\u3082\u3001\u305D\u308C\u305E\u308C"
     u"\u306E\u7A7A\u304D\u3092\u6301\u3063\u3066\u4E26\u3076\u3002\r";
 
-// What the wax builder passes through that is not built yet in this version.
-const std::set<std::string> kSeams = {
-    "ComputeGlyphBoundsOffset: not built yet",
-    "ZNTE_WaxBuilder::AlignRunToCharacterAlignment: not built yet",
-};
+// What the wax builder passes through that is not built yet in this version: nothing.
+const std::set<std::string> kSeams = {};
 
 struct SetLine {
     int32_t start = 0;

@@ -89,9 +89,7 @@ protected:
     }
     void ExpectOnlyKnownSeams() {
         for (const auto& a : TakeAssertions())
-            if (a.message != "ZNTE_WaxBuilder::AlignRunToCharacterAlignment: not built yet" &&
-                a.message != "ComputeGlyphBoundsOffset: not built yet")
-                ADD_FAILURE() << a.message;
+            ADD_FAILURE() << a.message;
     }
     // The frame drawn as a PNG, read back.
     cairo_surface_t* Draw() {

@@ -65,13 +65,10 @@ struct JapaneseStoryFixture : HostDocumentFixture {
         }
         return out;
     }
-    // Fails on every assertion but the seams of other work the rebuild passes through (the wax
-    // builder's character alignment and glyph bounds).
+    // Fails on every assertion the composition or the rebuild reports.
     void ExpectOnlyKnownSeams() {
         for (const auto& a : TakeAssertions()) {
-            if (a.message != "ZNTE_WaxBuilder::AlignRunToCharacterAlignment: not built yet" &&
-                a.message != "ComputeGlyphBoundsOffset: not built yet")
-                ADD_FAILURE() << a.message;
+            ADD_FAILURE() << a.message;
         }
     }
 };

@@ -80,10 +80,10 @@ struct WaxGroups : AssertionCapture {
         builder.EndSegment();
         builder.End();
     }
-    // The glyph bounds of Japanese runs are another work's seam.
+    // Fails on every assertion the builder reports.
     void ExpectOnlyKnownSeams() {
         for (const auto& a : TakeAssertions())
-            if (a.message != "ComputeGlyphBoundsOffset: not built yet") ADD_FAILURE() << a.message;
+            ADD_FAILURE() << a.message;
     }
     static InterfacePtr<IWaxRunCollection> Children(IWaxRun* run) {
         return InterfacePtr<IWaxRunCollection>(run, IID_IWAXRUNCOLLECTION);

@@ -66,8 +66,9 @@ void ZNTE_WaxBuilder::WriteInlineObject(const InlineObjectRecord* object) {
     }
     fPenX += fGlyphs[1].GetX() - fGlyphs[0].GetX();
     if (run) {
-        if (item && item->GetKind() == kAlignedGraphicType && ComposerKind() == 1)
-            VX_ASSERT(false, "ZNTE_WaxBuilder::AlignRunToCharacterAlignment: not built yet");
+        // An aligned graphic stands across the line as the Japanese text around it does.
+        if (item && item->GetKind() == kAlignedGraphicType && ComposerKind() == 1 && !fCurrentGroup)
+            AlignRunToCharacterAlignment(run.get(), CharacterAlignmentHeight());
         if (ComposerKind() == 1) {
             if (InterfacePtr<IWaxRunFlags> flags(run, IID_IWAXRUNFLAGS); flags)
                 flags->Set(flags->Get() | kJapaneseObjectRunFlag);
