@@ -772,15 +772,17 @@ TEST_F(FilledLeaf, AdvanceAtTheWindowEndRefillsFromTheOldPosition) {
     EXPECT_EQ(leaf->fText.CodePointCount(), 203 - 149) << "the rest of the paragraph";
 }
 
-TEST_F(LeafTest, WidthOnALineTakesTheOpticalStartEdge) {
+// A request whose edge-alignment table gives 1.5 at the line start for the glyph 'a' (9.0 for
+// any other).
+struct StartEdgeRequest : tqfake::RecomposeHelper {
     struct Edges : tqfake::EdgeAlignment {
         double GetSide1Amount(TE::IDrawingStyle*, double, uint32_t glyph) override { return glyph == 'a' ? 1.5 : 9.0; }
     } edges;
-    struct Helper : tqfake::RecomposeHelper {
-        TE::IEdgeAlignment* GetEdgeAlignment(uint32_t) override { return table; }
-        TE::IEdgeAlignment* table = nullptr;
-    } helper;
-    helper.table = &edges;
+    TE::IEdgeAlignment* GetEdgeAlignment(uint32_t) override { return &edges; }
+};
+
+TEST_F(LeafTest, WidthOnALineTakesTheOpticalStartEdge) {
+    StartEdgeRequest helper;
     composer.fRecomposeHelper = &helper;
     composer.fEdgeAlignmentOff = 0;
     Load(u"\u200Babc");
@@ -801,14 +803,7 @@ TEST_F(LeafTest, WidthOnALineTakesTheOpticalStartEdge) {
 }
 
 TEST_F(LeafTest, ABulletMovesWithTheStartEdgeOnlyOnALinePlacedByTheIndents) {
-    struct Edges : tqfake::EdgeAlignment {
-        double GetSide1Amount(TE::IDrawingStyle*, double, uint32_t) override { return 1.5; }
-    } edges;
-    struct Helper : tqfake::RecomposeHelper {
-        TE::IEdgeAlignment* GetEdgeAlignment(uint32_t) override { return table; }
-        TE::IEdgeAlignment* table = nullptr;
-    } helper;
-    helper.table = &edges;
+    StartEdgeRequest helper;
     composer.fRecomposeHelper = &helper;
     composer.fEdgeAlignmentOff = 0;
     composer.fBNType = 1;
