@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,47 @@ TEST_F(Bullets, TheBulletTextIsDrawnOnTheFirstLinesFirstRunWithItsShapedGlyphs) 
         }
         EXPECT_EQ(paragraph, 3);
     }
+    ExpectNoAssertions();
+}
+
+// From right to left (Hebrew through the complex-script composer), the number hangs after the
+// right end of the first line's runs, in the start indent, its last run ending at the frame's
+// right edge.
+TEST_F(Bullets, RightToLeftTheNumberHangsAfterTheRightEndOfTheLinesRuns) {
+    TextAttributes values;
+    values.fontFamily = "FreeSans";
+    values.fontStyle = "Regular";
+    values.rightToLeft = true;
+    values.language = "Hebrew";
+    values.alignment = 2;
+    values.rightIndent = kIndent;
+    values.firstLineIndent = -kIndent;
+    values.bulletNumberType = 2;
+    values.hyphenationMode = 0;
+    made.push_back(AttributeSet::Create(values, doc.GetDataBase()));
+    IVXUnknown* style = static_cast<IDrawingStyleAttributes*>(made.back());
+    story.SetText(u"\u05E4\u05E1\u05E7\u05D4 \u05E9\u05E0\u05D9\u05D9\u05D4 \u05E7\u05E6\u05E8\u05D4.\r", style,
+                  style);
+    InterfacePtr<IParagraphComposer> composer(host::CreateComposer("TQ Composer Qelto"));
+    ASSERT_TRUE(composer);
+    ASSERT_TRUE(host::FlowStory(doc, story, composer.get()).complete);
+    const host::WaxLine& line = *doc.GetChain(story)->lines.front();
+    IWaxRun* first = line.runs.At(0);
+    ASSERT_NE(first, nullptr);
+    const std::vector<IWaxRun*> texts = host::TextAdornmentsOf(first);
+    ASSERT_FALSE(texts.empty());
+    double runsEnd = 0.0;
+    for (int32_t i = 0; i < line.runs.Count(); ++i) {
+        IWaxRun* run = line.runs.At(i);
+        InterfacePtr<IWaxGlyphData> data(run, IID_IWAXGLYPHDATA);
+        runsEnd = std::max(runsEnd, ToDouble(run->GetX()) + (data ? ToDouble(data->GetTotalWidth()) : 0.0));
+    }
+    const double origin = line.Segment(0).left + ToDouble(first->GetX());
+    IWaxRun* last = texts.back();
+    InterfacePtr<IWaxGlyphData> lastData(last, IID_IWAXGLYPHDATA);
+    const double end = origin + ToDouble(last->GetX()) + ToDouble(lastData->GetTotalWidth());
+    EXPECT_NEAR(end, frame.GetParcels()[0].bounds.right, 0.01);
+    EXPECT_GE(origin + ToDouble(texts.front()->GetX()), line.Segment(0).left + runsEnd - 0.01);
     ExpectNoAssertions();
 }
 

@@ -235,4 +235,40 @@ TEST_F(ParagraphRules, APerSegmentRuleOnTwoSegmentsIsOneRuleDataAcrossEachSegmen
     EXPECT_TRUE(Strokes(false).empty());
 }
 
+// A per-segment rule on text aligned towards or away from the spine follows the side of the page
+// the parcel lies on: on a single page towards the spine is right, elsewhere left.
+TEST_F(ParagraphRules, APerSegmentRuleOnSpineAlignedTextFollowsThePageSide) {
+    struct Case {
+        const char* what;
+        int32_t alignment;  // the host's: 8 towards the spine, 9 away from it
+        host::PageSide side;
+        bool right;
+    };
+    const std::vector<Case> cases{
+        {"towards, single page", 8, host::PageSide::kSingle, true},
+        {"away, single page", 9, host::PageSide::kSingle, false},
+        {"towards, right page", 8, host::PageSide::kRight, false},
+        {"away, right page", 9, host::PageSide::kRight, true},
+    };
+    for (const Case& c : cases) {
+        host::attributes::RuleValues rule = Rule();
+        rule.kind = 2;
+        host::attributes::TextAttributes values;
+        values.ligatures = false;
+        values.alignment = c.alignment;
+        values.ruleAbove = rule;
+        IVXUnknown* run = Attributes(values);
+        SetRuled(rule);
+        story.SetText(u"Ruled.\r", run, run);
+        page.side = c.side;
+        Rebuild();
+        const std::vector<host::RuleStroke> above = Strokes(true);
+        ASSERT_EQ(above.size(), 1u) << c.what;
+        EXPECT_LT(above[0].length, kMeasure) << c.what;
+        if (c.right) EXPECT_NEAR(above[0].x + above[0].length, kMeasure, 1e-6) << c.what;
+        else EXPECT_NEAR(above[0].x, 0.0, 1e-6) << c.what;
+    }
+    page.side = host::PageSide::kRight;
+}
+
 }  // namespace
