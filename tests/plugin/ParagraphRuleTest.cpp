@@ -271,4 +271,26 @@ TEST_F(ParagraphRules, APerSegmentRuleOnSpineAlignedTextFollowsThePageSide) {
     page.side = host::PageSide::kRight;
 }
 
+// On the paragraph's first line a per-segment rule starts where the text does: after the start
+// indent and the first-line indent, then its own indent.
+TEST_F(ParagraphRules, APerSegmentRuleOnTheFirstLineStartsAfterItsIndents) {
+    host::attributes::RuleValues rule = Rule();
+    rule.kind = 2;
+    rule.leftIndent = 3.0;
+    host::attributes::TextAttributes values;
+    values.ligatures = false;
+    values.leftIndent = 10.0;
+    values.firstLineIndent = 5.0;
+    values.ruleAbove = rule;
+    IVXUnknown* run = Attributes(values);
+    SetRuled(rule);
+    story.SetText(u"Ruled.\r", run, run);
+    Rebuild();
+    const std::vector<host::RuleStroke> above = Strokes(true);
+    ASSERT_EQ(above.size(), 1u);
+    EXPECT_NEAR(above[0].x, 10.0 + 5.0 + 3.0, 1e-6);
+    EXPECT_GT(above[0].length, 10.0);
+    EXPECT_LT(above[0].length, kMeasure - 15.0);
+}
+
 }  // namespace
