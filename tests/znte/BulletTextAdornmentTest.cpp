@@ -115,15 +115,18 @@ TEST_F(BulletText, WhereTheLineStartsForTheBullet) {
         const char* what;
         bool rightToLeft;
         bool bands;
+        bool verticalTateChuYoko;
         double x0, x1;
     };
     // Runs at 100 (50 wide), 20 (30 wide), 160 (10 wide): from right to left the line's runs end
     // at 170, 70 after the first run.
     const std::vector<Case> cases{
-        {"left to right", false, false, -18.0, -8.0},
-        {"left to right over bands: from the first run's x", false, true, -18.0 - 100.0, -8.0 - 100.0},
-        {"right to left: after the runs' right end", true, false, 70.0 + 0.0, 70.0 + 10.0},
-        {"right to left over bands alike", true, true, 70.0, 80.0},
+        {"left to right", false, false, false, -18.0, -8.0},
+        {"left to right over bands: from the first run's x", false, true, false, -18.0 - 100.0, -8.0 - 100.0},
+        {"right to left: after the runs' right end", true, false, false, 70.0 + 0.0, 70.0 + 10.0},
+        {"right to left over bands alike", true, true, false, 70.0, 80.0},
+        // Vertical text whose first run is tate-chu-yoko takes no offset.
+        {"vertical, tate-chu-yoko first", false, false, true, 0.0, 10.0},
     };
     for (const Case& c : cases) {
         line->runs.Clear();
@@ -132,7 +135,8 @@ TEST_F(BulletText, WhereTheLineStartsForTheBullet) {
         AddRun(160.0, 10.0f);
         settings.fRightToLeft = c.rightToLeft ? 1 : 0;
         record->fSegmentMark = c.bands ? 1 : 0;
-        builder.AddRunAdornments(&teLine, record, &layout, Runs({2, 1}), 18.0, false);
+        settings.fVertical = c.verticalTateChuYoko ? 1 : 0;
+        builder.AddRunAdornments(&teLine, record, &layout, Runs({2, 1}), 18.0, c.verticalTateChuYoko);
         const std::vector<IWaxRun*> texts = Texts();
         ASSERT_EQ(texts.size(), 2u) << c.what;
         EXPECT_DOUBLE_EQ(ToDouble(texts[0]->GetX()), c.x0) << c.what;
