@@ -19,6 +19,7 @@
 #include "IWaxAdornments.h"
 #include "IWaxRun.h"
 #include "InterfacePtr.h"
+#include "layout/BulletText.h"
 #include "layout/WaxAdornments.h"
 #include "layout/WaxRun.h"
 #include "layout/Composers.h"
@@ -129,7 +130,7 @@ std::vector<const void*> ParagraphTables(host::Story& story) {
 }
 
 // The adornments on the line's first run (each rule stroke, where it goes and how it is drawn)
-// and its inline graphics' runs.
+// and its inline graphics' runs, then the runs of its bullet or number text.
 void PrintAdornments(const host::WaxLine& line) {
     for (int32_t i = 0; i < line.runs.Count(); ++i) {
         IWaxRun* run = line.runs.At(i);
@@ -151,6 +152,14 @@ void PrintAdornments(const host::WaxLine& line) {
                         static_cast<unsigned>(r.stroke & 0xFFFFFFFFu),
                         static_cast<unsigned long long>(r.colour), static_cast<unsigned>(r.tint));
         }
+    }
+    // The bullet's or number's runs, each from the first run's origin.
+    for (IWaxRun* text : host::TextAdornmentsOf(first)) {
+        const std::vector<host::WaxGlyph>* glyphs = host::GlyphsOf(text);
+        std::printf("      bullet text  x %7.2f  y %6.2f  glyphs", ToDouble(text->GetX()), ToDouble(text->GetY()));
+        for (const host::WaxGlyph& g : glyphs ? *glyphs : std::vector<host::WaxGlyph>{})
+            std::printf(" %u/%.2f", g.glyph, g.advance);
+        std::printf("\n");
     }
 }
 

@@ -201,6 +201,11 @@ public:
         const VXPaintInfo paint = style->GetPaint(1);
         fColor = paint.color;
         fTint = ToDouble(style->GetDrawingValue());
+        // A run given no style of its own (a text adornment's) is drawn in the one it was filled from.
+        if (InterfacePtr<IWaxRun> run(this, IID_IWAXRUN); run) {
+            InterfacePtr<IDrawingStyleAttributes> own(run->QueryStyle());
+            if (!own) run->ApplyStyle(style);
+        }
     }
     VXMatrix GetMatrix() const override { return fMatrix; }
     void SetMatrix(const VXMatrix& matrix) override { fMatrix = matrix; }

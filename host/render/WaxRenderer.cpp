@@ -5,6 +5,7 @@
 #include "attributes/AttributeSet.h"
 #include "fonts/FontFace.h"
 #include "layout/LineSpace.h"
+#include "layout/BulletText.h"
 #include "layout/WaxRun.h"
 #include "render/InlineGraphicDrawing.h"
 #include "render/RuleDrawing.h"
@@ -174,6 +175,15 @@ struct Painter {
         return fm;
     }
 
+    // The text adornments (a bullet or number) of a run whose origin is (x, y): each stands at
+    // its own position from the run's.
+    void DrawTextAdornments(IWaxRun* carrier, double x, double y) {
+        for (IWaxRun* text : TextAdornmentsOf(carrier)) {
+            DrawGlyphRun(text, x + ToDouble(text->GetX()), y + ToDouble(text->GetY()));
+            ++result.textAdornments;
+        }
+    }
+
     void DrawRuns(IWaxRunCollection* runs, double x, double y) {
         for (std::int32_t i = 0; i < runs->Count(); ++i) {
             IWaxRun* run = runs->GetRun(i);
@@ -199,6 +209,7 @@ struct Painter {
             } else {
                 DrawGlyphRun(run, rx, ry);
             }
+            DrawTextAdornments(run, rx, ry);
         }
     }
 };

@@ -7,7 +7,8 @@
 // Where a line's runs stand: a line's first segment's left is the page x its text starts at and
 // its y is its baseline; a run stands at its x along the line (from that left) and its y below
 // the baseline; a glyph at the run's pen, which each glyph's advance moves on. Glyphs without
-// a glyph (a line end, an inline object) draw nothing; an inline-object run draws its box.
+// a glyph (a line end, an inline object) draw nothing; an inline-object run draws its box. A run's
+// text adornments (bullet or number text) are drawn from the run's origin.
 
 #include "layout/Document.h"
 
@@ -24,6 +25,7 @@ struct RenderResult {
     int glyphs = 0;
     int rules = 0;  // paragraph rule strokes drawn
     int graphics = 0;  // inline graphics drawn
+    int textAdornments = 0;  // runs of bullet or number text drawn
 };
 
 RenderResult RenderFramePNG(Document& document, const Frame& frame, const std::string& path,

@@ -349,4 +349,31 @@ TEST_F(DropCap, ATabFirstReachesTheNextTabStop) {
     EXPECT_NEAR(lines[1]->segments.front().left - lines[3]->segments.front().left, 36.0, 1e-3);
 }
 
+// A graphic as the drop cap's character: its run is a drop cap's run standing on the third
+// line's baseline (the drop cap's offset below the first line's, plus its baseline value).
+TEST_F(DropCap, AGraphicOpeningItIsADropCapRunOnTheThirdBaseline) {
+    AddFrame(100.0, 500.0);
+    style = host::attributes::AttributeSet::Create(Values(0, 0.0, 0.0), doc.GetDataBase());
+    IVXUnknown* s = static_cast<IDrawingStyleAttributes*>(style);
+    story.SetText(u"\uFFFC" + std::u16string(kText), s, s);
+    const host::InlineGraphic& graphic = doc.NewInlineGraphic(story, 0, 24.0, 30.0);
+    InterfacePtr<IParagraphComposer> composer(host::CreateComposer("TQ Composer"));
+    ASSERT_TRUE(composer);
+    result = host::FlowStory(doc, story, composer.get(), {}, 0);
+    ASSERT_TRUE(result.complete);
+    const auto& lines = Lines();
+    ASSERT_GE(lines.size(), 3u);
+    IWaxRun* object = nullptr;
+    for (int32_t r = 0; r < lines[0]->runs.Count(); ++r)
+        if (lines[0]->runs.At(r)->GetRunClass() == kWaxInlineObjectRunClass) object = lines[0]->runs.At(r);
+    ASSERT_NE(object, nullptr);
+    InterfacePtr<IWaxRunFlags> flags(object, IID_IWAXRUNFLAGS);
+    ASSERT_TRUE(flags);
+    EXPECT_EQ(flags->Get(), kDropCapRunFlags);
+    EXPECT_NEAR(lines[0]->y + ToDouble(object->GetY()), lines[2]->y, 1e-6);
+    InterfacePtr<IWaxRunObject> reference(object, IID_IWAXRUNOBJECT);
+    ASSERT_TRUE(reference);
+    EXPECT_EQ(reference->GetObject().GetUID(), graphic.uid);
+}
+
 }  // namespace

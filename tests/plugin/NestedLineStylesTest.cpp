@@ -1,6 +1,7 @@
 // Nested line styles through the loaded libtq.so: a paragraph style's list of character styles by
 // lines, applied by the composers line by line and read back from the host's wax lines.
 
+#include "support/HarfBuzzShape.h"
 #include "support/LoadedModuleFixture.h"
 
 #include "IParagraphComposer.h"
@@ -15,7 +16,6 @@
 #include "layout/WaxRun.h"
 
 #include <gtest/gtest.h>
-#include <hb.h>
 
 #include <string>
 #include <utility>
@@ -44,20 +44,7 @@ struct LineLook {
 };
 
 double ShapedWidth(const AttributeSet& style, const std::u16string& text) {
-    const auto face = style.Face();
-    if (!face || text.empty()) return 0.0;
-    hb_buffer_t* buffer = hb_buffer_create();
-    hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(text.data()), static_cast<int>(text.size()), 0, -1);
-    hb_buffer_guess_segment_properties(buffer);
-    hb_shape(face->HarfBuzzFont(), buffer, nullptr, 0);
-    unsigned int count = 0;
-    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
-    double units = 0.0;
-    for (unsigned int i = 0; i < count; ++i) units += positions[i].x_advance;
-    hb_buffer_destroy(buffer);
-    int scale = 0, unusedY = 0;
-    hb_font_get_scale(face->HarfBuzzFont(), &scale, &unusedY);
-    return units / (scale > 0 ? scale : face->UnitsPerEm()) * style.Values().pointSize;
+    return tqtest::ShapeText(style, text).Width();
 }
 
 struct NestedStyles : tqtest::LoadedModuleFixture {

@@ -1,6 +1,6 @@
-// Paragraph rules of a real story rebuilt by a composer object: the rule data on each line's
-// first wax run, placed across the frame area at the rule's height (cut by the page's text
-// wraps) with the paints of the paragraph or of its text.
+// Paragraph rules of a real story rebuilt by the loaded module's composer: the rule data on each
+// line's first wax run, placed across the frame area at the rule's height (cut by the page's text
+// wraps) or across each segment's text, with the paints of the paragraph or of its text.
 
 #include "IWaxAdornments.h"
 #include "IWaxRun.h"
@@ -8,9 +8,9 @@
 #include "layout/RebuildRequest.h"
 #include "layout/WaxAdornments.h"
 #include "layout/WaxLine.h"
-#include "plugin/ParagraphComposerImpl.h"
 
 #include "support/HostDocumentFixture.h"
+#include "support/ModuleRebuild.h"
 
 #include <gtest/gtest.h>
 
@@ -25,9 +25,12 @@ constexpr double kBaseline = 112.0;
 struct ParagraphRules : tqtest::HostDocumentFixture {
     std::vector<host::attributes::AttributeSet*> owned;
     host::WaxLineRef line;
+    tqtest::LoadedModule module;
 
     void TearDown() override {
         line = host::WaxLineRef();
+        chain->lines.clear();
+        module.Unload();
         for (auto* a : owned) a->Release();
         HostDocumentFixture::TearDown();
     }
@@ -62,11 +65,8 @@ struct ParagraphRules : tqtest::HostDocumentFixture {
         rule.gapSwatch = 6;
         return rule;
     }
-    void Rebuild() {
-        ParagraphComposerImpl composer(nullptr);
-        host::RebuildRequest request(doc, *chain, *line);
-        ASSERT_NE(composer.Rebuild(&request), 0);
-    }
+    // Through the loaded module's composer.
+    void Rebuild() { ASSERT_TRUE(module.Rebuild(doc, *chain, *line)); }
     std::vector<host::RuleStroke> Strokes(bool above) const {
         IWaxRun* first = line->runs.At(0);
         for (int32_t i = 0; first && i < first->GetAdornmentCount(); ++i) {
@@ -172,6 +172,125 @@ TEST_F(ParagraphRules, TheStorysLastEmptyParagraphTakesNoRule) {
     Rebuild();
     ASSERT_GE(line->runs.Count(), 1);
     EXPECT_EQ(line->runs.At(0)->GetAdornmentCount(), 0);
+}
+
+// An empty paragraph that is not the story's last is one line, its first and its last: it takes
+// both rules, each across the frame at its offset, the paint without a swatch from its one
+// character (not from the paragraph after it).
+TEST_F(ParagraphRules, AnEmptyParagraphsOneLineTakesBothRules) {
+    SetRuled(Rule());
+    host::attributes::RuleValues rule = Rule();
+    rule.swatch = 0;
+    auto values = [&](double tint) {
+        host::attributes::TextAttributes v;
+        v.ruleAbove = rule;
+        v.ruleBelow = rule;
+        v.tint = tint;
+        return v;
+    };
+    IVXUnknown* own = Attributes(values(70.0));
+    story.SetText(u"\rRuled.\r", own, own);
+    story.SetCharacterAttributes(1, 7, Attributes(values(30.0)));
+    line->characters = 1;
+    line->segments[0].characters = 1;
+    Rebuild();
+    const std::vector<host::RuleStroke> above = Strokes(true), below = Strokes(false);
+    ASSERT_EQ(above.size(), 1u);
+    ASSERT_EQ(below.size(), 1u);
+    EXPECT_DOUBLE_EQ(above[0].y, -6.0);
+    EXPECT_DOUBLE_EQ(below[0].y, 6.0);
+    EXPECT_NEAR(below[0].x, 0.0, 1e-9);
+    EXPECT_NEAR(below[0].length, kMeasure, 1e-9);
+    EXPECT_EQ(above[0].tint, 70);
+    EXPECT_EQ(below[0].tint, 70);
+}
+
+// A rule per segment on a centred line of two segments: one rule data, one stroke for each
+// segment, across the segment's text (the root's width); text centred over the line meets at the
+// gap between the segments, the first segment's pushed to its end, the last one's from its start.
+// A later segment's left is kept from the line's start.
+TEST_F(ParagraphRules, APerSegmentRuleOnTwoSegmentsIsOneRuleDataAcrossEachSegmentsText) {
+    host::attributes::RuleValues rule = Rule();
+    rule.kind = 2;
+    host::attributes::TextAttributes values;
+    values.ligatures = false;
+    values.alignment = 1;
+    values.ruleAbove = rule;
+    IVXUnknown* run = Attributes(values);
+    SetRuled(rule);
+    story.SetText(u"Ruled. Split.\r", run, run);
+    line->characters = 14;
+    line->segments = {{60.0, kColumnLeft, 7, 0.0, 0.0}, {50.0, 90.0, 7, 0.0, 0.0}};
+    Rebuild();
+    const std::vector<host::RuleStroke> above = Strokes(true);
+    ASSERT_EQ(above.size(), 2u);
+    for (const host::RuleStroke& s : above) {
+        EXPECT_DOUBLE_EQ(s.y, -6.0);
+        EXPECT_GT(s.length, 10.0);
+    }
+    EXPECT_NEAR(above[0].x + above[0].length, 60.0, 1e-6);
+    EXPECT_LT(above[0].length, 60.0);
+    EXPECT_NEAR(above[1].x, 90.0, 1e-6);
+    EXPECT_LT(above[1].length, 50.0);
+    EXPECT_TRUE(Strokes(false).empty());
+}
+
+// A per-segment rule on text aligned towards or away from the spine follows the side of the page
+// the parcel lies on: on a single page towards the spine is right, elsewhere left.
+TEST_F(ParagraphRules, APerSegmentRuleOnSpineAlignedTextFollowsThePageSide) {
+    struct Case {
+        const char* what;
+        int32_t alignment;  // the host's: 8 towards the spine, 9 away from it
+        host::PageSide side;
+        bool right;
+    };
+    const std::vector<Case> cases{
+        {"towards, single page", 8, host::PageSide::kSingle, true},
+        {"away, single page", 9, host::PageSide::kSingle, false},
+        {"towards, right page", 8, host::PageSide::kRight, false},
+        {"away, right page", 9, host::PageSide::kRight, true},
+    };
+    for (const Case& c : cases) {
+        host::attributes::RuleValues rule = Rule();
+        rule.kind = 2;
+        host::attributes::TextAttributes values;
+        values.ligatures = false;
+        values.alignment = c.alignment;
+        values.ruleAbove = rule;
+        IVXUnknown* run = Attributes(values);
+        SetRuled(rule);
+        story.SetText(u"Ruled.\r", run, run);
+        page.side = c.side;
+        Rebuild();
+        const std::vector<host::RuleStroke> above = Strokes(true);
+        ASSERT_EQ(above.size(), 1u) << c.what;
+        EXPECT_LT(above[0].length, kMeasure) << c.what;
+        if (c.right) EXPECT_NEAR(above[0].x + above[0].length, kMeasure, 1e-6) << c.what;
+        else EXPECT_NEAR(above[0].x, 0.0, 1e-6) << c.what;
+    }
+    page.side = host::PageSide::kRight;
+}
+
+// On the paragraph's first line a per-segment rule starts where the text does: after the start
+// indent and the first-line indent, then its own indent.
+TEST_F(ParagraphRules, APerSegmentRuleOnTheFirstLineStartsAfterItsIndents) {
+    host::attributes::RuleValues rule = Rule();
+    rule.kind = 2;
+    rule.leftIndent = 3.0;
+    host::attributes::TextAttributes values;
+    values.ligatures = false;
+    values.leftIndent = 10.0;
+    values.firstLineIndent = 5.0;
+    values.ruleAbove = rule;
+    IVXUnknown* run = Attributes(values);
+    SetRuled(rule);
+    story.SetText(u"Ruled.\r", run, run);
+    Rebuild();
+    const std::vector<host::RuleStroke> above = Strokes(true);
+    ASSERT_EQ(above.size(), 1u);
+    EXPECT_NEAR(above[0].x, 10.0 + 5.0 + 3.0, 1e-6);
+    EXPECT_GT(above[0].length, 10.0);
+    EXPECT_LT(above[0].length, kMeasure - 15.0);
 }
 
 }  // namespace

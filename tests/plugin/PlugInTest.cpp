@@ -155,13 +155,8 @@ TEST_F(PlugInFactories, EveryFactoryMakesAnObjectOnItsBossAndEndsNullSafely) {
         r.procs.destroy(object);
     }
     boss->Release();
-    // Each class not built yet says so once when it is made; the built ones say nothing. (A class
-    // that lands leaves this list.)
-    std::vector<std::string> messages;
-    for (const auto& a : TakeAssertions()) messages.push_back(a.message);
-    std::sort(messages.begin(), messages.end());
-    const std::vector<std::string> pending = {"BNTextAdornmentData: not built yet"};
-    EXPECT_EQ(messages, pending);
+    // Every class is built: none says it is missing when it is made.
+    for (const auto& a : TakeAssertions()) ADD_FAILURE() << a.message;
 }
 
 TEST(PlugInObject, KeepsItsIdAndAnswersTheHostsQuestions) {

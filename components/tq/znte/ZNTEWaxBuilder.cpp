@@ -17,6 +17,7 @@
 #include "node/ComposeContext.h"
 #include "node/TextRun.h"
 #include "shaping/TEInputOutputMapping.h"
+#include "shaping/TQGlyphLayout.h"
 #include "TextRunPosition.h"
 #include "znte/ZNTEDrawingStyle.h"
 #include "znte/ZNTEWaxLine.h"
@@ -867,7 +868,7 @@ void ZNTE_WaxBuilder::FinishSegment(TE::IWaxLine* line, LineRecord* record, doub
     AddRules(line, record, 1, width);
 }
 
-void ZNTE_WaxBuilder::FinishLine(TE::IWaxLine* line, LineRecord* record, bool) {
+void ZNTE_WaxBuilder::FinishLine(TE::IWaxLine* line, LineRecord* record, bool firstRunIsTateChuYoko) {
     if (!record) return;
     double width = 0.0;
     for (std::int16_t i = 0; record->Segments() && i < record->fSegmentCount; ++i) width += record->Segments()[i].width;
@@ -878,8 +879,12 @@ void ZNTE_WaxBuilder::FinishLine(TE::IWaxLine* line, LineRecord* record, bool) {
         if (first && !first->HasValue(kWaxRunTabOverflowKey))
             first->SetValue(kWaxRunTabOverflowKey, kTabOverflowValue);
     }
-    if (fSettings && fSettings->fBNType != 0)
-        VX_ASSERT(false, "ZNTE_WaxBuilder::AddRunAdornments: not built yet");
+    if (fSettings && fSettings->fBNType != 0 && fComposer) {
+        TQ_GlyphLayout* bullet = fComposer->BulletLayout();
+        if (bullet && bullet->EndIndex() > 0)
+            AddRunAdornments(line, record, bullet, fComposer->BulletRuns(), fSettings->fBNTextOffset,
+                             firstRunIsTateChuYoko);
+    }
     // The host's two further paragraph adornment kinds: this host has neither switch on.
 }
 

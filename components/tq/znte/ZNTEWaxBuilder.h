@@ -15,7 +15,7 @@
 // across the line by its CJK character alignment (ZNTEWaxBuilderJapanese.cpp).
 //
 // Not built yet, each asserting "<operation>: not built yet" where it is reached: the host's
-// paragraph adornments (shades and boxes) and the bullet text of a line's runs.
+// paragraph adornments (shades and boxes).
 
 #include "IWaxRun.h"
 #include "InterfacePtr.h"
@@ -34,6 +34,8 @@ class IWaxRuleData;
 class IWaxLineDirection;
 class IWaxRunCollection;
 class TQ_Globals;
+class TQ_GlyphLayout;
+struct TextRun;
 namespace TE {
 class IRebuildHelper;
 }
@@ -136,6 +138,11 @@ public:
                              double leftIndent, double rightIndent);
     double GetAdornmentFrameExtent(TE::IWaxLine* line, LineRecord* record, std::int32_t linePosition, double* x);
     double GetAdornmentTextExtent(TE::IWaxLine* line, LineRecord* record, double width, double* x);
+    // The bullet or number text of the line (ZNTEWaxBuilderRunAdornments.cpp): one text adornment
+    // per run of the composer's layout of it, on the line's first run, the first run `offset`
+    // before the line's start.
+    void AddRunAdornments(TE::IWaxLine* line, LineRecord* record, TQ_GlyphLayout* layout,
+                          const std::vector<TextRun>& runs, double offset, bool firstRunIsTateChuYoko);
     // Whether the line takes no rule or paragraph adornment; `linePosition` receives its start.
     bool SkipsAdornments(TE::IWaxLine* line, const LineRecord* record, std::int32_t* linePosition) const;
     // A run of a drop cap with an offset: marked a drop-cap run, moved down by the offset and,

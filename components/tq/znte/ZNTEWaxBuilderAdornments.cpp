@@ -20,6 +20,7 @@
 #include "composer/TQGlobals.h"
 #include "znte/ZNTEWaxLine.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -87,8 +88,12 @@ bool ZNTE_WaxBuilder::AddRuleAdornment(TE::IWaxLine* line, LineRecord* record,
         TE::IComposeScanner* scanner = helper ? helper->GetComposeScanner() : nullptr;
         std::int32_t p = static_cast<std::int32_t>(fSettings->fParagraphStart);
         if (!above && helper) {
-            const std::int32_t end = static_cast<std::int32_t>(helper->GetLineCount());
-            p = helper->GetParagraphLength() > 1 ? end - 2 : end - 1;
+            std::int32_t end = static_cast<std::int32_t>(helper->GetLineCount());
+            // A host may answer a text position past the paragraph (its story's end): the rule
+            // below still takes its own paragraph's paint, not a later paragraph's.
+            const std::int32_t length = helper->GetParagraphLength();
+            if (length > 0) end = std::min(end, p + length);
+            p = length > 1 ? end - 2 : end - 1;
         }
         if (TE::IDrawingStyle* style = scanner ? scanner->GetRunDrawingStyle(p, 0) : nullptr) {
             if (paint.value32 == 0) style->GetRuleInfo(paint, 1);

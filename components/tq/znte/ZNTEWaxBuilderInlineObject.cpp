@@ -55,7 +55,10 @@ void ZNTE_WaxBuilder::WriteInlineObject(const InlineObjectRecord* object) {
         }
         run->ApplyStyle(fHostStyle);
         if (reference) reference->SetObject(UIDRef(database, id));
-        if (data) data->AppendGlyph(kNoGlyph, static_cast<float>(object->advance), 0.0f);
+        // The object is as wide as the composition made it, so that the runs after it start where
+        // it ends: the record's advance holds the run's tracking, which an object the host places
+        // as a graphic was composed without.
+        if (data) data->AppendGlyph(kNoGlyph, fGlyphs[1].x - fGlyphs[0].x, 0.0f);
 
         // The graphic may be drawn from an offset along the line.
         TE::IInlineGraphicHandler* graphics = fHelper ? fHelper->GetInlineGraphicHandler() : nullptr;
