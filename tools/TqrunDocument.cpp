@@ -114,11 +114,7 @@ RuleSpec RuleOf(const nlohmann::json& j) {
     Take(j, "leftIndent", &rule.leftIndent);
     Take(j, "rightIndent", &rule.rightIndent);
     Take(j, "tint", &rule.tint);
-    if (j.contains("color")) {
-        const auto& c = j["color"];
-        if (c.is_number_integer()) rule.color = c.get<unsigned>();
-        else if (c.is_string()) rule.color = static_cast<unsigned>(std::stoul(c.get<std::string>().substr(c.get<std::string>().rfind('#') + 1), nullptr, 16));
-    }
+    if (j.contains("color")) rule.color = ColourOf(j["color"]);
     if (j.contains("stroke")) {
         const auto& t = j["stroke"];
         if (t.is_number_integer()) {
@@ -240,6 +236,8 @@ bool ReadDocument(const std::string& path, DocumentSpec* out, std::string* error
             if (s.contains("mojikumi")) ReadMojikumi(s["mojikumi"], &out->style);
             if (s.contains("ruleAbove")) out->style.ruleAbove = RuleOf(s["ruleAbove"]);
             if (s.contains("ruleBelow")) out->style.ruleBelow = RuleOf(s["ruleBelow"]);
+            if (s.contains("shade")) out->style.shade = ParagraphAdornmentOf(s["shade"]);
+            if (s.contains("box")) out->style.box = ParagraphAdornmentOf(s["box"]);
             if (s.contains("grid")) {
                 Take(s["grid"], "on", &out->style.gridOn);
                 Take(s["grid"], "spacing", &out->style.gridSpacing);

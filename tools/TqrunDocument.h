@@ -5,6 +5,7 @@
 
 #include "TqrunStyles.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,7 @@ struct StyleSpec {
     bool gridOn = false;
     bool gridSpacing = true;
     RuleSpec ruleAbove, ruleBelow;
+    std::optional<ParagraphAdornmentSpec> shade, box;
 };
 
 // The document's layout-grid options ("grid" at the top): whether grid spacing is on, the

@@ -28,6 +28,30 @@ int BulletsOf(const nlohmann::json& value) {
 
 }  // namespace
 
+unsigned ColourOf(const nlohmann::json& c) {
+    if (c.is_number_integer()) return c.get<unsigned>();
+    const std::string text = c.get<std::string>();
+    return static_cast<unsigned>(std::stoul(text.substr(text.rfind('#') + 1), nullptr, 16));
+}
+
+ParagraphAdornmentSpec ParagraphAdornmentOf(const nlohmann::json& j) {
+    ParagraphAdornmentSpec spec;
+    if (j.is_boolean()) return spec;
+    spec.perSegment = j.value("perSegment", false);
+    if (j.contains("color")) spec.color = ColourOf(j["color"]);
+    if (j.contains("above")) spec.above = j["above"].get<double>();
+    if (j.contains("below")) spec.below = j["below"].get<double>();
+    return spec;
+}
+
+void ApplyParagraphAdornment(const ParagraphAdornmentSpec& spec, host::attributes::ParagraphAdornmentValues* out) {
+    out->on = true;
+    out->mode = spec.perSegment ? 1 : 0;
+    if (spec.color) out->color = ((*spec.color & 0xFFFFFFu) << 8) | 0xFFu;
+    if (spec.above) out->above = *spec.above;
+    if (spec.below) out->below = *spec.below;
+}
+
 void ReadTextFeatures(const nlohmann::json& j, TextFeatures* out) {
     for (const auto& c : j.value("characterStyles", nlohmann::json::array())) {
         CharacterStyleSpec style;
@@ -52,6 +76,8 @@ void ReadTextFeatures(const nlohmann::json& j, TextFeatures* out) {
         spec.level = p.value("level", 0);
         spec.list = p.value("list", 0u);
         if (p.contains("nestedStyles")) spec.nested = NestedOf(p["nestedStyles"]);
+        if (p.contains("shade")) spec.shade = ParagraphAdornmentOf(p["shade"]);
+        if (p.contains("box")) spec.box = ParagraphAdornmentOf(p["box"]);
         out->paragraphs.push_back(spec);
     }
 }
@@ -103,6 +129,8 @@ void ApplyTextFeatures(const TextFeatures& features, const host::attributes::Tex
             own.numberingLevel = spec.level;
             own.numberingList = spec.list;
             if (spec.nested) own.nestedStyles = nestedOf(*spec.nested);
+            if (spec.shade) ApplyParagraphAdornment(*spec.shade, &own.shade);
+            if (spec.box) ApplyParagraphAdornment(*spec.box, &own.box);
         }
         auto* attributes = host::attributes::AttributeSet::Create(own, document.GetDataBase());
         IVXUnknown* run = static_cast<IDrawingStyleAttributes*>(attributes);

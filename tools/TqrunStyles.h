@@ -15,6 +15,7 @@ class Document;
 class Story;
 namespace attributes {
 struct TextAttributes;
+struct ParagraphAdornmentValues;
 }
 }  // namespace host
 
@@ -30,6 +31,23 @@ struct CharacterStyleSpec {
 // the number of entries.
 using NestedStyleSpec = std::pair<std::string, int>;
 
+// A paragraph's shade or box ("shade", "box"): true, or {"color": "#D8E4F0", "perSegment": false,
+// "above": 2, "below": 4}: drawn per line across the frame area or per segment across its text,
+// its colour (0xRRGGBB) and how far it reaches above the first line's top and below the last
+// line's baseline.
+struct ParagraphAdornmentSpec {
+    bool perSegment = false;
+    std::optional<unsigned> color;
+    std::optional<double> above, below;
+};
+
+// A colour given as "#RRGGBB" or as a number (0xRRGGBB).
+unsigned ColourOf(const nlohmann::json& value);
+// Reads a "shade" or "box" value; throws as the JSON reader does on a malformed value.
+ParagraphAdornmentSpec ParagraphAdornmentOf(const nlohmann::json& value);
+// Turns the adornment on in the attributes' shade or box.
+void ApplyParagraphAdornment(const ParagraphAdornmentSpec& spec, host::attributes::ParagraphAdornmentValues* out);
+
 // Paragraphs [from, from + count) set apart: what is given replaces the document's style.
 struct ParagraphStyleSpec {
     int from = 0, count = 1;
@@ -38,6 +56,7 @@ struct ParagraphStyleSpec {
     int level = 0;     // the numbering level
     uint32_t list = 0;
     std::optional<std::vector<NestedStyleSpec>> nested;
+    std::optional<ParagraphAdornmentSpec> shade, box;
 };
 
 struct TextFeatures {

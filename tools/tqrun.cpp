@@ -152,6 +152,19 @@ void PrintAdornments(const host::WaxLine& line) {
                         static_cast<unsigned long long>(r.colour), static_cast<unsigned>(r.tint));
         }
     }
+    // The paragraph shade and box: the line's setting (the line holding them) and value, and the
+    // pieces the line gave them.
+    const host::LineAdornments& kept = line.adornments;
+    for (int k = 0; k < 2; ++k) {
+        if (kept.setting[k] != 0)
+            std::printf("      %s  held by line id %u  colour %08X\n", k == 0 ? "shade" : "box", kept.setting[k],
+                        kept.value[k]);
+    }
+    for (const host::GivenPiece& g : host::PiecesGivenBy(line)) {
+        std::printf("      %s piece  x %7.2f  length %7.2f  extent %.2f\n",
+                    g.kind == host::AdornmentKind::kShade ? "shade" : "box", g.piece.left - line.Segment(0).left, g.piece.length,
+                    g.piece.extent + 0.0);  // no "-0.00"
+    }
 }
 
 void PrintLines(host::Document& doc, host::Story& story, const std::string& composerName,
@@ -246,6 +259,8 @@ int ComposeDocument(const tqrun::DocumentSpec& spec, const std::string& composer
         side->tint = static_cast<std::uint16_t>(std::clamp(rule->tint, 0.0, 100.0));
         side->strokeType = rule->strokeType;
     }
+    if (spec.style.shade) tqrun::ApplyParagraphAdornment(*spec.style.shade, &values.shade);
+    if (spec.style.box) tqrun::ApplyParagraphAdornment(*spec.style.box, &values.box);
     values.dropCapCharacters = static_cast<int16_t>(spec.style.dropCapCharacters);
     values.dropCapLines = static_cast<int16_t>(spec.style.dropCapLines);
     values.dropCapOptions = spec.style.dropCapOptions;

@@ -865,6 +865,7 @@ void ZNTE_WaxBuilder::AddRules(TE::IWaxLine* line, LineRecord* record, std::int3
 
 void ZNTE_WaxBuilder::FinishSegment(TE::IWaxLine* line, LineRecord* record, double width) {
     AddRules(line, record, 1, width);
+    AddParagraphAdornments(line, record, 1, width, false);
 }
 
 void ZNTE_WaxBuilder::FinishLine(TE::IWaxLine* line, LineRecord* record, bool) {
@@ -880,7 +881,7 @@ void ZNTE_WaxBuilder::FinishLine(TE::IWaxLine* line, LineRecord* record, bool) {
     }
     if (fSettings && fSettings->fBNType != 0)
         VX_ASSERT(false, "ZNTE_WaxBuilder::AddRunAdornments: not built yet");
-    // The host's two further paragraph adornment kinds: this host has neither switch on.
+    AddParagraphAdornments(line, record, 0, width, true);
 }
 
 // A parcel that keeps its runs up to date (a value other than 0) has each run of the line, in
