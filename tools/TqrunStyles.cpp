@@ -36,7 +36,10 @@ unsigned ColourOf(const nlohmann::json& c) {
 
 ParagraphAdornmentSpec ParagraphAdornmentOf(const nlohmann::json& j) {
     ParagraphAdornmentSpec spec;
-    if (j.is_boolean()) return spec;
+    if (j.is_boolean()) {
+        spec.on = j.get<bool>();
+        return spec;
+    }
     spec.perSegment = j.value("perSegment", false);
     if (j.contains("color")) spec.color = ColourOf(j["color"]);
     if (j.contains("above")) spec.above = j["above"].get<double>();
@@ -45,7 +48,7 @@ ParagraphAdornmentSpec ParagraphAdornmentOf(const nlohmann::json& j) {
 }
 
 void ApplyParagraphAdornment(const ParagraphAdornmentSpec& spec, host::attributes::ParagraphAdornmentValues* out) {
-    out->on = true;
+    out->on = spec.on;
     out->mode = spec.perSegment ? 1 : 0;
     if (spec.color) out->color = ((*spec.color & 0xFFFFFFu) << 8) | 0xFFu;
     if (spec.above) out->above = *spec.above;

@@ -31,11 +31,12 @@ struct CharacterStyleSpec {
 // the number of entries.
 using NestedStyleSpec = std::pair<std::string, int>;
 
-// A paragraph's shade or box ("shade", "box"): true, or {"color": "#D8E4F0", "perSegment": false,
+// A paragraph's shade or box ("shade", "box"): true or false, or {"color": "#D8E4F0", "perSegment": false,
 // "above": 2, "below": 4}: drawn per line across the frame area or per segment across its text,
 // its colour (0xRRGGBB) and how far it reaches above the first line's top and below the last
 // line's baseline.
 struct ParagraphAdornmentSpec {
+    bool on = true;  // false: none
     bool perSegment = false;
     std::optional<unsigned> color;
     std::optional<double> above, below;
@@ -45,7 +46,7 @@ struct ParagraphAdornmentSpec {
 unsigned ColourOf(const nlohmann::json& value);
 // Reads a "shade" or "box" value; throws as the JSON reader does on a malformed value.
 ParagraphAdornmentSpec ParagraphAdornmentOf(const nlohmann::json& value);
-// Turns the adornment on in the attributes' shade or box.
+// Sets the attributes' shade or box as the spec says.
 void ApplyParagraphAdornment(const ParagraphAdornmentSpec& spec, host::attributes::ParagraphAdornmentValues* out);
 
 // Paragraphs [from, from + count) set apart: what is given replaces the document's style.
