@@ -58,8 +58,8 @@ struct ParagraphAdornments : tqtest::LoadedModuleFixture {
         owned.push_back(AttributeSet::Create(values, doc.GetDataBase()));
         return static_cast<IDrawingStyleAttributes*>(owned.back());
     }
-    std::vector<host::WaxLineRef> Compose() {
-        InterfacePtr<IParagraphComposer> composer(host::CreateComposer("TQ Composer"));
+    std::vector<host::WaxLineRef> Compose(const char* composerName = "TQ Composer") {
+        InterfacePtr<IParagraphComposer> composer(host::CreateComposer(composerName));
         doc.GetChain(story)->lines.clear();
         EXPECT_TRUE(host::FlowStory(doc, story, composer.get()).complete);
         return doc.GetChain(story)->lines;
@@ -173,6 +173,27 @@ TEST_F(ParagraphAdornments, ALineSetAgainFollowsItsParagraphsShade) {
     EXPECT_EQ(line.adornments.value[0], 0x80A0C0FFu);
     EXPECT_EQ(line.adornments.value[1], 0u);
     page.wraps.clear();
+}
+
+// Japanese lines start from the extent the aki pass found: the piece takes it, negated, and is
+// moved along the line by it.
+TEST_F(ParagraphAdornments, AJapaneseLinesPieceTakesItsFirstExtentNegated) {
+    TextAttributes values;
+    values.fontFamily = "IPAMincho";
+    values.fontStyle = "Regular";
+    values.shade.on = true;
+    IVXUnknown* style = Style(values);
+    story.SetText(u"「春の便り」川沿いの桜が満開になりました。朝の光の中で花びらが静かに舞い、子供たちは笑いながら走っていきます。\r",
+                  style, style);
+    const std::vector<host::WaxLineRef> lines = Compose("TQ Composer J");
+    ASSERT_GE(lines.size(), 2u);
+    for (const host::WaxLineRef& line : lines) {
+        const std::vector<host::AdornmentPiece> shade = Pieces(*line, AdornmentKind::kShade);
+        ASSERT_EQ(shade.size(), 1u);
+        EXPECT_LT(shade[0].extent, 0.0);
+        EXPECT_NEAR(shade[0].left, kLeft + shade[0].extent, kTolerance);
+        EXPECT_NEAR(shade[0].length, kMeasure, kTolerance);
+    }
 }
 
 }  // namespace
