@@ -7,7 +7,9 @@
 #include "VXObjectModel.h"
 #include "core/HostImplementation.h"
 #include "core/ObjectModel.h"
+#include "layout/Document.h"
 #include "layout/WaxLine.h"
+#include "text/Story.h"
 
 #include <algorithm>
 #include <atomic>
@@ -106,26 +108,30 @@ public:
     IVXUnknown* QueryLinkedBox() override { return QueryLinkedOf(GetBoss()); }
 };
 
-// The line's place in its chain's lines, or -1.
-std::ptrdiff_t IndexOf(const WaxLine& line) {
-    const std::vector<WaxLineRef>* list = line.adornments.list;
-    if (!list) return -1;
-    for (size_t i = 0; i < list->size(); ++i)
-        if ((*list)[i].get() == &line) return static_cast<std::ptrdiff_t>(i);
-    return -1;
-}
-
+// The line before it in its chain, or null.
 WaxLine* Previous(const WaxLine& line) {
-    const std::ptrdiff_t i = IndexOf(line);
-    return i > 0 ? (*line.adornments.list)[static_cast<size_t>(i - 1)].get() : nullptr;
+    const TextChain* chain = line.adornments.chain;
+    if (!chain) return nullptr;
+    for (size_t i = 1; i < chain->lines.size(); ++i)
+        if (chain->lines[i].get() == &line) return chain->lines[i - 1].get();
+    return nullptr;
 }
 
 WaxLine* FindLine(const WaxLine& from, std::uint32_t id) {
     if (id == 0) return nullptr;
     if (from.adornments.id == id) return const_cast<WaxLine*>(&from);
-    for (const WaxLineRef& l : from.adornments.list ? *from.adornments.list : std::vector<WaxLineRef>{})
+    if (!from.adornments.chain) return nullptr;
+    for (const WaxLineRef& l : from.adornments.chain->lines)
         if (l->adornments.id == id) return l.get();
     return nullptr;
+}
+
+// Whether the line's text ends its paragraph (the story's paragraphs say so).
+bool EndsParagraph(const WaxLine& line) {
+    const TextChain* chain = line.adornments.chain;
+    if (!chain || !chain->story || line.characters == 0) return false;
+    const ParagraphSpan span = chain->story->GetParagraph(line.TextEnd() - 1);
+    return span.start + span.length == line.TextEnd();
 }
 
 struct KindValues {
@@ -162,7 +168,7 @@ public:
     bool16 StartsAdornments(IVXUnknown* object) override {
         WaxLine* line = LineOf(object);
         WaxLine* previous = line ? Previous(*line) : nullptr;
-        return !previous || previous->parcelKey != line->parcelKey || previous->lastLineOfParagraph;
+        return !previous || previous->parcelKey != line->parcelKey || EndsParagraph(*previous);
     }
     IShadeAdornment* NewShade(IVXUnknown* line, bool16 first, std::uint32_t* holder,
                               IVXUnknown* composition) override {
@@ -216,7 +222,7 @@ private:
         impl->view.below = values.below;
         // A block right under one that looks the same, in the same parcel, continues it.
         impl->Link(nullptr, 0);
-        if (previous && previous->parcelKey == line->parcelKey && previous->lastLineOfParagraph) {
+        if (previous && previous->parcelKey == line->parcelKey && EndsParagraph(*previous)) {
             const std::uint32_t id = previous->adornments.setting[k];
             WaxLine* holding = FindLine(*line, id);
             ParagraphAdornmentImpl* above = holding ? ImplOf(holding->adornments.held[k]) : nullptr;
@@ -241,8 +247,6 @@ private:
         return own->QueryInterface(KindInterface(kind));
     }
 };
-
-class LineListImpl;
 
 class LineWalkerImpl final : public HostObject<IWaxLineWalker> {
 public:
@@ -315,7 +319,7 @@ void LineAdornments::Hold(AdornmentKind kind, IVXUnknown* adornment) {
 }
 
 IWaxLineList* WaxLine::QueryLineList() {
-    return adornments.list ? new LineListImpl(adornments.list) : nullptr;
+    return adornments.chain ? new LineListImpl(&adornments.chain->lines) : nullptr;
 }
 
 const ParagraphAdornmentView* ParagraphAdornmentOf(IVXUnknown* adornment) {

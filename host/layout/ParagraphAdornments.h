@@ -17,7 +17,7 @@
 namespace host {
 
 class WaxLine;
-class WaxLineRef;
+struct TextChain;
 
 inline constexpr VXClassID kShadeAdornmentClass = 0x7E2201;
 inline constexpr VXClassID kBoxAdornmentClass = 0x7E2202;
@@ -66,8 +66,9 @@ public:
     IVXUnknown* held[2] = {nullptr, nullptr};
     // The adornments the line gave pieces to (counted references).
     std::vector<IVXUnknown*> given;
-    // The lines of the line's chain while a rebuild request has it (borrowed, may be null).
-    const std::vector<WaxLineRef>* list = nullptr;
+    // The line's chain (its story and lines) as its last rebuild request had it (borrowed, may
+    // be null).
+    const TextChain* chain = nullptr;
 
     // Takes the line's pieces out of the adornments it gave them to (the line is set again).
     void ForgetPieces();

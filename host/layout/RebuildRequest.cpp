@@ -9,7 +9,7 @@ RebuildRequest::RebuildRequest(Document& document, TextChain& chain, WaxLine& li
         if (chain.lines[i].get() == &line) fAdjacent = chain.lines[i - 1].get();
     // The line is set again: its shade and box pieces are given anew, and the lines before it
     // are found through its chain.
-    line.adornments.list = &chain.lines;
+    line.adornments.chain = &chain;
     line.adornments.ForgetPieces();
 }
 

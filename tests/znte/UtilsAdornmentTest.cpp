@@ -9,11 +9,13 @@
 #include "composer/TQGlobals.h"
 #include "core/Session.h"
 #include "attributes/AttributeSet.h"
+#include "layout/Document.h"
 #include "layout/ParagraphAdornments.h"
 #include "layout/WaxLine.h"
 #include "znte/ZNTEParagraphFacets.h"
 #include "znte/ZNTEWaxBuilder.h"
 #include "znte/ZNTEWaxLine.h"
+#include "text/Story.h"
 
 #include "support/AssertionCapture.h"
 #include "support/TEFakes.h"
@@ -41,7 +43,10 @@ public:
 
 struct UtilsAdornments : AssertionCapture {
     host::SessionScope session;
-    std::vector<host::WaxLineRef> lines;
+    host::Document doc{"adornments"};
+    host::Story& story = doc.NewStory();
+    // Two paragraphs of 10 and 39 characters, then the story's last, empty one (at 49).
+    host::TextChain chain{&story, {}, {}};
     Request request;
     TQ_Globals settings;
     ZNTE_CompositionStyle composition;
@@ -57,13 +62,15 @@ struct UtilsAdornments : AssertionCapture {
         builder.SetRebuildHelper(&request, nullptr);
         builder.SetComposer(nullptr, &settings);
         record = LineRecord::Create(&settings, 0, 0.0, 0, 2);  // the paragraph's first line
+        story.SetText(u"abcd efgh\rijklmnopqrstuvwxyzabcdefghijklmnopqrst\r\r", nullptr, nullptr);
     }
     void TearDown() override {
         LineRecord::Release(record);
         settings.fRebuildHelper = nullptr;
         settings.fCompositionStyle = nullptr;
         if (attributes) attributes->Release();
-        lines.clear();
+        chain.lines.clear();
+        story.SetText(u"", nullptr, nullptr);
         AssertionCapture::TearDown();
     }
     void Paragraph(const host::attributes::ParagraphAdornmentValues& shade,
@@ -78,14 +85,15 @@ struct UtilsAdornments : AssertionCapture {
     // A new line at the end of the story's lines with the segments (width, left, characters),
     // and the record set to them.
     host::WaxLine& Line(const std::vector<LineSegment>& segments, int32_t textStart = 0) {
-        lines.emplace_back(new host::WaxLine());
-        host::WaxLine& line = *lines.back();
+        chain.lines.emplace_back(new host::WaxLine());
+        host::WaxLine& line = *chain.lines.back();
         line.textStart = textStart;
-        line.adornments.list = &lines;
+        line.adornments.chain = &chain;
         record->SetSegmentCount(static_cast<int16_t>(segments.size()));
         for (size_t i = 0; i < segments.size(); ++i) {
             record->Segments()[i] = segments[i];
             line.segments.push_back({segments[i].width, segments[i].left, segments[i].characterCount, 0.0, 0.0});
+            line.characters += segments[i].characterCount;
         }
         return line;
     }
@@ -182,8 +190,7 @@ TEST_F(UtilsAdornments, TheLinesOfAParagraphAndTheParagraphsUnderItShareOneAdorn
     record->fLineNumber = 2;
     host::WaxLine& second = Line({{200.0, 0.0, 5}}, 5);
     Finish(second, {120.0});
-    second.lastLineOfParagraph = true;
-    // The next paragraph, alike.
+    // The next paragraph (from 10), alike.
     record->fLineNumber = 1;
     host::WaxLine& next = Line({{200.0, 0.0, 5}}, 10);
     Finish(next, {120.0});
