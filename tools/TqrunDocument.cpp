@@ -211,19 +211,18 @@ void ReadCharacterStyle(const nlohmann::json& s, TextAttributes* v) {
 
 void ReadParagraphStyle(const nlohmann::json& s, TextAttributes* v) {
     ReadCharacterStyle(s, v);
-    double leading = 0.0;
-    Take(s, "leading", &leading);
-    if (leading > 0.0) {
-        v->autoLeading = false;
-        v->leading = leading;
+    if (s.contains("leading") && !s["leading"].is_null()) {
+        const double leading = s["leading"].get<double>();
+        v->autoLeading = !(leading > 0.0);
+        if (leading > 0.0) v->leading = leading;
     }
     if (s.contains("alignment")) v->alignment = AlignmentOf(s["alignment"]);
     Take(s, "leftIndent", &v->leftIndent);
     Take(s, "rightIndent", &v->rightIndent);
     Take(s, "firstLineIndent", &v->firstLineIndent);
-    bool hyphenation = true;
-    Take(s, "hyphenation", &hyphenation);
-    if (!hyphenation) v->hyphenationMode = 0;
+    // On, a style that had it off takes the host's default service again.
+    if (s.contains("hyphenation") && !s["hyphenation"].is_null())
+        v->hyphenationMode = s["hyphenation"].get<bool>() ? std::max(v->hyphenationMode, 1) : 0;
     Take(s, "rightToLeft", &v->rightToLeft);
     if (s.contains("dropCap")) ReadDropCap(s["dropCap"], v);
     std::string language;
@@ -238,7 +237,10 @@ void ReadParagraphStyle(const nlohmann::json& s, TextAttributes* v) {
     if (zone >= 0.0) v->hyphenationZone = zone;
     Take(s, "defaultTabInterval", &interval);
     if (interval > 0.0) v->defaultTabInterval = interval;
-    for (const auto& t : s.value("tabStops", nlohmann::json::array())) v->tabStops.push_back(TabStopOf(t));
+    if (s.contains("tabStops")) {
+        v->tabStops.clear();
+        for (const auto& t : s["tabStops"]) v->tabStops.push_back(TabStopOf(t));
+    }
     if (s.contains("mojikumi")) ReadMojikumi(s["mojikumi"], v);
     if (s.contains("ruleAbove")) v->ruleAbove = RuleOf(s["ruleAbove"]);
     if (s.contains("ruleBelow")) v->ruleBelow = RuleOf(s["ruleBelow"]);

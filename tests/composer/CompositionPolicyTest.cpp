@@ -156,19 +156,36 @@ TEST_F(Policies, AnIndentToHereCharacterHandsItsPositionToTheLinesAfterIt) {
     EXPECT_LT(table->Node(9).fCost, LinePrice::kRejected);
 }
 
-TEST_F(Policies, AnIndentToHereCharacterOnTheFirstLineHandsOnItsPositionFromTheParagraphStart) {
-    // A numbered item: "1." and the character, then text that wraps to the position after them.
-    Build({{50, 5}, {10, 1, BreakType::kIndentToHere}, {40, 5}, {40, 5}, {40, 5}, {40, 5},
-           {40, 5, BreakType::kParagraphEnd}});
-    Ragged();
-    composer.fLeftIndent = 6.0;
-    composer.fFirstLineIndent = 3.0;
-    TotalFit();
-    EXPECT_EQ(table->FindRestartNode(2), 0);
-    const LineRecord* here = table->Node(2).fLineRecord;
-    ASSERT_NE(here, nullptr);
-    EXPECT_DOUBLE_EQ(here->fNextIndentToHere, 60.0 + 6.0 + 3.0);
-    EXPECT_LT(table->Node(7).fCost, LinePrice::kRejected);
+// Where there is no earlier line to compose again, the position is measured from the start of
+// the character's own line.
+TEST_F(Policies, AnIndentToHereCharacterWithNoLineToRestartFromMeasuresItsOwnLine) {
+    struct Case {
+        const char* name;
+        std::vector<Candidate> head;  // the candidates up to the character
+        double position;              // that the character hands on
+    };
+    const Case cases[] = {
+        // A numbered item: "1." and the character on the first line (its indents count too).
+        {"on the first line", {{50, 5}, {10, 1, BreakType::kIndentToHere}}, 50.0 + 10.0 + 6.0 + 3.0},
+        // A first line of one candidate: its end is the paragraph's first node after the start.
+        {"after a first line of one candidate", {{149, 15}, {10, 1, BreakType::kIndentToHere}}, 10.0 + 6.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Candidate> candidates = c.head;
+        for (int k = 0; k < 4; ++k) candidates.push_back({40, 5});
+        candidates.push_back({40, 5, BreakType::kParagraphEnd});
+        Build(candidates);
+        Ragged();
+        composer.fLeftIndent = 6.0;
+        composer.fFirstLineIndent = 3.0;
+        TotalFit();
+        EXPECT_EQ(table->FindRestartNode(2), 0);
+        const LineRecord* here = table->Node(2).fLineRecord;
+        ASSERT_NE(here, nullptr);
+        EXPECT_DOUBLE_EQ(here->fNextIndentToHere, c.position);
+        EXPECT_LT(table->Node(table->NodeCount() - 1).fCost, LinePrice::kRejected);
+    }
 }
 
 TEST_F(Policies, TheGreedyPolicySetsOneLineAndStops) {

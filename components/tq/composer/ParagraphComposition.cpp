@@ -158,20 +158,23 @@ bool ParagraphComposition::AddBreak(TQ_Composer* composer, int32_t* index) {
             if (i != fRestartIndex) return node.fBreakType < BreakType::kLineEnd;
             width = composer->LineWidth(p, i);
         } else {
-            // On the first line there is nothing to compose again: the position is measured from
-            // the paragraph's start node.
+            // Without an earlier line to compose again (the character lies on the first line, or
+            // the line before it is the paragraph's first node alone) the position is measured
+            // from the start of the line the character ends.
+            int32_t from = p;
             const int32_t r = table.FindRestartNode(i);
             if (r > 0) {
                 fWindowStart = r;
                 *index = r;
                 fRestartIndex = i;
+                const LineRecord* restart = table.Node(r).fLineRecord;
+                const LineRecord* here = node.fLineRecord;
+                if (!restart || !here || restart->fLineNumber >= here->fLineNumber) {
+                    return node.fBreakType < BreakType::kLineEnd;
+                }
+                from = r;
             }
-            const LineRecord* restart = table.Node(r).fLineRecord;
-            const LineRecord* here = node.fLineRecord;
-            if (!restart || !here || restart->fLineNumber >= here->fLineNumber) {
-                return node.fBreakType < BreakType::kLineEnd;
-            }
-            width = composer->LineWidth(r, i);
+            width = composer->LineWidth(from, i);
             if (composer->fComposerKind == 1) {
                 width -= node.fEndAdjust;
                 if (composer->fTextOption3) width += composer->fJapaneseOption9 / 2.0;

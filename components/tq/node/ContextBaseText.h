@@ -134,6 +134,9 @@ public:
                          const TextRunIterator& last, double lastAfterMin, double lastAfterOpt, bool lastCompressible,
                          bool* hanging);
     bool IsFullWidthAt(const TextRunIterator& at, bool noFullWidthForms) const;
+    // The em size of the iterator's run (the last run when it stands past them), asked vertically
+    // for a run set upright in vertical text.
+    static double GetRunEmSize(const TextRunIterator& at);
     // The paragraph's character spacing added to the triple of the iterator's character.
     void AddCharacterSpacing(const TextRunIterator& at, AkiTriple& triple, double em, bool lineEdge);
     // The layout's grid spacing value of character i (0 without one).

@@ -295,8 +295,7 @@ void Context_BaseText::AddBreakCandidate(int32_t start, int32_t end, const TE::U
             const TextRun& run = it.CurrentRun();
             TE::IMojikumiStyle* facet = run.fStyle ? run.fStyle->GetMojikumiStyle() : nullptr;
             if (facet) {
-                const bool vertical = (run.fFlags & (TextRun::kUpright | TextRun::kUprightRoman)) != 0;
-                const double em = run.fStyle->GetEmSize(vertical);
+                const double em = GetRunEmSize(it);
                 AkiTriple before, after;
                 double aki = 0.0;
                 if (FixedAkiTriple(facet->GetAkiBefore(), em, &before)) aki += before.opt;

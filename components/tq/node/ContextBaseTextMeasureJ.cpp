@@ -28,7 +28,6 @@ constexpr uint16_t kLineEdge = 22;
 constexpr uint16_t kParagraphStart = 23;
 
 bool Rotated(const TextRun& run) { return (run.fFlags & (TextRun::kUpright | TextRun::kUprightRoman)) != 0; }
-double EmOf(const TextRun& run) { return run.fStyle ? run.fStyle->GetEmSize(Rotated(run)) : 0.0; }
 bool Compressible(const AkiTriple& t) { return t.opt > t.min && t.priority <= 10; }
 TE::IMojikumiStyle* FacetOf(const TextRun& run) { return run.fStyle ? run.fStyle->GetMojikumiStyle() : nullptr; }
 
@@ -47,6 +46,11 @@ void Context_BaseText::EnsureRunIterator() {
 double Context_BaseText::GridValueAt(int64_t i) const {
     const std::vector<float>& grid = fLayout->fGridSpacing;
     return i >= 0 && static_cast<size_t>(i) < grid.size() ? grid[static_cast<size_t>(i)] : 0.0;
+}
+
+double Context_BaseText::GetRunEmSize(const TextRunIterator& at) {
+    const TextRun& run = at.CurrentRun();
+    return run.fStyle ? run.fStyle->GetEmSize(Rotated(run)) : 0.0;
 }
 
 bool Context_BaseText::IsFullWidthAt(const TextRunIterator& at, bool noFullWidthForms) const {
@@ -107,7 +111,7 @@ void Context_BaseText::GetLineStartAki(const TextRunIterator& at, double* min, d
     while (!c.AtEnd() && TQ_CharUtils::IgnoreThisCharacter(c.Current())) ++c;
     if (TQ_CharUtils::IsLineBreakChar(c.Current())) return;
     const TextRun& run = c.CurrentRun();
-    const double em = EmOf(run);
+    const double em = GetRunEmSize(c);
     TE::IMojikumiStyle* facet = FacetOf(run);
     AkiTriple triple;
     if (!FixedAkiTriple(facet ? facet->GetAkiBefore() : -1.0, em, &triple)) {
@@ -143,7 +147,7 @@ double Context_BaseText::SumStretchAki(const TextRunIterator& first, const TextR
         const TextRun& run = walk.CurrentRun();
         TE::IMojikumiStyle* facet = FacetOf(run);
         const bool numeralRule = facet && facet->UsesNumeralRule();
-        const double em = EmOf(run);
+        const double em = GetRunEmSize(walk);
         AkiTriple unused;
 
         // The aki before.
@@ -204,7 +208,7 @@ double Context_BaseText::GetLineEndAki(const TextRunIterator& first, const TextR
     if (first.CurrentClass() == kLineEdge) return 0.0;
     TQ_Globals* settings = Settings();
     const TextRun& run = last.CurrentRun();
-    const double em = EmOf(run);
+    const double em = GetRunEmSize(last);
     TE::IMojikumiStyle* facet = FacetOf(run);
     AkiTriple triple;
     if (!FixedAkiTriple(facet ? facet->GetAkiAfter() : -1.0, em, &triple)) {

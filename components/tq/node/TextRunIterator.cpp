@@ -281,7 +281,7 @@ void TextRunIterator::GetAkiBefore(AkiTriple& out) const {
     out = AkiTriple{};
     const TextRun& run = CurrentRun();
     const bool vertical = IsVertical(run);
-    const double em = fCurrentStyle ? fCurrentStyle->GetEmSize(vertical) : 0.0;
+    const double em = Context_BaseText::GetRunEmSize(*this);
     if (FixedAkiTriple(fCurrentMojikumiStyle ? fCurrentMojikumiStyle->GetAkiBefore() : -1.0, em, &out)) return;
     if (fMojikumiTable) fMojikumiTable->GetAkiBefore(fCurrentClass, fPrevClass, em, vertical, &out);
 }
@@ -290,7 +290,7 @@ void TextRunIterator::GetAkiAfter(AkiTriple& out) const {
     out = AkiTriple{};
     const TextRun& run = CurrentRun();
     const bool vertical = IsVertical(run);
-    const double em = fCurrentStyle ? fCurrentStyle->GetEmSize(vertical) : 0.0;
+    const double em = Context_BaseText::GetRunEmSize(*this);
     if (FixedAkiTriple(fCurrentMojikumiStyle ? fCurrentMojikumiStyle->GetAkiAfter() : -1.0, em, &out)) return;
     if (fMojikumiTable) fMojikumiTable->GetAkiAfter(fCurrentClass, fNextClass, em, vertical, &out);
 }
