@@ -122,6 +122,30 @@ host::attributes::TabStopValues TabStopOf(const nlohmann::json& j) {
     return stop;
 }
 
+// A colour "#RRGGBB" or a number 0xRRGGBB, opaque (0xRRGGBBAA); any other value is black.
+std::uint32_t ColourOf(const nlohmann::json& c) {
+    unsigned rgb = 0x000000;
+    if (c.is_number_integer()) rgb = c.get<unsigned>();
+    else if (c.is_string()) rgb = static_cast<unsigned>(std::stoul(c.get<std::string>().substr(c.get<std::string>().rfind('#') + 1), nullptr, 16));
+    return ((rgb & 0xFFFFFFu) << 8) | 0xFFu;
+}
+
+// A shade or a box: true, false or {"color": "#D8E4F0", "perSegment": false, "above": 2,
+// "below": 4}: drawn per line across the frame area or per segment across its text, reaching
+// `above` over the first line's top and `below` under the last line's baseline.
+host::attributes::ParagraphAdornmentValues ParagraphAdornmentOf(const nlohmann::json& j) {
+    host::attributes::ParagraphAdornmentValues values;
+    values.on = !j.is_boolean() || j.get<bool>();
+    if (!j.is_object()) return values;
+    bool perSegment = false;
+    Take(j, "perSegment", &perSegment);
+    values.mode = perSegment ? 1 : 0;
+    if (j.contains("color")) values.color = ColourOf(j["color"]);
+    Take(j, "above", &values.above);
+    Take(j, "below", &values.below);
+    return values;
+}
+
 // A rule: {"weight": 1, "offset": 4, "leftIndent": 0, "rightIndent": 0, "color": "#206090",
 // "tint": 100, "stroke": "solid" | "dashed" | "dotted" | "double", "perSegment": false}; drawn
 // per line across the frame area or per segment across its text, in its own paint.
@@ -138,13 +162,7 @@ host::attributes::RuleValues RuleOf(const nlohmann::json& j) {
     double tint = 100.0;
     Take(j, "tint", &tint);
     rule.tint = static_cast<std::uint16_t>(std::clamp(tint, 0.0, 100.0));
-    unsigned rgb = 0x000000;
-    if (j.contains("color")) {
-        const auto& c = j["color"];
-        if (c.is_number_integer()) rgb = c.get<unsigned>();
-        else if (c.is_string()) rgb = static_cast<unsigned>(std::stoul(c.get<std::string>().substr(c.get<std::string>().rfind('#') + 1), nullptr, 16));
-    }
-    rule.color = (static_cast<std::uint64_t>(rgb & 0xFFFFFF) << 8) | 0xFF;
+    if (j.contains("color")) rule.color = ColourOf(j["color"]);
     rule.swatch = 1;  // the rule's own paint
     if (j.contains("stroke")) {
         const auto& t = j["stroke"];
@@ -226,6 +244,8 @@ void ReadParagraphStyle(const nlohmann::json& s, TextAttributes* v) {
     if (s.contains("mojikumi")) ReadMojikumi(s["mojikumi"], v);
     if (s.contains("ruleAbove")) v->ruleAbove = RuleOf(s["ruleAbove"]);
     if (s.contains("ruleBelow")) v->ruleBelow = RuleOf(s["ruleBelow"]);
+    if (s.contains("shade")) v->shade = ParagraphAdornmentOf(s["shade"]);
+    if (s.contains("box")) v->box = ParagraphAdornmentOf(s["box"]);
     if (s.contains("grid")) {
         Take(s["grid"], "on", &v->gridOn);
         Take(s["grid"], "spacing", &v->gridSpacing);

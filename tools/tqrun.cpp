@@ -161,6 +161,19 @@ void PrintAdornments(const host::WaxLine& line) {
             std::printf(" %u/%.2f", g.glyph, g.advance);
         std::printf("\n");
     }
+    // The paragraph shade and box: the line's setting (the id of the line holding them) and
+    // value, and the pieces the line gave them (x from the line's start).
+    const host::LineAdornments& kept = line.adornments;
+    for (int k = 0; k < 2; ++k) {
+        if (kept.setting[k] != 0)
+            std::printf("      %s  held by line id %u  colour %08X\n", k == 0 ? "shade" : "box", kept.setting[k],
+                        kept.value[k]);
+    }
+    for (const host::GivenPiece& g : host::PiecesGivenBy(line)) {
+        std::printf("      %s piece  x %7.2f  length %7.2f  extent %.2f\n",
+                    g.kind == host::AdornmentKind::kShade ? "shade" : "box", g.piece.left - line.Segment(0).left,
+                    g.piece.length, g.piece.extent + 0.0);  // + 0.0: no "-0.00"
+    }
 }
 
 void PrintLines(host::Document& doc, host::Story& story, const std::string& composerName,

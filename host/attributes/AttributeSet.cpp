@@ -79,6 +79,8 @@ TextAttributes CombineRunAttributes(const TextAttributes& paragraph, const TextA
     v.defaultTabInterval = p.defaultTabInterval;
     v.ruleAbove = p.ruleAbove;
     v.ruleBelow = p.ruleBelow;
+    v.shade = p.shade;
+    v.box = p.box;
     v.nestedStyles = p.nestedStyles;
     v.wordSpacingMin = p.wordSpacingMin;
     v.wordSpacingDesired = p.wordSpacingDesired;

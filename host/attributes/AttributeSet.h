@@ -129,6 +129,20 @@ public:
         return fValues.nestedStyles;
     }
     bool16 GetCheckStartPosition() const override { return fValues.checkStartPosition; }
+    bool16 GetShadeSwitch() const override { return fValues.shade.on; }
+    std::int32_t GetShadeMode() const override { return fValues.shade.mode; }
+    std::uint32_t GetShadeValue() const override { return fValues.shade.color; }
+    void GetShadeReach(VXReal* above, VXReal* below) const override {
+        if (above) *above = fValues.shade.above;
+        if (below) *below = fValues.shade.below;
+    }
+    bool16 GetBoxSwitch() const override { return fValues.box.on; }
+    std::int32_t GetBoxMode() const override { return fValues.box.mode; }
+    std::uint32_t GetBoxValue() const override { return fValues.box.color; }
+    void GetBoxReach(VXReal* above, VXReal* below) const override {
+        if (above) *above = fValues.box.above;
+        if (below) *below = fValues.box.below;
+    }
     void RemoveFeature(std::uint32_t tag) override;
 
     // --- IJustificationAttributes

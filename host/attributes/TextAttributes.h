@@ -31,6 +31,19 @@ struct RuleValues {
     friend bool operator==(const RuleValues&, const RuleValues&) = default;
 };
 
+// A paragraph adornment of the host's own (the shade or the box): on, per line (0) or per
+// segment (1), its colour and how far it reaches above the paragraph's first line's top and
+// below its last line's baseline.
+struct ParagraphAdornmentValues {
+    bool on = false;
+    std::int32_t mode = 0;
+    std::uint32_t color = 0xD0D8E8FF;  // 0xRRGGBBAA
+    double above = 2.0;
+    double below = 4.0;
+
+    friend bool operator==(const ParagraphAdornmentValues&, const ParagraphAdornmentValues&) = default;
+};
+
 struct TabStopValues {
     double position = 0.0;
     std::int32_t alignment = 0;  // 0 left, 1 centre, 2 right, 3 on a character
@@ -86,6 +99,8 @@ struct TextAttributes {
     double defaultTabInterval = 36.0;
     RuleValues ruleAbove;
     RuleValues ruleBelow;
+    ParagraphAdornmentValues shade;
+    ParagraphAdornmentValues box;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> nestedStyles;
 
     // Paragraph: justification (fractions; word spacing of the space width, glyph scaling of the

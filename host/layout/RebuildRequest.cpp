@@ -7,6 +7,10 @@ RebuildRequest::RebuildRequest(Document& document, TextChain& chain, WaxLine& li
     // The line before carries the indent-to-here on to this one.
     for (size_t i = 1; i < chain.lines.size(); ++i)
         if (chain.lines[i].get() == &line) fAdjacent = chain.lines[i - 1].get();
+    // The line is set again: its shade and box pieces are given anew, and the lines before it
+    // are found through its chain.
+    line.adornments.chain = &chain;
+    line.adornments.ForgetPieces();
 }
 
 RebuildRequest::RebuildRequest(Document& document, TextChain& chain, WaxLine& scratch, WaxLine& existing)

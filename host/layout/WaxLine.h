@@ -6,6 +6,7 @@
 #include "IWaxLine.h"
 #include "IWaxRun.h"
 #include "attributes/HostObject.h"
+#include "layout/ParagraphAdornments.h"
 #include "layout/WaxRun.h"
 
 #include <cstdint>
@@ -24,7 +25,8 @@ struct WaxSegment {
 // The line is a counted host object: it starts with one reference, its creator's. Its shaping
 // data (the direction of its text and its character-glyph mapping) and its run collection (what
 // it draws) are interfaces of their own.
-class WaxLine final : public HostObject<::IWaxLine, IWaxLineDirection, IWaxRunCollection> {
+class WaxLine final
+    : public HostObject<::IWaxLine, IWaxLineDirection, IWaxRunCollection, IWaxLineAdornments> {
 public:
     WaxLine();
     WaxLine(const WaxLine&) = delete;
@@ -214,6 +216,21 @@ public:
     ::IWaxLine* GetOwner() const override { return runs.owner; }
     void SetOwner(::IWaxLine* line) override { runs.owner = line; }
     void SetSwitch(int32_t value) override { runs.switchValue = value; }
+
+    // The paragraph shade and box (ParagraphAdornments.h).
+    LineAdornments adornments;
+
+    // IWaxLineAdornments.
+    uint32_t GetLineId() const override { return adornments.id; }
+    void SetShadeSetting(uint32_t holder) override { adornments.setting[0] = holder; }
+    uint32_t GetShadeSetting() const override { return adornments.setting[0]; }
+    void SetShadeValue(uint32_t value) override { adornments.value[0] = value; }
+    uint32_t GetShadeValue() const override { return adornments.value[0]; }
+    void SetBoxSetting(uint32_t holder) override { adornments.setting[1] = holder; }
+    uint32_t GetBoxSetting() const override { return adornments.setting[1]; }
+    void SetBoxValue(uint32_t value) override { adornments.value[1] = value; }
+    uint32_t GetBoxValue() const override { return adornments.value[1]; }
+    IWaxLineList* QueryLineList() override;
 
 private:
     ~WaxLine() override = default;

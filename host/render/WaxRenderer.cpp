@@ -8,6 +8,7 @@
 #include "layout/BulletText.h"
 #include "layout/WaxRun.h"
 #include "render/InlineGraphicDrawing.h"
+#include "render/ParagraphAdornmentDrawing.h"
 #include "render/RuleDrawing.h"
 
 #include <cairo-ft.h>
@@ -255,6 +256,7 @@ void Paint(cairo_t* cr, Document& document, const Frame& frame, RenderResult& re
             cairo_matrix_t toPage;
             cairo_matrix_init(&toPage, t.xx, t.yx, t.xy, t.yy, t.x0, t.y0);
             cairo_transform(cr, &toPage);
+            result.adornments += DrawParagraphAdornments(cr, *line);
             painter.DrawRuns(line.get(), line->Segment(0).left, line->y);
             result.rules += DrawRules(cr, line->runs.At(0), line->Segment(0).left, line->y);
             cairo_restore(cr);

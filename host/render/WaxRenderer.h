@@ -24,6 +24,7 @@ struct RenderResult {
     int lines = 0;  // lines drawn
     int glyphs = 0;
     int rules = 0;  // paragraph rule strokes drawn
+    int adornments = 0;  // paragraph shades and boxes drawn
     int graphics = 0;  // inline graphics drawn
     int textAdornments = 0;  // runs of bullet or number text drawn
 };

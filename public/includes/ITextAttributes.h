@@ -171,6 +171,18 @@ public:
     virtual const std::vector<std::pair<std::uint32_t, std::uint32_t>>& GetNestedStyles() const = 0;
     // Whether a recompose must look at the paragraphs before this one.
     virtual bool16 GetCheckStartPosition() const = 0;
+    // The paragraph's shade (the first adornment kind) and box (the second): whether it is on,
+    // 0 per line across the frame area or 1 per segment across its text, its colour
+    // (0xRRGGBBAA), and how far it reaches above the paragraph's first line's top and below its
+    // last line's baseline (IParagraphAdornments.h).
+    virtual bool16 GetShadeSwitch() const = 0;
+    virtual std::int32_t GetShadeMode() const = 0;
+    virtual std::uint32_t GetShadeValue() const = 0;
+    virtual void GetShadeReach(VXReal* above, VXReal* below) const = 0;
+    virtual bool16 GetBoxSwitch() const = 0;
+    virtual std::int32_t GetBoxMode() const = 0;
+    virtual std::uint32_t GetBoxValue() const = 0;
+    virtual void GetBoxReach(VXReal* above, VXReal* below) const = 0;
 
 protected:
     ~ICompositionAttributes() = default;

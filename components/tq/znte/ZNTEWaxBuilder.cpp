@@ -866,6 +866,7 @@ void ZNTE_WaxBuilder::AddRules(TE::IWaxLine* line, LineRecord* record, std::int3
 
 void ZNTE_WaxBuilder::FinishSegment(TE::IWaxLine* line, LineRecord* record, double width) {
     AddRules(line, record, 1, width);
+    AddParagraphAdornments(line, record, 1, width, false);
 }
 
 void ZNTE_WaxBuilder::FinishLine(TE::IWaxLine* line, LineRecord* record, bool firstRunIsTateChuYoko) {
@@ -885,7 +886,7 @@ void ZNTE_WaxBuilder::FinishLine(TE::IWaxLine* line, LineRecord* record, bool fi
             AddRunAdornments(line, record, bullet, fComposer->BulletRuns(), fSettings->fBNTextOffset,
                              firstRunIsTateChuYoko);
     }
-    // The host's two further paragraph adornment kinds: this host has neither switch on.
+    AddParagraphAdornments(line, record, 0, width, true);
 }
 
 // A parcel that keeps its runs up to date (a value other than 0) has each run of the line, in

@@ -136,6 +136,13 @@ public:
     // The text of the current segment, less the indents on the line's end segments.
     double GetRuleTextExtent(TE::IWaxLine* line, LineRecord* record, bool above, double width, double* x,
                              double leftIndent, double rightIndent);
+    // The paragraph's box (the second adornment kind) and shade (the first), made by the host's
+    // utilities and given this line's piece: the frame area (mode 0) or the segment's text
+    // (mode 1), and the extent. True when a piece was given.
+    bool AddUtilsAdornment(TE::IWaxLine* line, LineRecord* record, TE::ICompositionStyle* composition,
+                           const std::int32_t* mode, const double* width, const double* extent);
+    bool AddUtilsAdornmentFirstKind(TE::IWaxLine* line, LineRecord* record, TE::ICompositionStyle* composition,
+                                    const std::int32_t* mode, const double* width, const double* extent);
     double GetAdornmentFrameExtent(TE::IWaxLine* line, LineRecord* record, std::int32_t linePosition, double* x);
     double GetAdornmentTextExtent(TE::IWaxLine* line, LineRecord* record, double width, double* x);
     // The bullet or number text of the line (ZNTEWaxBuilderRunAdornments.cpp): one text adornment
@@ -193,6 +200,13 @@ private:
                             double* x, std::int32_t* segment, std::int32_t* segments) const;
     // The rules of the line's paragraph drawn in the mode (1 per segment, 0 per line).
     void AddRules(TE::IWaxLine* line, LineRecord* record, std::int32_t mode, double width);
+    // The line's settings and values of the two further adornment kinds, and the adornments of
+    // the kinds drawn in the mode (ZNTEWaxBuilderUtilsAdornments.cpp).
+    void AddParagraphAdornments(TE::IWaxLine* line, LineRecord* record, std::int32_t mode, double width,
+                                bool wholeLine);
+    bool AddUtilsAdornmentOfKind(bool firstKind, TE::IWaxLine* line, LineRecord* record,
+                                 TE::ICompositionStyle* composition, const std::int32_t* mode,
+                                 const double* width, const double* extent);
     // Groups (warichu sets and lines, tate-chu-yoko): runs closed while a group is open are
     // held by it and placed in its group run when it closes.
     ZNTE_WaxGroup* CreateGroup(std::uint32_t kind);
