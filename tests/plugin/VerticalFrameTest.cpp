@@ -61,14 +61,7 @@ protected:
         made.push_back(host::attributes::AttributeSet::Create(v, doc.GetDataBase()));
         return static_cast<IDrawingStyleAttributes*>(made.back());
     }
-    host::FlowResult Flow(const char* composerName) {
-        InterfacePtr<IParagraphComposer> composer(host::CreateComposer(composerName));
-        EXPECT_TRUE(composer) << composerName;
-        doc.GetChain(story)->lines.clear();
-        host::ComposeSettings settings;
-        settings.singleLine = std::string(composerName) == "TQ Single J";
-        return host::FlowStory(doc, story, composer.get(), settings);
-    }
+    host::FlowResult Flow(const char* composerName) { return FlowWith(doc, story, composerName); }
     const std::vector<host::WaxLineRef>& Lines() { return doc.GetChain(story)->lines; }
     // Where the line's baseline stands on the page: the left edge of its em box.
     double PageX(const host::WaxLine& line) { return host::LineToPage(&frame, line.Segment(0).left, line.y).x; }
