@@ -2,55 +2,20 @@
 // loaded libtq.so: a tate-chu-yoko date opening a vertical paragraph, ruby over the first
 // characters of a horizontal one.
 
-#include "support/LoadedModuleFixture.h"
-
-#include "IParagraphComposer.h"
-#include "IWaxRun.h"
-#include "InterfacePtr.h"
-#include "attributes/AttributeSet.h"
-#include "layout/Composers.h"
-#include "layout/Document.h"
-#include "layout/TextFlow.h"
-#include "layout/WaxLine.h"
-#include "layout/WaxRun.h"
+#include "support/LoadedStoryFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
-#include <vector>
 
 namespace {
 
 constexpr double kTolerance = 0.000488;
-constexpr const char* kComposers[] = {"TQ Composer J", "TQ Single J"};
 constexpr uint32_t kDropCapRun = 433;  // the flag word of a drop cap's runs
 
-class JapaneseDropCap : public tqtest::LoadedModuleFixture {
+class JapaneseDropCap : public tqtest::LoadedStoryFixture {
 protected:
-    void SetUp() override {
-        LoadedModuleFixture::SetUp();
-        doc.AddToChain(story, frame);
-    }
-    void TearDown() override {
-        story.SetText(u"", nullptr, nullptr);
-        for (auto* s : made) s->Release();
-        LoadedModuleFixture::TearDown();
-    }
-    static host::attributes::TextAttributes Mincho() {
-        host::attributes::TextAttributes v;
-        v.fontFamily = "IPAMincho";
-        v.fontStyle = "Regular";
-        v.pointSize = 10.0;
-        v.autoLeading = false;
-        v.leading = 20.0;
-        v.alignment = 0;
-        return v;
-    }
-    IVXUnknown* Make(const host::attributes::TextAttributes& v) {
-        made.push_back(host::attributes::AttributeSet::Create(v, doc.GetDataBase()));
-        return static_cast<IDrawingStyleAttributes*>(made.back());
-    }
     // The text with a drop cap of `characters` over two lines; `group` styles its first
     // `groupLength` characters.
     void SetParagraph(const std::u16string& text, int16_t characters, const host::attributes::TextAttributes& group,
@@ -59,27 +24,12 @@ protected:
         paragraph.dropCapCharacters = characters;
         paragraph.dropCapLines = 2;
         IVXUnknown* style = Make(paragraph);
-        story.SetText(text, style, style);
+        story->SetText(text, style, style);
         host::attributes::TextAttributes g = group;
         g.dropCapCharacters = characters;
         g.dropCapLines = 2;
-        story.SetCharacterAttributes(0, groupLength, Make(g));
+        story->SetCharacterAttributes(0, groupLength, Make(g));
     }
-    host::FlowResult Flow(const char* composerName) { return FlowWith(doc, story, composerName); }
-    const std::vector<host::WaxLineRef>& Lines() { return doc.GetChain(story)->lines; }
-    void ExpectNoAssertions(const char* composer) {
-        for (const auto& a : TakeAssertions()) ADD_FAILURE() << composer << ": " << a.message;
-    }
-    static uint32_t FlagsOf(IWaxRun* run) {
-        InterfacePtr<IWaxRunFlags> flags(run, IID_IWAXRUNFLAGS);
-        return flags ? flags->Get() : 0u;
-    }
-
-    host::Document doc{"drop caps"};
-    host::Story& story = doc.NewStory();
-    host::Page& page = doc.NewPage(host::PageSide::kRight);
-    host::Frame& frame = doc.NewFrame(page, host::Rect{50, 100, 170, 300}, 1, 0.0);
-    std::vector<host::attributes::AttributeSet*> made;
 };
 
 TEST_F(JapaneseDropCap, AVerticalDropCapOpensWithATateChuYokoDate) {
