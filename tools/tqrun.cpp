@@ -176,6 +176,28 @@ void PrintAdornments(const host::WaxLine& line) {
     }
 }
 
+// A line cut into pieces (a warichu note's small lines, and the text on either side): each piece's
+// character count and text; the small lines stacked at one place are marked.
+void PrintPieces(host::Story& story, const host::WaxLine& line) {
+    if (line.segments.size() < 2) return;
+    // The first piece's left is the line's start; every later one is an offset from it.
+    auto x = [&](std::size_t s) { return s == 0 ? 0.0 : line.segments[s].left; };
+    std::string out;
+    std::int32_t at = line.textStart;
+    for (std::size_t s = 0; s < line.segments.size(); ++s) {
+        const host::WaxSegment& segment = line.segments[s];
+        const bool stacked = (s > 0 && x(s) == x(s - 1)) || (s + 1 < line.segments.size() && x(s + 1) == x(s));
+        char buffer[48];
+        std::snprintf(buffer, sizeof buffer, "%s%u%s |", out.empty() ? "" : ", ", segment.characters,
+                      stacked ? " stacked" : "");
+        out += buffer;
+        out += Utf8(story.GetText(), at, static_cast<std::int32_t>(segment.characters));
+        out += "|";
+        at += static_cast<std::int32_t>(segment.characters);
+    }
+    std::printf("        pieces: %s\n", out.c_str());
+}
+
 void PrintLines(host::Document& doc, host::Story& story, const std::string& composerName,
                 const host::FlowResult& result);
 bool DrawFrames(host::Document& doc, const std::vector<const host::Frame*>& frames, const SamplePicture& picture);
@@ -326,6 +348,7 @@ void PrintLines(host::Document& doc, host::Story& story, const std::string& comp
                     natural, line->fitnessClass, line->parcelKey,
                     Utf8(story.GetText(), line->textStart, static_cast<int32_t>(line->characters)).c_str());
         PrintAdornments(*line);
+        PrintPieces(story, *line);
         PrintGroupRuns(line.get(), 1);
     }
     // How ragged the text is: the squared shortfalls of every line but the last.

@@ -26,8 +26,15 @@ std::map<const IDataBase*, Document*>& Documents() {
 
 std::vector<Parcel*> TextChain::Parcels() const {
     std::vector<Parcel*> parcels;
-    for (Frame* frame : frames)
-        for (Parcel& parcel : frame->GetParcels()) parcels.push_back(&parcel);
+    for (Frame* frame : frames) {
+        std::vector<Parcel>& own = frame->GetParcels();
+        // Vertical lines follow one another leftwards, and so do the columns they fill.
+        if (frame->vertical) {
+            for (auto it = own.rbegin(); it != own.rend(); ++it) parcels.push_back(&*it);
+        } else {
+            for (Parcel& parcel : own) parcels.push_back(&parcel);
+        }
+    }
     return parcels;
 }
 

@@ -38,10 +38,13 @@ Owner OwnerOf(IVXUnknown* boss) {
 class SpreadRoot final : public CVXUnknown<ISpreadRoot> {
 public:
     using CVXUnknown::CVXUnknown;
+    // The composers read 0 as a page whose spine is at its right edge (a left-hand page, or one
+    // without a side) and any other side as a right-hand page: "towards the spine" turns into
+    // right or left by that.
     uint32_t GetPageSide(VXUID pageUID) const override {
         Owner owner = OwnerOf(GetBoss());
         const Page* page = owner.document ? owner.document->FindPage(pageUID) : nullptr;
-        return page ? static_cast<uint32_t>(page->side) : 0;
+        return page && page->side == PageSide::kRight ? 2u : 0u;
     }
 };
 

@@ -89,7 +89,8 @@ protected:
 class ISpreadRoot : public IVXUnknown {
 public:
     static constexpr VXInterfaceID kDefaultIID = IID_ISPREADROOT;
-    // 0 none, 1 left, 2 right.
+    // 0 a left-hand page or one without a side (its spine, if any, at its right edge), 2 a
+    // right-hand page.
     virtual uint32_t GetPageSide(VXUID page) const = 0;
 
 protected:

@@ -181,3 +181,39 @@ TEST_F(JapaneseBreakSearch, CandidatesRunOnAcrossWindowSlides) {
     }
     EXPECT_TRUE(TakeAssertions().empty());
 }
+
+// A note of 24 kana after two kanji: its candidates are the splits, earliest first, and the whole
+// note last. The first one handed out marks the note's start (0xC00), every later one only that it
+// is warichu (0x400); the text around the note carries neither.
+TEST_F(JapaneseBreakSearch, WarichuCandidatesMarkTheNoteStartOnTheFirstOnly) {
+    std::u16string text = u"\u672C\u672C";
+    text += std::u16string(24, u'\u3042');
+    text += u"\u6587\u6587\r";
+    Paragraph(text);
+    host::attributes::TextAttributes v = Mincho(true);
+    v.warichu = true;
+    host::attributes::AttributeSet* note = host::attributes::AttributeSet::Create(v);
+    story.SetCharacterAttributes(2, 24, static_cast<IDrawingStyleAttributes*>(note));
+    note->Release();  // the story holds it
+    root->Reset();
+    root = std::make_unique<Context_Root>(&composer);
+    root->BeginParagraph(0, 0, static_cast<uint32_t>(text.size()), true, nullptr, false);
+    std::vector<BreakNode> nodes;
+    const std::vector<uint32_t> breaks = Breaks(&nodes);
+    std::vector<uint32_t> inNote, marks;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const uint32_t m = nodes[i].fFlags & (BreakFlag::kWarichu | BreakFlag::kHanging);
+        if (breaks[i] <= 2 || breaks[i] > 26) {
+            EXPECT_EQ(m, 0u) << "outside the note at " << breaks[i];
+            continue;
+        }
+        inNote.push_back(breaks[i]);
+        marks.push_back(m);
+    }
+    ASSERT_GE(inNote.size(), 3u);
+    EXPECT_EQ(inNote.back(), 26u) << "the whole note last";
+    EXPECT_EQ(inNote.front(), 6u) << "the earliest split: two small lines of two";
+    EXPECT_EQ(marks.front(), 0xC00u);
+    for (size_t i = 1; i < marks.size(); ++i) EXPECT_EQ(marks[i], 0x400u) << inNote[i];
+    EXPECT_TRUE(TakeAssertions().empty());
+}

@@ -61,14 +61,7 @@ protected:
         made.push_back(host::attributes::AttributeSet::Create(v, doc.GetDataBase()));
         return static_cast<IDrawingStyleAttributes*>(made.back());
     }
-    host::FlowResult Flow(const char* composerName) {
-        InterfacePtr<IParagraphComposer> composer(host::CreateComposer(composerName));
-        EXPECT_TRUE(composer) << composerName;
-        doc.GetChain(story)->lines.clear();
-        host::ComposeSettings settings;
-        settings.singleLine = std::string(composerName) == "TQ Single J";
-        return host::FlowStory(doc, story, composer.get(), settings);
-    }
+    host::FlowResult Flow(const char* composerName) { return FlowWith(doc, story, composerName); }
     const std::vector<host::WaxLineRef>& Lines() { return doc.GetChain(story)->lines; }
     // Where the line's baseline stands on the page: the left edge of its em box.
     double PageX(const host::WaxLine& line) { return host::LineToPage(&frame, line.Segment(0).left, line.y).x; }
@@ -144,6 +137,44 @@ TEST_F(VerticalFrame, LinesRunDownTheColumnAndStepLeftFromTheRightEdge) {
             EXPECT_LE(tops.back() + kSize, b.bottom + kTolerance);
         }
         EXPECT_EQ(counts, (std::vector<uint32_t>{12, 12, 7}));  // the last holds the paragraph end
+        ExpectOnlyKnownSeams();
+    }
+}
+
+TEST_F(VerticalFrame, AFrameOfTwoColumnsFillsThemRightToLeft) {
+    // The frame's 200 points across held in two columns of 90 with a gutter of 20, each of five
+    // lines of twelve a leading apart; 84 characters fill the right column and go on in the left.
+    host::Frame& columns = doc.NewFrame(page, host::Rect{300, 100, 420, 300}, 2, 20.0);
+    columns.vertical = true;
+    host::Story& text = doc.NewStory();
+    doc.AddToChain(text, columns);
+    for (const char* composer : {"TQ Composer J", "TQ Single J"}) {
+        SCOPED_TRACE(composer);
+        IVXUnknown* style = Style();
+        text.SetText(std::u16string(84, u'\u6C34') + u"\r", style, style);
+        ASSERT_TRUE(FlowWith(doc, text, composer).complete);
+        const auto& lines = doc.GetChain(text)->lines;
+        ASSERT_EQ(lines.size(), 7u);
+        const std::vector<host::Parcel>& parcels = columns.GetParcels();
+        ASSERT_EQ(parcels.size(), 2u);
+        const host::Parcel& left = parcels[0];
+        const host::Parcel& right = parcels[1];
+        ASSERT_GT(right.bounds.left, left.bounds.left);
+        for (size_t k = 0; k < lines.size(); ++k) {
+            const host::WaxLine& line = *lines[k];
+            const host::Parcel& column = k < 5 ? right : left;
+            EXPECT_EQ(line.parcelKey, column.key) << k;
+            const double x = host::LineToPage(&columns, line.Segment(0).left, line.y).x;
+            EXPECT_GE(x, column.bounds.left - kTolerance) << k;
+            EXPECT_LE(x + kSize, column.bounds.right + kTolerance) << k;
+            if (k == 0 || k == 5) {
+                EXPECT_NEAR(x + kSize, column.bounds.right, kTolerance) << "a column's first line at its right edge";
+            } else {
+                const host::WaxLine& before = *lines[k - 1];
+                EXPECT_NEAR(host::LineToPage(&columns, before.Segment(0).left, before.y).x - x, kLeading, kTolerance) << k;
+            }
+        }
+        text.SetText(u"", nullptr, nullptr);
         ExpectOnlyKnownSeams();
     }
 }

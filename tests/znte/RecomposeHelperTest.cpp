@@ -331,7 +331,7 @@ TEST_F(RecomposeHelper, PageSideAndYScaleGoThroughTheDocument) {
     host::ComposeRequest request(doc, *chain, 0);
     ZNTE_RecomposeHelper helper(&request);
     struct Case { uint32_t uid, side; };
-    for (Case c : {Case{frame.GetUID(), 2}, Case{onLeft.GetUID(), 1}, Case{onMaster.GetUID(), 0},
+    for (Case c : {Case{frame.GetUID(), 2}, Case{onLeft.GetUID(), 0}, Case{onMaster.GetUID(), 0},
                    Case{onSingle.GetUID(), 0}, Case{0, 0}, Case{story.GetUID(), 0},
                    Case{99999, 0}})
         EXPECT_EQ(helper.GetPageSide(c.uid), c.side) << c.uid;

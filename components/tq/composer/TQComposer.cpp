@@ -281,7 +281,12 @@ bool TQ_Composer::Compose(CompositionPolicy* policy, TE::IRecomposeHelper* helpe
 
     bool copying = copyNodes;
     // The copies take the place of whatever the own table kept after node 0.
-    if (copying) table->TruncateNodes(1);
+    if (copying) {
+        table->TruncateNodes(1);
+        // The copied nodes' warichu notes were divided into small lines when the stored table
+        // was measured; the lines are cut into their pieces from that division.
+        table->fWarichuCache = cached->fWarichuCache;
+    }
     bool more = true;
     while (more) {
         if (copying && index >= cached->NodeCount()) {

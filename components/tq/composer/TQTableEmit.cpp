@@ -171,6 +171,10 @@ void TQTable::FillWaxLine(TE::IWaxLine* wax, int32_t s, int32_t e, double* ratio
     LineRecord* R = Node(e).fLineRecord;
     if (!R) return;
     int32_t k = s;
+    // Where the segment's characters start. A warichu note's small lines are pieces of their own
+    // that share the note's break nodes, so a piece starts at the last node not past its first
+    // character, not at the node where the piece before it ended.
+    int32_t position = Node(s).fOffset;
     const bool lastLine = Node(e).fLink == 0 && EndsParagraph(Node(e));
     for (int16_t i = 0; i < R->fSegmentCount; ++i) {
         int32_t count = static_cast<int32_t>(R->Segments()[i].characterCount);
@@ -178,6 +182,8 @@ void TQTable::FillWaxLine(TE::IWaxLine* wax, int32_t s, int32_t e, double* ratio
             wax->SetSegmentEndWidth(0.0, i);
             continue;
         }
+        while (k > s && Node(k).fOffset > position) --k;
+        position += count;
         const int32_t f = k + 1;
         VX_ASSERT_AT(f <= e, "leftMostNode <= right", "components/tq/composer/TQTable", 599);
         int32_t j = f;

@@ -8,6 +8,7 @@
 #include "japanese/AkiInformation.h"
 #include "node/ContextRoot.h"
 #include "node/TextRun.h"
+#include "shaping/TQCharUtils.h"
 #include "shaping/TQGlyphLayout.h"
 
 #include "VXAssert.h"
@@ -343,6 +344,24 @@ ComposeContext* ComposeContext::LastLeaf() {
     ComposeContext* context = this;
     while (!context->fChildren.empty()) context = context->fChildren.back();
     return context;
+}
+
+uint16_t ComposeContext::ClassOfLeafBefore() {
+    ContextLeafIterator it(this, ContextLeafIterator::kFirstLeaf);
+    for (--it; it; --it) {
+        uint16_t c = 0;
+        if (it.Get()->GetLastCharInfo(&c, nullptr, nullptr, true)) return c;
+    }
+    return TQ_CharUtils::kClassLineEdge;
+}
+
+uint16_t ComposeContext::ClassOfLeafAfter() {
+    ContextLeafIterator it(this, ContextLeafIterator::kLastLeaf);
+    for (++it; it; ++it) {
+        uint16_t c = 0;
+        if (it.Get()->GetFirstCharInfo(&c, nullptr, nullptr, true)) return c;
+    }
+    return TQ_CharUtils::kClassLineEdge;
 }
 
 // Walks the parent's text children from the last back to this one; the first tab character

@@ -121,6 +121,10 @@ public:
     ComposeContext* FirstLeaf();
     // Through last children.
     ComposeContext* LastLeaf();
+    // The class of the last visible character of the nearest leaf before this context, and of
+    // the first one of the nearest leaf after it; the line edge's (22) when no leaf has one.
+    uint16_t ClassOfLeafBefore();
+    uint16_t ClassOfLeafAfter();
     // Whether this context or a later sibling holds U+0007, U+0008 or U+0009; *endsWithTab is
     // set when the character found ends the parent's last text.
     bool IsFollowedByTab(bool* endsWithTab);

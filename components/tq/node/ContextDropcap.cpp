@@ -13,6 +13,8 @@
 #include "composer/TabAligner.h"
 #include "node/ContextBaseText.h"
 #include "node/ContextRoot.h"
+#include "node/ContextRuby.h"
+#include "node/ContextTCY.h"
 #include "node/DropCapFilters.h"
 #include "node/TextRun.h"
 #include "shaping/QeltoDropCapShaper.h"
@@ -356,10 +358,10 @@ ComposeContext* Context_Dropcap::CreateChildContext(uint32_t position) {
     if (!run->fStyle) return nullptr;
     const uint32_t flags = run->fFlags;
     if (cache.CharAt(position, true) == 0x200C) return new Context_BaseText(this, position);
-    if ((s->fVertical && (flags & TextRun::kTateChuYoko)) ||
-        ((flags & TextRun::kRuby) && !(flags & TextRun::kRubyAsText))) {
-        VX_ASSERT(false, "Context_Dropcap::CreateChildContext: tate-chu-yoko and ruby groups not built yet");
-        return nullptr;
+    if (s->fVertical && (flags & TextRun::kTateChuYoko)) {
+        if (ChildCount() == 0) fStartsWithTCY = 1;
+        return new Context_TCY(this, run->fStyle->GetVerticalRelatedStyle(), position);
     }
+    if ((flags & TextRun::kRuby) && !(flags & TextRun::kRubyAsText)) return new Context_Ruby(this, position);
     return new Context_BaseText(this, position);
 }

@@ -76,28 +76,10 @@ bool Context_Jidori::SpacingOn(const TextRun& run) const {
     return grid && grid->UsesGridSpacing();
 }
 
-uint16_t Context_Jidori::GetPrevLeafClass() {
-    ContextLeafIterator it(this, ContextLeafIterator::kFirstLeaf);
-    for (--it; it; --it) {
-        uint16_t c = 0;
-        if (it.Get()->GetLastCharInfo(&c, nullptr, nullptr, true)) return c;
-    }
-    return kLineEdgeClass;
-}
-
-uint16_t Context_Jidori::GetNextLeafClass() {
-    ContextLeafIterator it(this, ContextLeafIterator::kLastLeaf);
-    for (++it; it; ++it) {
-        uint16_t c = 0;
-        if (it.Get()->GetFirstCharInfo(&c, nullptr, nullptr, true)) return c;
-    }
-    return kLineEdgeClass;
-}
-
 bool Context_Jidori::AtParagraphStart(const uint32_t* lineFlags) {
     const TQ_Globals* settings = Settings();
     return lineFlags && (*lineFlags & LineFlags::kFirstLine) && settings &&
-           fStart <= settings->fParagraphStart + settings->fParagraphStartExtent && GetPrevLeafClass() == kLineEdgeClass;
+           fStart <= settings->fParagraphStart + settings->fParagraphStartExtent && ClassOfLeafBefore() == kLineEdgeClass;
 }
 
 ComposeContext* Context_Jidori::CreateChildContext(uint32_t position) {
@@ -151,10 +133,10 @@ void Context_Jidori::ApplyMojikumi(uint32_t* lineFlags, double* maxOriginX, doub
             GetAkiForClassPair(settings, first, nullptr, kParagraphStartClass, c, 0, &before, &after, true);
             fWidth += before;
         }
-        if (SpacingOn(first) && GetPrevLeafClass() != kLineEdgeClass) fAkiBefore += spacing / 2.0;
+        if (SpacingOn(first) && ClassOfLeafBefore() != kLineEdgeClass) fAkiBefore += spacing / 2.0;
     }
     TextRun last;
-    if (GetLastCharInfo(nullptr, nullptr, &last, true) && SpacingOn(last) && GetNextLeafClass() != kLineEdgeClass)
+    if (GetLastCharInfo(nullptr, nullptr, &last, true) && SpacingOn(last) && ClassOfLeafAfter() != kLineEdgeClass)
         fAkiAfter += spacing / 2.0;
     ComposeContext::ApplyMojikumi(lineFlags, maxOriginX, maxOriginY);
     if (GetNaturalWidth() > fTarget + kFitTolerance) {
@@ -248,8 +230,8 @@ bool Context_Jidori::FitLine(double width, int32_t alignment, double* scale, dou
             const bool hasFirst = GetFirstCharInfo(&firstClass, nullptr, &first, true);
             const bool hasLast = GetLastCharInfo(&lastClass, nullptr, &last, true);
             if (hasFirst && hasLast) {
-                const uint16_t prev = AtParagraphStart(lineFlags) ? kParagraphStartClass : GetPrevLeafClass();
-                const uint16_t next = GetNextLeafClass();
+                const uint16_t prev = AtParagraphStart(lineFlags) ? kParagraphStartClass : ClassOfLeafBefore();
+                const uint16_t next = ClassOfLeafAfter();
                 AkiInformation info;
                 double ignoredA = 0.0, ignoredB = 0.0;
                 GetAkiForClassPair(settings, first, &info, prev, firstClass, 0, &ignoredA, &ignoredB, true);
@@ -290,9 +272,9 @@ void Context_Jidori::CollectJustification(int32_t, uint32_t* lineFlags, AkiInfor
     uint16_t firstClass = 0, lastClass = 0;
     TextRun first, last;
     double a = 0.0, b = 0.0;
-    const uint16_t prev = AtParagraphStart(lineFlags) ? kParagraphStartClass : GetPrevLeafClass();
+    const uint16_t prev = AtParagraphStart(lineFlags) ? kParagraphStartClass : ClassOfLeafBefore();
     if (GetFirstCharInfo(&firstClass, nullptr, &first, true))
         GetAkiForClassPair(Settings(), first, table, prev, firstClass, 0, &a, &b, true);
     if (GetLastCharInfo(&lastClass, nullptr, &last, true))
-        GetAkiForClassPair(Settings(), last, table, 0, lastClass, GetNextLeafClass(), &a, &b, true);
+        GetAkiForClassPair(Settings(), last, table, 0, lastClass, ClassOfLeafAfter(), &a, &b, true);
 }

@@ -38,8 +38,6 @@ public:
     double GetNaturalWidth();
 
 private:
-    uint16_t GetPrevLeafClass();
-    uint16_t GetNextLeafClass();
     // The class before the group is the paragraph start's (23): the line starts the paragraph.
     bool AtParagraphStart(const uint32_t* lineFlags);
     bool SpacingOn(const TextRun& run) const;

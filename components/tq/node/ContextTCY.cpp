@@ -7,12 +7,12 @@
 #include "TELanguage.h"
 #include "TEParagraphFacets.h"
 #include "TEWaxBuilder.h"
-#include "VXAssert.h"
 #include "composer/BreakNode.h"
 #include "composer/RunMetrics.h"
 #include "composer/TQGlobals.h"
 #include "japanese/AkiInformation.h"
 #include "japanese/MojiIter.h"
+#include "node/ContextDropcap.h"
 #include "node/ContextRoot.h"
 #include "node/ScopedValue.h"
 #include "node/TextRunCache.h"
@@ -267,10 +267,18 @@ void Context_TCY::WriteToWax(double* origin, TE::IWaxBuilder* builder) {
     origin[0] += fAkiBefore;
     builder->OpenGroup(3, fAkiBefore, fOffsetA, fOffsetB);
     const double x = origin[0];
-    // Inside a drop cap the group is centred by the drop cap's write offset, which the drop cap
-    // does not give yet.
-    if (builder->IsInDropCap()) VX_ASSERT(false, "Context_TCY::WriteToWax: the drop cap's centring is not built yet");
-    Context_BaseText::WriteToWax(origin, builder);
+    if (builder->IsInDropCap()) {
+        // Inside a drop cap the group is centred by the drop cap's baseline offset d: the builder
+        // takes (d / 2, d) off every run written meanwhile. Cleared after the group, so the drop
+        // cap's other characters are not moved.
+        const TQ_Globals* settings = Settings();
+        const double d = settings && settings->fCurrentDropCap ? settings->fCurrentDropCap->fBaselineOffset : 0.0;
+        builder->SetDropCapCentring(d / 2.0, d);
+        Context_BaseText::WriteToWax(origin, builder);
+        builder->SetDropCapCentring(0.0, 0.0);
+    } else {
+        Context_BaseText::WriteToWax(origin, builder);
+    }
     EnsureShaped();
     origin[0] = x + std::max(fLayout->fMaxLineExtent, 0.0) + fAkiAfter;
     builder->CloseGroup(3);

@@ -77,25 +77,9 @@ Context_Warichu::Context_Warichu(ComposeContext* parent, TE::IWarichuStyle* styl
 
 double Context_Warichu::WarichuScaleValue() const { return fStyle ? fStyle->GetWarichuScale() : 1.0; }
 
-uint16_t Context_Warichu::PrevLeafClass() {
-    if (fChildren.empty()) return kLineEdgeClass;
-    ContextLeafIterator it(this, ContextLeafIterator::kFirstLeaf);
-    for (--it; it; --it) {
-        uint16_t c = 0;
-        if (it.Get()->GetLastCharInfo(&c, nullptr, nullptr, true)) return c;
-    }
-    return kLineEdgeClass;
-}
+uint16_t Context_Warichu::PrevLeafClass() { return fChildren.empty() ? kLineEdgeClass : ClassOfLeafBefore(); }
 
-uint16_t Context_Warichu::NextLeafClass() {
-    if (fChildren.empty()) return kLineEdgeClass;
-    ContextLeafIterator it(this, ContextLeafIterator::kLastLeaf);
-    for (++it; it; ++it) {
-        uint16_t c = 0;
-        if (it.Get()->GetFirstCharInfo(&c, nullptr, nullptr, true)) return c;
-    }
-    return kLineEdgeClass;
-}
+uint16_t Context_Warichu::NextLeafClass() { return fChildren.empty() ? kLineEdgeClass : ClassOfLeafAfter(); }
 
 ComposeContext* Context_Warichu::CreateChildContext(uint32_t position) {
     TextRunCache& cache = Root()->RunCache();
