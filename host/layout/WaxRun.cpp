@@ -201,6 +201,7 @@ public:
         const VXPaintInfo paint = style->GetPaint(1);
         fColor = paint.color;
         fTint = ToDouble(style->GetDrawingValue());
+        fSpaceGlyph = style->GetSpaceGlyph();
     }
     VXMatrix GetMatrix() const override { return fMatrix; }
     void SetMatrix(const VXMatrix& matrix) override { fMatrix = matrix; }
@@ -209,6 +210,25 @@ public:
     VXReal GetPointSize() const override { return fPointSize; }
     std::uint64_t GetFillColor() const override { return fColor; }
     VXReal GetTint() const override { return fTint; }
+    void SetExtraDrawingValue(VXReal value) override {
+        paints.hasDrawingValue = true;
+        paints.drawingValue = ToDouble(value);
+    }
+    void SetPaintReal(std::int32_t paint, VXReal tint) override {
+        if (paint == 0 || paint == 1) paints.tint[paint] = ToDouble(tint);
+    }
+    void SetPaintShort(std::int32_t paint, std::int16_t opacity) override {
+        if (paint == 0 || paint == 1) paints.opacity[paint] = opacity;
+    }
+    void SetPaintWord(std::int32_t paint, std::uint32_t colour) override {
+        if (paint == 0 || paint == 1) paints.colour[paint] = colour;
+    }
+    std::uint32_t GetReservedGlyphs(std::uint32_t* second) const override {
+        if (second) *second = 0xFFFFFFFF;
+        return fSpaceGlyph;
+    }
+
+    WaxPaints paints;
 
 private:
     VXMatrix fMatrix;
@@ -216,6 +236,7 @@ private:
     double fPointSize = 0.0;
     std::uint64_t fColor = 0x000000FF;
     double fTint = 100.0;
+    std::uint32_t fSpaceGlyph = 0xFFFFFFFF;
 };
 
 class WaxRunFlagsImpl final : public CVXUnknown<IWaxRunFlags> {
@@ -325,6 +346,11 @@ const std::vector<WaxGlyph>* GlyphsOf(IVXUnknown* run) {
 const std::vector<WaxCluster>* ClustersOf(IVXUnknown* run) {
     auto* data = ImplOf<WaxGlyphDataImpl, IWaxGlyphData>(run);
     return data ? &data->clusters : nullptr;
+}
+
+const WaxPaints* PaintsOf(IVXUnknown* run) {
+    auto* drawing = ImplOf<WaxDrawingAttributesImpl, IWaxDrawingAttributes>(run);
+    return drawing ? &drawing->paints : nullptr;
 }
 
 }  // namespace host

@@ -135,6 +135,16 @@ public:
     // Fill colour 0xRRGGBBAA and tint in percent.
     virtual std::uint64_t GetFillColor() const = 0;
     virtual VXReal GetTint() const = 0;
+    // What adornment data (kenten, ruby) sets on top of the text's attributes: a drawing value
+    // of its own (its tint in percent) and, per paint (0 fill, 1 stroke), a tint in percent, an
+    // opacity in percent and a colour 0xRRGGBBAA.
+    virtual void SetExtraDrawingValue(VXReal value) = 0;
+    virtual void SetPaintReal(std::int32_t paint, VXReal tint) = 0;
+    virtual void SetPaintShort(std::int32_t paint, std::int16_t opacity) = 0;
+    virtual void SetPaintWord(std::int32_t paint, std::uint32_t colour) = 0;
+    // Two glyphs that stand for no character (the style's space and 0xFFFFFFFF): the first is
+    // answered, the second written to *second.
+    virtual std::uint32_t GetReservedGlyphs(std::uint32_t* second) const = 0;
 
 protected:
     ~IWaxDrawingAttributes() = default;
