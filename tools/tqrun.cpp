@@ -20,6 +20,7 @@
 #include "IWaxKenten.h"
 #include "IWaxRun.h"
 #include "InterfacePtr.h"
+#include "layout/RubyData.h"
 #include "layout/WaxAdornments.h"
 #include "layout/KentenData.h"
 #include "layout/WaxRun.h"
@@ -149,6 +150,25 @@ void PrintKentenOf(IWaxRun* run) {
         for (int32_t k = 0; k < children->Count(); ++k) PrintKentenOf(children->GetRun(k));
 }
 
+// Each ruby segment hung on a run: where it stands on the line, its glyphs and its font.
+void PrintRubyOf(IWaxRun* run) {
+    for (int32_t a = 0; run && a < run->GetAdornmentCount(); ++a) {
+        IVXUnknown* data = nullptr;
+        if (run->GetAdornment(a, nullptr, &data) != kRubyAdornmentClass) continue;
+        const host::RubyRecord* ruby = host::RubyRecordOf(data);
+        const std::vector<host::WaxGlyph>* glyphs = host::GlyphsOf(data);
+        if (!ruby || !glyphs) continue;
+        double width = 0.0;
+        for (const host::WaxGlyph& g : *glyphs) width += g.advance;
+        std::printf("      ruby  x %7.2f  y %6.2f  %s  %zu glyphs  width %6.2f  size %.2f  flags %05X\n",
+                    ToDouble(run->GetX()) + ruby->x, ToDouble(run->GetY()) + ruby->y,
+                    ruby->vertical ? "vertical" : "horizontal", glyphs->size(), width, ruby->fontSize,
+                    ruby->resultFlags);
+    }
+    if (InterfacePtr<IWaxRunCollection> children(run, IID_IWAXRUNCOLLECTION); children)
+        for (int32_t k = 0; k < children->Count(); ++k) PrintRubyOf(children->GetRun(k));
+}
+
 // The kenten of each run: where the marks stand, how big, and their glyphs with their offsets.
 void PrintKenten(const host::WaxRunList& runs) {
     for (int32_t i = 0; i < runs.Count(); ++i) PrintKentenOf(runs.At(i));
@@ -166,6 +186,7 @@ void PrintAdornments(const host::WaxLine& line) {
                     ToDouble(run->GetY()), g.advance, g.hasTransform ? g.dx : 0.0);
     }
     PrintKenten(line.runs);
+    for (int32_t i = 0; i < line.runs.Count(); ++i) PrintRubyOf(line.runs.At(i));
     IWaxRun* first = line.runs.At(0);
     for (int32_t i = 0; first && i < first->GetAdornmentCount(); ++i) {
         IVXUnknown* data = nullptr;

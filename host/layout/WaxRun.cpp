@@ -73,6 +73,10 @@ public:
         if (data) *data = a.data;
         return a.adornmentClass;
     }
+    VXReal GetWidth(std::int32_t) const override {
+        InterfacePtr<IWaxGlyphData> data(GetBoss(), IID_IWAXGLYPHDATA);
+        return data ? data->GetTotalWidth() : VXReal(0.0);
+    }
 
 private:
     struct Adornment {

@@ -7,6 +7,7 @@
 #include "layout/LineSpace.h"
 #include "layout/WaxRun.h"
 #include "render/InlineGraphicDrawing.h"
+#include "render/RubyDrawing.h"
 #include "render/RuleDrawing.h"
 
 #include <cairo-ft.h>
@@ -66,12 +67,13 @@ struct Painter {
         cairo_set_source_rgba(cr, channel(24), channel(16), channel(8), ((rgba & 0xFF) / 255.0));
     }
 
-    void DrawGlyphRun(IWaxRun* run, double x, double y) {
+    // `face` stands in for the face of the run's style (a ruby segment's font).
+    void DrawGlyphRun(IWaxRun* run, double x, double y, std::shared_ptr<fonts::FontFace> face = nullptr) {
         const std::vector<WaxGlyph>* glyphs = GlyphsOf(run);
         if (!glyphs || glyphs->empty()) return;
         InterfacePtr<IDrawingStyleAttributes> style(run->QueryStyle());
         const attributes::AttributeSet* set = attributes::AttributeSet::From(style.get());
-        std::shared_ptr<fonts::FontFace> font = set ? set->Face() : nullptr;
+        std::shared_ptr<fonts::FontFace> font = face ? face : set ? set->Face() : nullptr;
         InterfacePtr<IWaxDrawingAttributes> drawing(run, IID_IWAXDRAWINGATTRIBUTES);
         InterfacePtr<IWaxGlyphData> data(run, IID_IWAXGLYPHDATA);
         const VXMatrix m = drawing ? drawing->GetMatrix() : VXMatrix();
@@ -79,6 +81,13 @@ struct Painter {
         VXMatrix runMatrix;
         VXReal runDx = 0.0, runDy = 0.0;
         if (data) data->GetRunTransform(&runMatrix, &runDx, &runDy);
+        if (face && run->IsVertical()) {
+            // A vertical ruby segment's matrix turns its glyphs and centres them along the line,
+            // as this drawing does for every vertical run itself; across the line its offset
+            // brings the segment's em box to the edge its origin was moved from.
+            runMatrix = VXMatrix();
+            runDx = 0.0;
+        }
 
         if (run->GetRunClass() == kWaxInlineObjectRunClass) {
             const double size = drawing ? ToDouble(drawing->GetPointSize()) : 12.0;
@@ -141,6 +150,16 @@ struct Painter {
         if (upright) cairo_restore(cr);
     }
 
+    // The ruby hung on a run: each segment from the run's origin, in its own font.
+    void DrawRuby(IWaxRun* run, double x, double y) {
+        for (const RubySegmentRun& segment : RubySegmentsOf(run)) {
+            if (!segment.face) continue;
+            DrawGlyphRun(segment.run, x + ToDouble(segment.run->GetX()), y + ToDouble(segment.run->GetY()),
+                         segment.face);
+            ++result.ruby;
+        }
+    }
+
     void Show(std::vector<cairo_glyph_t>& out) {
         if (out.empty()) return;
         cairo_show_glyphs(cr, out.data(), static_cast<int>(out.size()));
@@ -198,6 +217,7 @@ struct Painter {
                 if (DrawInlineGraphic(cr, *document, run, rx, ry)) ++result.graphics;
             } else {
                 DrawGlyphRun(run, rx, ry);
+                DrawRuby(run, rx, ry);
             }
         }
     }

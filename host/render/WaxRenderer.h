@@ -24,6 +24,7 @@ struct RenderResult {
     int glyphs = 0;
     int rules = 0;  // paragraph rule strokes drawn
     int graphics = 0;  // inline graphics drawn
+    int ruby = 0;  // ruby segments drawn
 };
 
 RenderResult RenderFramePNG(Document& document, const Frame& frame, const std::string& path,

@@ -77,6 +77,9 @@ public:
     virtual std::int32_t GetAdornmentCount() const = 0;
     // Adornment i: its class and value, and its data (no reference added).
     virtual VXClassID GetAdornment(std::int32_t i, std::uint32_t* value, IVXUnknown** data) const = 0;
+    // The run's width along its line: the advances of its glyphs (`which` 0; other values are
+    // the host's and answer the same).
+    virtual VXReal GetWidth(std::int32_t which) const = 0;
 
 protected:
     ~IWaxRun() = default;
