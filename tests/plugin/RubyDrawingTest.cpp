@@ -82,11 +82,15 @@ public:
     // of a glyph at a size, its origin at (x, y).
     double BoxWidth() const { return (fFace->bbox.xMax - fFace->bbox.xMin) / Em(); }
     std::array<double, 4> Ink(uint32_t glyph, double size, double x, double y) const {
+        const std::array<double, 4> e = EmInk(glyph);
+        return {x + e[0] * size, y - e[3] * size, x + e[2] * size, y - e[1] * size};
+    }
+    // A glyph's ink at unit size: {xMin, yMin, xMax, yMax}, y up.
+    std::array<double, 4> EmInk(uint32_t glyph) const {
         FT_Load_Glyph(fFace, glyph, FT_LOAD_NO_SCALE);
         const FT_Glyph_Metrics& m = fFace->glyph->metrics;
-        const double s = size / Em();
-        return {x + m.horiBearingX * s, y - m.horiBearingY * s, x + (m.horiBearingX + m.width) * s,
-                y - (m.horiBearingY - m.height) * s};
+        return {m.horiBearingX / Em(), (m.horiBearingY - m.height) / Em(), (m.horiBearingX + m.width) / Em(),
+                m.horiBearingY / Em()};
     }
     Shaped Shape(const std::u16string& text, double size, const std::vector<std::string>& features) const {
         hb_blob_t* blob = hb_blob_create_from_file(fPath.c_str());
@@ -225,16 +229,26 @@ protected:
     }
     const std::vector<host::WaxLineRef>& Lines() const { return fDocument->GetChain(*fStory)->lines; }
 
-    // The ink boxes of a horizontal run's glyphs as the renderer sets them: from the run's origin
-    // on the line, each glyph at its pen plus its spacing and offsets, at the run's size.
-    static std::vector<std::array<double, 4>> Ink(IWaxRun* run, double x, double y, const FreeTypeFace& face,
-                                                  int32_t first = 0, int32_t count = -1) {
+    // The ink boxes {along, across, along, across} of a run's glyphs as the renderer sets them:
+    // from the run's origin on the line, each glyph at its pen plus its spacing and offsets, at
+    // the run's size. A vertical run's glyphs stand upright, each hanging from its vertical
+    // origin and centred across the line half its size before its offset (a vertical ruby
+    // segment's turn and its offset along are the drawing's own).
+    std::vector<std::array<double, 4>> Ink(IWaxRun* run, double x, double y, const FreeTypeFace& face,
+                                           bool ruby = false) const {
         InterfacePtr<IWaxDrawingAttributes> drawing(run, IID_IWAXDRAWINGATTRIBUTES);
         InterfacePtr<IWaxGlyphData> data(run, IID_IWAXGLYPHDATA);
+        if (!drawing || !data) return {};
         VXMatrix m;
         VXReal rdx = 0.0, rdy = 0.0;
         data->GetRunTransform(&m, &rdx, &rdy);
+        const bool vertical = run->IsVertical() != 0;
+        if (ruby && vertical) {
+            m = VXMatrix();
+            rdx = 0.0;
+        }
         const double size = ToDouble(drawing->GetMatrix()[3]);
+        const host::fonts::FontFace& host = *Face();
         std::vector<std::array<double, 4>> out;
         double pen = 0.0;
         const std::vector<host::WaxGlyph>& glyphs = *host::GlyphsOf(run);
@@ -243,8 +257,15 @@ protected:
             const VXMatrix& t = g.hasTransform ? g.matrix : m;
             const double dx = g.offset + (g.hasTransform ? g.dx : ToDouble(rdx)) + ToDouble(t[4]);
             const double dy = (g.hasTransform ? g.dy : ToDouble(rdy)) - ToDouble(t[5]);
-            if (i >= first && (count < 0 || i < first + count) && g.glyph != 0xFFFFFFFF)
+            if (g.glyph == 0xFFFFFFFF) {
+            } else if (!vertical) {
                 out.push_back(face.Ink(g.glyph, size, x + pen + dx, y + dy));
+            } else {
+                const std::array<double, 4> e = face.EmInk(g.glyph);
+                const double along = x + pen + dx + host.VerticalOrigin(g.glyph) * size;
+                const double across = y + dy - size / 2 + host.Advance(g.glyph, false) * size / 2;
+                out.push_back({along - e[3] * size, across - e[2] * size, along - e[1] * size, across - e[0] * size});
+            }
             pen += g.advance;
         }
         return out;
@@ -340,10 +361,12 @@ TEST_F(RubyDrawing, EachRubyDataIsFilledInTheOrderItIsDrawnBy) {
     EXPECT_NEAR(ruby[0].record->horizontalScale, 1.0, kTolerance);
 }
 
-// Ruby ink never touches the base's: above it by default, below it on the other side.
+// Ruby ink never touches the base's: above it (right of a vertical line) by default, below it
+// (left) on the other side.
 TEST_F(RubyDrawing, TheRubyInkStandsClearOfTheBaseOnTheSideItsPositionNames) {
+    for (const bool vertical : {false, true})
     for (const int32_t position : {0, 1}) {
-        Compose(kText, {{4, 1, kSakura, 0, position}, {6, 2, kMankai, 0, position}});
+        Compose(kText, {{4, 1, kSakura, 0, position}, {6, 2, kMankai, 0, position}}, vertical);
         const std::vector<Ruby> ruby = RubyData();
         ASSERT_EQ(ruby.size(), 2u);
         const FreeTypeFace face(*Face());
@@ -355,13 +378,14 @@ TEST_F(RubyDrawing, TheRubyInkStandsClearOfTheBaseOnTheSideItsPositionNames) {
         }
         for (const Ruby& r : ruby) {
             InterfacePtr<IWaxRun> segment(r.data, IID_IWAXRUN);
-            for (const auto& ink : Ink(segment.get(), r.x, r.y, face)) {
+            for (const auto& ink : Ink(segment.get(), r.x, r.y, face, true)) {
                 for (const auto& b : base) {
                     const bool apart = ink[2] <= b[0] || b[2] <= ink[0] || ink[3] <= b[1] || b[3] <= ink[1];
-                    EXPECT_TRUE(apart) << "position " << position;
+                    EXPECT_TRUE(apart) << "position " << position << ", vertical " << vertical;
                 }
-                if (position == 0) EXPECT_LT(ink[3], 0.0) << "above the baseline";
-                else EXPECT_GT(ink[1], 0.0) << "below the baseline";
+                // Across the line: above (right of a vertical line) or below (left).
+                if (position == 0) EXPECT_LT(ink[3], 0.0) << "vertical " << vertical;
+                else EXPECT_GT(ink[1], 0.0) << "vertical " << vertical;
             }
         }
     }
