@@ -258,6 +258,8 @@ bool ReadDocument(const std::string& path, DocumentSpec* out, std::string* error
             Take(r, "start", &span.start);
             Take(r, "length", &span.length);
             if (r.contains("ruby")) span.ruby = Utf16(r["ruby"].get<std::string>());
+            Take(r, "rubyUpright", &span.rubyUpright);
+            Take(r, "rubyPosition", &span.rubyPosition);
             Take(r, "tateChuYoko", &span.tateChuYoko);
             Take(r, "jidori", &span.jidori);
             Take(r, "warichu", &span.warichu);

@@ -21,6 +21,8 @@ struct FrameSpec {
 struct SpanSpec {
     int start = 0, length = 0;
     std::u16string ruby;       // ruby text over the range
+    int rubyUpright = 0;       // most half-width ruby characters set upright together (vertical text)
+    int rubyPosition = 0;      // 1: the ruby on the other side (below, left in vertical text)
     bool tateChuYoko = false;  // set upright in vertical text
     int jidori = 0;            // set to the width of this many grid characters
     bool warichu = false;      // set as a note in small lines

@@ -306,6 +306,8 @@ int ComposeDocument(const tqrun::DocumentSpec& spec, const std::string& composer
         host::attributes::TextAttributes v = values;
         v.hasRuby = !span.ruby.empty();
         v.rubyText = span.ruby;
+        v.rubyMaxUpright = static_cast<std::int16_t>(span.rubyUpright);
+        v.rubyPosition = span.rubyPosition;
         v.skipGridSpacing = span.tateChuYoko;
         v.jidori = static_cast<std::int16_t>(span.jidori);
         v.warichu = span.warichu;

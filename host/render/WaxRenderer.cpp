@@ -120,8 +120,11 @@ struct Painter {
         for (std::size_t i = 0; i < glyphs->size(); ++i) {
             const WaxGlyph& g = (*glyphs)[i];
             if (g.glyph != kNoGlyph) {
-                const VXMatrix& transform = g.hasTransform ? g.matrix : runMatrix;
-                const VXMatrix own = g.hasTransform ? GlyphMatrix(base, g.matrix) : base;
+                // A ruby glyph's own matrix turns it in the line's space, y down (an upright
+                // group's glyphs stand up across a vertical line as a group run's do).
+                const VXMatrix glyphMatrix = g.hasTransform && face ? YUp(g.matrix) : g.matrix;
+                const VXMatrix& transform = g.hasTransform ? glyphMatrix : runMatrix;
+                const VXMatrix own = g.hasTransform ? GlyphMatrix(base, glyphMatrix) : base;
                 // The glyph's cell starts its offset (the room before it, which a trim makes
                 // negative) after its pen; the transform's offsets and its matrix's translation
                 // (y up) move the glyph from there.
@@ -184,6 +187,9 @@ struct Painter {
         if (turn) return linear(under).Then(linear(transform));
         return linear(transform);
     }
+
+    // A matrix of a space with y down, for one with y up.
+    static VXMatrix YUp(const VXMatrix& m) { return VXMatrix(m[0], -m[1], -m[2], m[3], m[4], -m[5]); }
 
     // A glyph matrix maps y up; cairo's font space has y down.
     static cairo_matrix_t FontMatrix(const VXMatrix& m, double scale) {
