@@ -24,6 +24,7 @@ struct RenderResult {
     int glyphs = 0;
     int rules = 0;  // paragraph rule strokes drawn
     int graphics = 0;  // inline graphics drawn
+    int kenten = 0;    // kenten marks drawn
 };
 
 RenderResult RenderFramePNG(Document& document, const Frame& frame, const std::string& path,
