@@ -256,6 +256,27 @@ TEST_F(Kenten, AGraphicUnderCentredKentenGetsOneMarkCentredOnIt) {
     EXPECT_TRUE(sawObject);
 }
 
+TEST_F(Kenten, AWaxRunBegunInsideItsFirstRunGetsTheMarksOfItsOwnCharacters) {
+    doc.AddToChain(story, frame);
+    // 桜, a graphic, 花 in one kenten run; 月 and 星 in a second of equal kenten: the wax run after
+    // the graphic begins inside the first run and holds the second.
+    Set(kLead + u"\u685C\u82B1\u6708\u661F\r", {{2, 3, 1}, {5, 2, 1}}, "TQ Composer J", 3);
+    const uint32_t mark = MinchoGlyph(kSesame);
+    int glyphRuns = 0;
+    std::vector<uint32_t> marks;
+    for (const FoundKenten& k : AllKenten()) {
+        if (k.run->GetRunClass() == kWaxInlineObjectRunClass) continue;
+        ++glyphRuns;
+        const std::vector<host::WaxGlyph>& base = *host::GlyphsOf(k.run);
+        ASSERT_EQ(k.marks->size(), base.size());
+        EXPECT_EQ(k.record->count, static_cast<int32_t>(base.size()));
+        for (const host::WaxGlyph& m : *k.marks) marks.push_back(m.glyph);
+    }
+    EXPECT_EQ(glyphRuns, 2);
+    // 桜 | 花 月 星 and the paragraph end, which takes none.
+    EXPECT_EQ(marks, (std::vector<uint32_t>{mark, mark, mark, mark, MinchoGlyph(u' ')}));
+}
+
 TEST_F(Kenten, TheStandardComposerDrawsNone) {
     doc.AddToChain(story, frame);
     Set(kLead + u"\u685C\u306E\u82B1\r", {{2, 3, 1}}, "TQ Composer");
