@@ -212,8 +212,12 @@ public:
     VXReal GetHorizontalScale() const override { return fScale; }
     void SetHorizontalScale(VXReal scale) override { fScale = ToDouble(scale); }
     VXReal GetPointSize() const override { return fPointSize; }
-    std::uint64_t GetFillColor() const override { return fColor; }
-    VXReal GetTint() const override { return fTint; }
+    // Adornment data's own paint stands over the text's.
+    std::uint64_t GetFillColor() const override { return paints.colour[0] != 0 ? paints.colour[0] : fColor; }
+    VXReal GetTint() const override {
+        if (paints.tint[0] >= 0.0) return paints.tint[0];
+        return paints.hasDrawingValue ? paints.drawingValue : fTint;
+    }
     void SetExtraDrawingValue(VXReal value) override {
         paints.hasDrawingValue = true;
         paints.drawingValue = ToDouble(value);
@@ -228,7 +232,8 @@ public:
         if (paint == 0 || paint == 1) paints.colour[paint] = colour;
     }
     std::uint32_t GetReservedGlyphs(std::uint32_t* second) const override {
-        if (second) *second = 0xFFFFFFFF;
+        // The font's missing glyph: a box drawn for a character the font lacks gets no mark.
+        if (second) *second = 0;
         return fSpaceGlyph;
     }
 

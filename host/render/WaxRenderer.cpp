@@ -7,6 +7,7 @@
 #include "layout/LineSpace.h"
 #include "layout/WaxRun.h"
 #include "render/InlineGraphicDrawing.h"
+#include "render/KentenDrawing.h"
 #include "render/RubyDrawing.h"
 #include "render/RuleDrawing.h"
 
@@ -163,6 +164,26 @@ struct Painter {
         }
     }
 
+    // The kenten marks hung on a run, each in the mark font at its place (upright ones drawn as
+    // the glyphs of a vertical run are, in the line's space turned back a quarter).
+    void DrawKenten(IWaxRun* run, double x, double y) {
+        const KentenDrawing kenten = KentenMarksOf(run, x, y);
+        if (!kenten.font || kenten.marks.empty()) return;
+        cairo_set_font_face(cr, faces.Get(*kenten.font));
+        SetColor(kenten.colour, kenten.tint);
+        for (const KentenMark& mark : kenten.marks) {
+            cairo_save(cr);
+            if (mark.upright) cairo_rotate(cr, -M_PI / 2.0);
+            cairo_matrix_t fm;
+            cairo_matrix_init(&fm, mark.sx, 0.0, 0.0, mark.sy, 0.0, 0.0);
+            cairo_set_font_matrix(cr, &fm);
+            cairo_glyph_t glyph{mark.glyph, mark.gx, mark.gy};
+            cairo_show_glyphs(cr, &glyph, 1);
+            cairo_restore(cr);
+            ++result.kenten;
+        }
+    }
+
     void Show(std::vector<cairo_glyph_t>& out) {
         if (out.empty()) return;
         cairo_show_glyphs(cr, out.data(), static_cast<int>(out.size()));
@@ -221,9 +242,11 @@ struct Painter {
                 cairo_restore(cr);
             } else if (run->GetRunClass() == kWaxInlineObjectRunClass && document) {
                 if (DrawInlineGraphic(cr, *document, run, rx, ry)) ++result.graphics;
+                DrawKenten(run, rx, ry);
             } else {
                 DrawGlyphRun(run, rx, ry);
                 DrawRuby(run, rx, ry);
+                DrawKenten(run, rx, ry);
             }
         }
     }

@@ -25,6 +25,7 @@ struct RenderResult {
     int rules = 0;  // paragraph rule strokes drawn
     int graphics = 0;  // inline graphics drawn
     int ruby = 0;  // ruby segments drawn
+    int kenten = 0;    // kenten marks drawn
 };
 
 RenderResult RenderFramePNG(Document& document, const Frame& frame, const std::string& path,

@@ -145,8 +145,8 @@ public:
     virtual void SetPaintReal(std::int32_t paint, VXReal tint) = 0;
     virtual void SetPaintShort(std::int32_t paint, std::int16_t opacity) = 0;
     virtual void SetPaintWord(std::int32_t paint, std::uint32_t colour) = 0;
-    // Two glyphs that stand for no character (the style's space and 0xFFFFFFFF): the first is
-    // answered, the second written to *second.
+    // Two glyphs that take no adornment (the style's space and the missing glyph 0): the first
+    // is answered, the second written to *second.
     virtual std::uint32_t GetReservedGlyphs(std::uint32_t* second) const = 0;
 
 protected:

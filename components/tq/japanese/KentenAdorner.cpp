@@ -295,14 +295,13 @@ void KentenAdorner::PlaceMarks(int32_t textIndex, int32_t firstChar, int32_t cou
             const double w = base->GetAdvance(g);
             uint32_t mark = blank;
             double offset = 0.0;
-            if (id == reserved[0] || id == reserved[1] || TakesNoMark(c)) {
+            if (id == kNoGlyph && object) {
+                // An inline object is emphasised as its text would be. Its character is the
+                // text's object mark, which is ignorable, so the object is asked first.
+                mark = markGlyph;
+                ComputeMarkOffset(&offset, t, base.get(), g, markAdvance);
+            } else if (id == reserved[0] || id == reserved[1] || id == kNoGlyph || TakesNoMark(c)) {
                 // the blank entry stays
-            } else if (id == kNoGlyph) {
-                // An inline object is emphasised as its text would be.
-                if (object) {
-                    mark = markGlyph;
-                    ComputeMarkOffset(&offset, t, base.get(), g, markAdvance);
-                }
             } else if (std::fabs(w) < kTolerance) {
                 mark = markGlyph;
             } else {
