@@ -124,7 +124,9 @@ bool RubyDrawingData::FillAdornment(IVXUnknown* rubyData, TE::IWaxRun* waxRun, i
     ruby->SetFont(fontId, rubySize, fontName);
 
     const uint32_t start = segmentStarts[static_cast<size_t>(i)];
-    const uint32_t end = std::min(SegmentEnd(i), static_cast<uint32_t>(glyphs.size()));
+    // A segment never reads past the measure it was copied with.
+    const size_t measured = std::min({glyphs.size(), advances.size(), beforeAdjust.size()});
+    const uint32_t end = std::min(SegmentEnd(i), static_cast<uint32_t>(measured));
     const int32_t n = end > start ? static_cast<int32_t>(end - start) : 0;
 
     TE::Rect bounds;
