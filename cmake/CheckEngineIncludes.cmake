@@ -20,6 +20,10 @@ set(allowed_host_headers
   NQBidi.h NQQeltoEngine.h IFontServices.h IWaxLine.h NQClusterBreakIterator.h
   NQCharacterProperties.h ITextAttributes.h VXTextAttributeIDs.h IBulletNumbering.h
   QeltoStyleClientControl.h NQEncodingMap.h IQeltoServices.h VXPreferences.h)
+# The kenten adorner hangs its marks on the host's wax runs as kenten data.
+list(APPEND allowed_host_headers IWaxRun.h IWaxAdornments.h IWaxKenten.h)
+# The ruby drawing makes and fills the host's ruby data itself.
+list(APPEND allowed_host_headers IWaxRubyData.h VXString.h VXGeometry.h)
 
 set(module_dir "${TQ_SOURCE_DIR}/components/tq")
 set(faults)

@@ -11,6 +11,7 @@ packages=(
   libhyphen-dev hyphen-en-us hyphen-de hyphen-hu
   nlohmann-json3-dev
   fonts-dejavu-core fonts-ipafont-gothic fonts-ipafont-mincho fonts-freefont-ttf fonts-freefont-otf fonts-thai-tlwg fonts-noto-core
+  fonts-noto-cjk
 )
 
 missing=()

@@ -340,9 +340,29 @@ bool ReadDocument(const std::string& path, DocumentSpec* out, std::string* error
             Take(r, "start", &span.start);
             Take(r, "length", &span.length);
             if (r.contains("ruby")) span.ruby = Utf16(r["ruby"].get<std::string>());
+            Take(r, "rubyUpright", &span.rubyUpright);
+            Take(r, "rubyPosition", &span.rubyPosition);
             Take(r, "tateChuYoko", &span.tateChuYoko);
             Take(r, "jidori", &span.jidori);
             Take(r, "warichu", &span.warichu);
+            // "kenten": KIND, or {"kind", "size", "alignment", "otherSide", "xOffset", "yOffset",
+            // "character"}.
+            if (r.contains("kenten") && r["kenten"].is_object()) {
+                const auto& k = r["kenten"];
+                Take(k, "kind", &span.kenten);
+                Take(k, "size", &span.kentenSize);
+                Take(k, "alignment", &span.kentenAlignment);
+                Take(k, "otherSide", &span.kentenOtherSide);
+                Take(k, "xOffset", &span.kentenXOffset);
+                Take(k, "yOffset", &span.kentenYOffset);
+                if (k.contains("character")) {
+                    const std::u16string c = Utf16(k["character"].get<std::string>());
+                    if (!c.empty()) span.kentenCharacter = c[0];
+                    if (span.kenten == 0) span.kenten = 11;
+                }
+            } else {
+                Take(r, "kenten", &span.kenten);
+            }
             out->spans.push_back(span);
         }
         Take(j, "composer", &out->composer);

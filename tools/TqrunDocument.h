@@ -22,9 +22,19 @@ struct FrameSpec {
 struct SpanSpec {
     int start = 0, length = 0;
     std::u16string ruby;       // ruby text over the range
+    int rubyUpright = 0;       // most half-width ruby characters set upright together (vertical text)
+    int rubyPosition = 0;      // 1: the ruby on the other side (below, left in vertical text)
     bool tateChuYoko = false;  // set upright in vertical text
     int jidori = 0;            // set to the width of this many grid characters
     bool warichu = false;      // set as a note in small lines
+    // Kenten over the range: kind (0 none, 1 sesame dot ... 11 the own character), size in
+    // points (negative: half the text's), alignment (0 start, 1 centre, 2 end), the other side.
+    int kenten = 0;
+    double kentenSize = -1.0;
+    int kentenAlignment = 1;
+    bool kentenOtherSide = false;
+    double kentenXOffset = 0.0, kentenYOffset = 0.0;
+    char16_t kentenCharacter = 0;
 };
 
 struct WrapSpec {
@@ -60,7 +70,7 @@ struct DocumentSpec {
     std::string composer;           // empty: the command line's or the default composer
     std::u16string text;            // paragraphs end with U+000D
     TextFeatures features;          // character styles, nested styles, bullets and numbering
-    std::vector<SpanSpec> spans;    // "spans": ranges with ruby, tate-chu-yoko, jidori, warichu
+    std::vector<SpanSpec> spans;    // "spans": ranges with ruby, tate-chu-yoko, jidori, warichu, kenten
     std::vector<GraphicSpec> graphics;
 };
 

@@ -17,10 +17,13 @@
 #include "core/Session.h"
 #include "IStrand.h"
 #include "IWaxAdornments.h"
+#include "IWaxKenten.h"
 #include "IWaxRun.h"
 #include "InterfacePtr.h"
 #include "layout/BulletText.h"
+#include "layout/RubyData.h"
 #include "layout/WaxAdornments.h"
+#include "layout/KentenData.h"
 #include "layout/WaxRun.h"
 #include "layout/Composers.h"
 #include "layout/Document.h"
@@ -129,6 +132,49 @@ std::vector<const void*> ParagraphTables(host::Story& story) {
     return out;
 }
 
+void PrintKentenOf(IWaxRun* run) {
+    for (int32_t a = 0; run && a < run->GetAdornmentCount(); ++a) {
+        IVXUnknown* data = nullptr;
+        if (run->GetAdornment(a, nullptr, &data) != kKentenAdornmentClass) continue;
+        const host::KentenRecord* kenten = host::KentenRecordOf(data);
+        const std::vector<host::WaxGlyph>* marks = host::GlyphsOf(data);
+        InterfacePtr<IWaxRun> origin(data, IID_IWAXRUN);
+        if (!kenten || !marks || !origin) continue;
+        std::printf("      kenten %d  run x %7.2f  x %6.2f  y %6.2f  size %.2f  characters %d  marks",
+                    kenten->kind, ToDouble(run->GetX()), ToDouble(origin->GetX()), ToDouble(origin->GetY()),
+                    kenten->size, kenten->count);
+        for (const host::WaxGlyph& m : *marks) std::printf(" %u@%.2f", m.glyph, m.offset);
+        std::printf("\n");
+    }
+    // The runs of a group carry their own.
+    if (InterfacePtr<IWaxRunCollection> children(run, IID_IWAXRUNCOLLECTION); children)
+        for (int32_t k = 0; k < children->Count(); ++k) PrintKentenOf(children->GetRun(k));
+}
+
+// Each ruby segment hung on a run: where it stands on the line, its glyphs and its font.
+void PrintRubyOf(IWaxRun* run) {
+    for (int32_t a = 0; run && a < run->GetAdornmentCount(); ++a) {
+        IVXUnknown* data = nullptr;
+        if (run->GetAdornment(a, nullptr, &data) != kRubyAdornmentClass) continue;
+        const host::RubyRecord* ruby = host::RubyRecordOf(data);
+        const std::vector<host::WaxGlyph>* glyphs = host::GlyphsOf(data);
+        if (!ruby || !glyphs) continue;
+        double width = 0.0;
+        for (const host::WaxGlyph& g : *glyphs) width += g.advance;
+        std::printf("      ruby  x %7.2f  y %6.2f  %s  %zu glyphs  width %6.2f  size %.2f  flags %05X\n",
+                    ToDouble(run->GetX()) + ruby->x, ToDouble(run->GetY()) + ruby->y,
+                    ruby->vertical ? "vertical" : "horizontal", glyphs->size(), width, ruby->fontSize,
+                    ruby->resultFlags);
+    }
+    if (InterfacePtr<IWaxRunCollection> children(run, IID_IWAXRUNCOLLECTION); children)
+        for (int32_t k = 0; k < children->Count(); ++k) PrintRubyOf(children->GetRun(k));
+}
+
+// The kenten of each run: where the marks stand, how big, and their glyphs with their offsets.
+void PrintKenten(const host::WaxRunList& runs) {
+    for (int32_t i = 0; i < runs.Count(); ++i) PrintKentenOf(runs.At(i));
+}
+
 // The adornments on the line's first run (each rule stroke, where it goes and how it is drawn)
 // and its inline graphics' runs, then the runs of its bullet or number text.
 void PrintAdornments(const host::WaxLine& line) {
@@ -140,6 +186,8 @@ void PrintAdornments(const host::WaxLine& line) {
         std::printf("      graphic  x %7.2f  y %6.2f  advance %7.2f  x offset %.2f\n", ToDouble(run->GetX()),
                     ToDouble(run->GetY()), g.advance, g.hasTransform ? g.dx : 0.0);
     }
+    PrintKenten(line.runs);
+    for (int32_t i = 0; i < line.runs.Count(); ++i) PrintRubyOf(line.runs.At(i));
     IWaxRun* first = line.runs.At(0);
     for (int32_t i = 0; first && i < first->GetAdornmentCount(); ++i) {
         IVXUnknown* data = nullptr;
@@ -249,9 +297,18 @@ int ComposeDocument(const tqrun::DocumentSpec& spec, const std::string& composer
         host::attributes::TextAttributes v = values;
         v.hasRuby = !span.ruby.empty();
         v.rubyText = span.ruby;
+        v.rubyMaxUpright = static_cast<std::int16_t>(span.rubyUpright);
+        v.rubyPosition = span.rubyPosition;
         v.skipGridSpacing = span.tateChuYoko;
         v.jidori = static_cast<std::int16_t>(span.jidori);
         v.warichu = span.warichu;
+        v.kentenKind = span.kenten;
+        v.kentenSize = span.kentenSize;
+        v.kentenAlignment = static_cast<std::int16_t>(span.kentenAlignment);
+        v.kentenOtherSide = span.kentenOtherSide;
+        v.kentenXOffset = span.kentenXOffset;
+        v.kentenYOffset = span.kentenYOffset;
+        v.kentenCharacter = span.kentenCharacter;
         auto* spanAttributes = host::attributes::AttributeSet::Create(v, doc.GetDataBase());
         story.SetCharacterAttributes(span.start, span.length, static_cast<IDrawingStyleAttributes*>(spanAttributes));
         spanAttributes->Release();

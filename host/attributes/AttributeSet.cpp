@@ -5,6 +5,7 @@
 #include "fonts/HostFonts.h"
 #include "hyphenation/HostLanguages.h"
 #include "japanese/HostTables.h"
+#include "layout/KentenData.h"
 
 #include <algorithm>
 #include <atomic>
@@ -442,6 +443,29 @@ std::int32_t AttributeSet::SwitchWarichu(bool16 value) {
     return was ? 1 : 0;
 }
 
+bool16 AttributeSet::GetKentenTint(VXReal* tint) const {
+    if (!fValues.hasKentenTint) return 0;
+    if (tint) *tint = fValues.kentenTint;
+    return 1;
+}
+
+std::uint32_t AttributeSet::GetKentenFontFamily() const {
+    if (fValues.kentenFontFamily.empty()) return 0;
+    return fonts::FontFamilies()->GetFamilyIDByName(VXString(fValues.kentenFontFamily));
+}
+
+void AttributeSet::GetKentenPaint(std::int32_t which, VXReal* tint, std::int16_t* opacity,
+                                  std::uint32_t* colour) const {
+    const std::size_t i = which == 1 ? 1 : 0;
+    if (tint) *tint = fValues.kentenPaintTint[i];
+    if (opacity) *opacity = fValues.kentenPaintOpacity[i];
+    if (colour) *colour = fValues.kentenPaintColour[i];
+}
+
+std::uint16_t AttributeSet::GetKentenCharacter() const {
+    return KentenMarkCharacter(fValues.kentenKind, fValues.kentenCharacter);
+}
+
 std::uint32_t AttributeSet::GetRubyFontFamily() const {
     if (fValues.rubyFontFamily.empty()) return 0;
     return fonts::FontFamilies()->GetFamilyIDByName(VXString(fValues.rubyFontFamily));
@@ -525,7 +549,13 @@ bool AttributeBossUtilities::SingleInterfaceEqual(IVXUnknown* a, IVXUnknown* b, 
     const auto& q = y->Values();
     switch (iid) {
     case IID_IKENTENATTRIBUTES:
-        return p.kentenKind == q.kentenKind && p.kentenSize == q.kentenSize;
+        return p.kentenKind == q.kentenKind && p.kentenSize == q.kentenSize &&
+               p.kentenAlignment == q.kentenAlignment && p.kentenXScale == q.kentenXScale &&
+               p.kentenYScale == q.kentenYScale && p.kentenXOffset == q.kentenXOffset &&
+               p.kentenYOffset == q.kentenYOffset && p.kentenOtherSide == q.kentenOtherSide &&
+               p.hasKentenTint == q.hasKentenTint && p.kentenTint == q.kentenTint &&
+               p.kentenFontFamily == q.kentenFontFamily && p.kentenFontStyle == q.kentenFontStyle &&
+               p.kentenCharacter == q.kentenCharacter;
     case IID_IRUBYATTRIBUTES:
         return p.hasRuby == q.hasRuby && p.rubyText == q.rubyText && p.rubyFontFamily == q.rubyFontFamily &&
                p.rubyFontStyle == q.rubyFontStyle && p.rubySize == q.rubySize && p.rubyXScale == q.rubyXScale &&

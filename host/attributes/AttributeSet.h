@@ -213,6 +213,18 @@ public:
     // --- IKentenAttributes
     std::int32_t GetKentenKind() const override { return fValues.kentenKind; }
     VXReal GetKentenSize() const override { return fValues.kentenSize; }
+    std::int16_t GetKentenAlignment() const override { return fValues.kentenAlignment; }
+    VXReal GetKentenXScale() const override { return fValues.kentenXScale; }
+    VXReal GetKentenYScale() const override { return fValues.kentenYScale; }
+    VXReal GetKentenXOffset() const override { return fValues.kentenXOffset; }
+    VXReal GetKentenYOffset() const override { return fValues.kentenYOffset; }
+    bool16 GetKentenPosition() const override { return fValues.kentenOtherSide; }
+    bool16 GetKentenTint(VXReal* tint) const override;
+    std::uint32_t GetKentenFontFamily() const override;
+    VXString GetKentenFontStyle() const override { return VXString(fValues.kentenFontStyle); }
+    void GetKentenPaint(std::int32_t which, VXReal* tint, std::int16_t* opacity,
+                        std::uint32_t* colour) const override;
+    std::uint16_t GetKentenCharacter() const override;
 
     // --- IRubyAttributes
     bool16 GetHasRuby() const override { return fValues.hasRuby; }

@@ -167,7 +167,21 @@ struct TextAttributes {
 
     // Japanese: kenten and ruby.
     std::int32_t kentenKind = 0;
-    double kentenSize = 0.5;
+    double kentenSize = -1.0;         // half the run's size
+    std::int16_t kentenAlignment = 1; // centred
+    double kentenXScale = -1.0;       // the run's
+    double kentenYScale = -1.0;
+    double kentenXOffset = 0.0;
+    double kentenYOffset = 0.0;
+    bool kentenOtherSide = false;
+    bool hasKentenTint = false;
+    double kentenTint = 100.0;
+    std::string kentenFontFamily;     // empty: the run's family
+    std::string kentenFontStyle;      // empty: the run's style
+    double kentenPaintTint[2] = {-1.0, -1.0};
+    std::int16_t kentenPaintOpacity[2] = {-1, -1};
+    std::uint32_t kentenPaintColour[2] = {0, 0};
+    std::uint16_t kentenCharacter = 0;  // kind 11's mark
     bool hasRuby = false;
     bool rubySwitch = false;
     double rubyXOffset = 0.0;

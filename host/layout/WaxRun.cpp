@@ -73,6 +73,10 @@ public:
         if (data) *data = a.data;
         return a.adornmentClass;
     }
+    VXReal GetWidth(std::int32_t) const override {
+        InterfacePtr<IWaxGlyphData> data(GetBoss(), IID_IWAXGLYPHDATA);
+        return data ? data->GetTotalWidth() : VXReal(0.0);
+    }
 
 private:
     struct Adornment {
@@ -201,6 +205,7 @@ public:
         const VXPaintInfo paint = style->GetPaint(1);
         fColor = paint.color;
         fTint = ToDouble(style->GetDrawingValue());
+        fSpaceGlyph = style->GetSpaceGlyph();
         // A run given no style of its own (a text adornment's) is drawn in the one it was filled from.
         if (InterfacePtr<IWaxRun> run(this, IID_IWAXRUN); run) {
             InterfacePtr<IDrawingStyleAttributes> own(run->QueryStyle());
@@ -212,8 +217,32 @@ public:
     VXReal GetHorizontalScale() const override { return fScale; }
     void SetHorizontalScale(VXReal scale) override { fScale = ToDouble(scale); }
     VXReal GetPointSize() const override { return fPointSize; }
-    std::uint64_t GetFillColor() const override { return fColor; }
-    VXReal GetTint() const override { return fTint; }
+    // Adornment data's own paint stands over the text's.
+    std::uint64_t GetFillColor() const override { return paints.colour[0] != 0 ? paints.colour[0] : fColor; }
+    VXReal GetTint() const override {
+        if (paints.tint[0] >= 0.0) return paints.tint[0];
+        return paints.hasDrawingValue ? paints.drawingValue : fTint;
+    }
+    void SetExtraDrawingValue(VXReal value) override {
+        paints.hasDrawingValue = true;
+        paints.drawingValue = ToDouble(value);
+    }
+    void SetPaintReal(std::int32_t paint, VXReal tint) override {
+        if (paint == 0 || paint == 1) paints.tint[paint] = ToDouble(tint);
+    }
+    void SetPaintShort(std::int32_t paint, std::int16_t opacity) override {
+        if (paint == 0 || paint == 1) paints.opacity[paint] = opacity;
+    }
+    void SetPaintWord(std::int32_t paint, std::uint32_t colour) override {
+        if (paint == 0 || paint == 1) paints.colour[paint] = colour;
+    }
+    std::uint32_t GetReservedGlyphs(std::uint32_t* second) const override {
+        // The font's missing glyph: a box drawn for a character the font lacks gets no mark.
+        if (second) *second = 0;
+        return fSpaceGlyph;
+    }
+
+    WaxPaints paints;
 
 private:
     VXMatrix fMatrix;
@@ -221,6 +250,7 @@ private:
     double fPointSize = 0.0;
     std::uint64_t fColor = 0x000000FF;
     double fTint = 100.0;
+    std::uint32_t fSpaceGlyph = 0xFFFFFFFF;
 };
 
 class WaxRunFlagsImpl final : public CVXUnknown<IWaxRunFlags> {
@@ -330,6 +360,11 @@ const std::vector<WaxGlyph>* GlyphsOf(IVXUnknown* run) {
 const std::vector<WaxCluster>* ClustersOf(IVXUnknown* run) {
     auto* data = ImplOf<WaxGlyphDataImpl, IWaxGlyphData>(run);
     return data ? &data->clusters : nullptr;
+}
+
+const WaxPaints* PaintsOf(IVXUnknown* run) {
+    auto* drawing = ImplOf<WaxDrawingAttributesImpl, IWaxDrawingAttributes>(run);
+    return drawing ? &drawing->paints : nullptr;
 }
 
 }  // namespace host

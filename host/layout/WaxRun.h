@@ -59,6 +59,17 @@ struct WaxCluster {
     std::int32_t count = 0;
 };
 
+// The paints adornment data set on its drawing attributes (negative tint or opacity, colour 0:
+// the text's).
+struct WaxPaints {
+    bool hasDrawingValue = false;
+    double drawingValue = 0.0;
+    double tint[2] = {-1.0, -1.0};
+    std::int16_t opacity[2] = {-1, -1};
+    std::uint32_t colour[2] = {0, 0};
+};
+const WaxPaints* PaintsOf(IVXUnknown* run);
+
 // The glyph data of a run, readable by the host's drawing and by tests.
 const std::vector<WaxGlyph>* GlyphsOf(IVXUnknown* run);
 const std::vector<WaxCluster>* ClustersOf(IVXUnknown* run);

@@ -9,6 +9,8 @@
 #include "layout/WaxRun.h"
 #include "render/InlineGraphicDrawing.h"
 #include "render/ParagraphAdornmentDrawing.h"
+#include "render/KentenDrawing.h"
+#include "render/RubyDrawing.h"
 #include "render/RuleDrawing.h"
 
 #include <cairo-ft.h>
@@ -68,12 +70,13 @@ struct Painter {
         cairo_set_source_rgba(cr, channel(24), channel(16), channel(8), ((rgba & 0xFF) / 255.0));
     }
 
-    void DrawGlyphRun(IWaxRun* run, double x, double y) {
+    // `face` stands in for the face of the run's style (a ruby segment's font).
+    void DrawGlyphRun(IWaxRun* run, double x, double y, std::shared_ptr<fonts::FontFace> face = nullptr) {
         const std::vector<WaxGlyph>* glyphs = GlyphsOf(run);
         if (!glyphs || glyphs->empty()) return;
         InterfacePtr<IDrawingStyleAttributes> style(run->QueryStyle());
         const attributes::AttributeSet* set = attributes::AttributeSet::From(style.get());
-        std::shared_ptr<fonts::FontFace> font = set ? set->Face() : nullptr;
+        std::shared_ptr<fonts::FontFace> font = face ? face : set ? set->Face() : nullptr;
         InterfacePtr<IWaxDrawingAttributes> drawing(run, IID_IWAXDRAWINGATTRIBUTES);
         InterfacePtr<IWaxGlyphData> data(run, IID_IWAXGLYPHDATA);
         const VXMatrix m = drawing ? drawing->GetMatrix() : VXMatrix();
@@ -81,6 +84,13 @@ struct Painter {
         VXMatrix runMatrix;
         VXReal runDx = 0.0, runDy = 0.0;
         if (data) data->GetRunTransform(&runMatrix, &runDx, &runDy);
+        if (face && run->IsVertical()) {
+            // A vertical ruby segment's matrix turns its glyphs and centres them along the line,
+            // as this drawing does for every vertical run itself; across the line its offset
+            // brings the segment's em box to the edge its origin was moved from.
+            runMatrix = VXMatrix();
+            runDx = 0.0;
+        }
 
         if (run->GetRunClass() == kWaxInlineObjectRunClass) {
             const double size = drawing ? ToDouble(drawing->GetPointSize()) : 12.0;
@@ -113,8 +123,11 @@ struct Painter {
         for (std::size_t i = 0; i < glyphs->size(); ++i) {
             const WaxGlyph& g = (*glyphs)[i];
             if (g.glyph != kNoGlyph) {
-                const VXMatrix& transform = g.hasTransform ? g.matrix : runMatrix;
-                const VXMatrix own = g.hasTransform ? GlyphMatrix(base, g.matrix) : base;
+                // A ruby glyph's own matrix turns it in the line's space, y down (an upright
+                // group's glyphs stand up across a vertical line as a group run's do).
+                const VXMatrix glyphMatrix = g.hasTransform && face ? YUp(g.matrix) : g.matrix;
+                const VXMatrix& transform = g.hasTransform ? glyphMatrix : runMatrix;
+                const VXMatrix own = g.hasTransform ? GlyphMatrix(base, glyphMatrix) : base;
                 // The glyph's cell starts its offset (the room before it, which a trim makes
                 // negative) after its pen; the transform's offsets and its matrix's translation
                 // (y up) move the glyph from there.
@@ -143,6 +156,36 @@ struct Painter {
         if (upright) cairo_restore(cr);
     }
 
+    // The ruby hung on a run: each segment from the run's origin, in its own font.
+    void DrawRuby(IWaxRun* run, double x, double y) {
+        for (const RubySegmentRun& segment : RubySegmentsOf(run)) {
+            if (!segment.face) continue;
+            DrawGlyphRun(segment.run, x + ToDouble(segment.run->GetX()), y + ToDouble(segment.run->GetY()),
+                         segment.face);
+            ++result.ruby;
+        }
+    }
+
+    // The kenten marks hung on a run, each in the mark font at its place (upright ones drawn as
+    // the glyphs of a vertical run are, in the line's space turned back a quarter).
+    void DrawKenten(IWaxRun* run, double x, double y) {
+        const KentenDrawing kenten = KentenMarksOf(run, x, y);
+        if (!kenten.font || kenten.marks.empty()) return;
+        cairo_set_font_face(cr, faces.Get(*kenten.font));
+        SetColor(kenten.colour, kenten.tint);
+        for (const KentenMark& mark : kenten.marks) {
+            cairo_save(cr);
+            if (mark.upright) cairo_rotate(cr, -M_PI / 2.0);
+            cairo_matrix_t fm;
+            cairo_matrix_init(&fm, mark.sx, 0.0, 0.0, mark.sy, 0.0, 0.0);
+            cairo_set_font_matrix(cr, &fm);
+            cairo_glyph_t glyph{mark.glyph, mark.gx, mark.gy};
+            cairo_show_glyphs(cr, &glyph, 1);
+            cairo_restore(cr);
+            ++result.kenten;
+        }
+    }
+
     void Show(std::vector<cairo_glyph_t>& out) {
         if (out.empty()) return;
         cairo_show_glyphs(cr, out.data(), static_cast<int>(out.size()));
@@ -167,6 +210,9 @@ struct Painter {
         if (turn) return linear(under).Then(linear(transform));
         return linear(transform);
     }
+
+    // A matrix of a space with y down, for one with y up.
+    static VXMatrix YUp(const VXMatrix& m) { return VXMatrix(m[0], -m[1], -m[2], m[3], m[4], -m[5]); }
 
     // A glyph matrix maps y up; cairo's font space has y down.
     static cairo_matrix_t FontMatrix(const VXMatrix& m, double scale) {
@@ -207,8 +253,11 @@ struct Painter {
                 cairo_restore(cr);
             } else if (run->GetRunClass() == kWaxInlineObjectRunClass && document) {
                 if (DrawInlineGraphic(cr, *document, run, rx, ry)) ++result.graphics;
+                DrawKenten(run, rx, ry);
             } else {
                 DrawGlyphRun(run, rx, ry);
+                DrawRuby(run, rx, ry);
+                DrawKenten(run, rx, ry);
             }
             DrawTextAdornments(run, rx, ry);
         }

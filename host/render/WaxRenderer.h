@@ -27,6 +27,8 @@ struct RenderResult {
     int adornments = 0;  // paragraph shades and boxes drawn
     int graphics = 0;  // inline graphics drawn
     int textAdornments = 0;  // runs of bullet or number text drawn
+    int ruby = 0;  // ruby segments drawn
+    int kenten = 0;    // kenten marks drawn
 };
 
 RenderResult RenderFramePNG(Document& document, const Frame& frame, const std::string& path,

@@ -306,9 +306,33 @@ class IKentenAttributes : public IVXUnknown {
 public:
     static constexpr VXInterfaceID kDefaultIID = IID_IKENTENATTRIBUTES;
 
-    // 0 none; 1 sesame dot, 2 white sesame, 3 black circle, 4 white circle, ...
+    // 0 none; 1 sesame dot, 2 white sesame, 3 black circle, 4 white circle, 5 black triangle,
+    // 6 white triangle, 7 bullseye, 8 fisheye, 9 black square, 10 white square, 11 the character
+    // the settings name (GetKentenCharacter gives the mark of every kind).
     virtual std::int32_t GetKentenKind() const = 0;
+    // The marks' size in points; negative: half the text's size.
     virtual VXReal GetKentenSize() const = 0;
+    // 1 centred on each character, 2 at its end, others at its start.
+    virtual std::int16_t GetKentenAlignment() const = 0;
+    // Scales of the marks (1.0 is 100 %); negative: the text's.
+    virtual VXReal GetKentenXScale() const = 0;
+    virtual VXReal GetKentenYScale() const = 0;
+    // Offsets in points: x along the line, y away from the text.
+    virtual VXReal GetKentenXOffset() const = 0;
+    virtual VXReal GetKentenYOffset() const = 0;
+    // True: the marks stand on the other side of the em box (below, or left in vertical text).
+    virtual bool16 GetKentenPosition() const = 0;
+    // The marks' own tint in percent, when they have one (false: the text's).
+    virtual bool16 GetKentenTint(VXReal* tint) const = 0;
+    // The mark font's family id (0: the text's family) and style name (empty: the text's).
+    virtual std::uint32_t GetKentenFontFamily() const = 0;
+    virtual VXString GetKentenFontStyle() const = 0;
+    // Paint 0 (fill) or 1 (stroke) of the marks: tint in percent (negative: the text's), opacity
+    // in percent (negative: the text's) and colour 0xRRGGBBAA (0: the text's).
+    virtual void GetKentenPaint(std::int32_t which, VXReal* tint, std::int16_t* opacity,
+                                std::uint32_t* colour) const = 0;
+    // The mark character.
+    virtual std::uint16_t GetKentenCharacter() const = 0;
 
 protected:
     ~IKentenAttributes() = default;

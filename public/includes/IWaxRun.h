@@ -77,6 +77,9 @@ public:
     virtual std::int32_t GetAdornmentCount() const = 0;
     // Adornment i: its class and value, and its data (no reference added).
     virtual VXClassID GetAdornment(std::int32_t i, std::uint32_t* value, IVXUnknown** data) const = 0;
+    // The run's width along its line: the advances of its glyphs (`which` 0; other values are
+    // the host's and answer the same).
+    virtual VXReal GetWidth(std::int32_t which) const = 0;
 
 protected:
     ~IWaxRun() = default;
@@ -135,6 +138,16 @@ public:
     // Fill colour 0xRRGGBBAA and tint in percent.
     virtual std::uint64_t GetFillColor() const = 0;
     virtual VXReal GetTint() const = 0;
+    // What adornment data (kenten, ruby) sets on top of the text's attributes: a drawing value
+    // of its own (its tint in percent) and, per paint (0 fill, 1 stroke), a tint in percent, an
+    // opacity in percent and a colour 0xRRGGBBAA.
+    virtual void SetExtraDrawingValue(VXReal value) = 0;
+    virtual void SetPaintReal(std::int32_t paint, VXReal tint) = 0;
+    virtual void SetPaintShort(std::int32_t paint, std::int16_t opacity) = 0;
+    virtual void SetPaintWord(std::int32_t paint, std::uint32_t colour) = 0;
+    // Two glyphs that take no adornment (the style's space and the missing glyph 0): the first
+    // is answered, the second written to *second.
+    virtual std::uint32_t GetReservedGlyphs(std::uint32_t* second) const = 0;
 
 protected:
     ~IWaxDrawingAttributes() = default;

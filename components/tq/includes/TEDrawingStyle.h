@@ -10,6 +10,8 @@
 #include "TEJapaneseFacets.h"
 #include "TEParagraphFacets.h"
 
+class IVXUnknown;
+
 namespace TE {
 
 class IDrawingStyle {
@@ -106,5 +108,9 @@ public:
 protected:
     ~IDrawingStyle() = default;
 };
+
+// The host's attribute object behind a style (null for a style without one), for the adorners
+// that hand the host its own style back by id. The bridge defines it.
+IVXUnknown* HostStyleOf(IDrawingStyle* style);
 
 }  // namespace TE

@@ -94,11 +94,16 @@ void ComputeGlyphCentringOffset(TE::IFontInstance* horizontal, TE::IFontInstance
     // Without the font instances there is nothing to centre by.
     if (!horizontal || (vertical && !verticalInstance)) return;
     const double hAdv = horizontal->GetGlyphWidth(glyph);
+    const double vAdv = vertical ? verticalInstance->GetGlyphWidth(glyph) : 0.0;
+    ComputeGlyphCentringOffset(hAdv, vAdv, vertical, m, R, emStart, emEnd, offset, before, after);
+}
+
+void ComputeGlyphCentringOffset(double hAdv, double vAdv, bool vertical, const TE::Matrix& m, const TE::Rect& R,
+                                double emStart, double emEnd, double offset[2], double* before, double* after) {
+    offset[0] = offset[1] = 0.0;
     const double H = R.bottom - R.top;
-    double vAdv = 0.0;
     double cx = hAdv / 2.0, cy = (R.top + R.bottom) / 2.0, tx = cx, ty = cy;
     if (vertical) {
-        vAdv = verticalInstance->GetGlyphWidth(glyph);
         cy = (R.top + R.bottom) / 2.0 - (H - vAdv) / 2.0;
         tx = vAdv / 2.0;
         ty = (emStart + emEnd) / 2.0;

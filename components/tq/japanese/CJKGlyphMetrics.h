@@ -34,6 +34,10 @@ void ComputeGlyphBoundsOffset(TE::IDrawingStyle* style, bool vertical, uint32_t 
 void ComputeGlyphCentringOffset(TE::IFontInstance* horizontal, TE::IFontInstance* verticalInstance, bool vertical,
                                 uint32_t glyph, const TE::Matrix& matrix, const TE::Rect& fontBounds, double emStart,
                                 double emEnd, double offset[2], double* before, double* after);
+// The same from the glyph's horizontal and vertical advances (the latter read in vertical text).
+void ComputeGlyphCentringOffset(double horizontalAdvance, double verticalAdvance, bool vertical,
+                                const TE::Matrix& matrix, const TE::Rect& fontBounds, double emStart, double emEnd,
+                                double offset[2], double* before, double* after);
 // The rectangle of four points (x, y).
 TE::Rect& BoundsOfCorners(const double points[8], TE::Rect& out);
 // Adds the vertical origin shifts of the glyphs to shifts[0..count).

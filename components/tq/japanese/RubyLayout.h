@@ -13,6 +13,7 @@
 
 #include "TEForward.h"
 #include "TEUTF16String.h"
+#include "VXString.h"
 
 #include <cstdint>
 #include <vector>
@@ -103,6 +104,8 @@ struct RubyLayout {
     void Clear();
     // Reads the facet's settings (the drawing style standing in where the facet says so).
     void ReadSettings();
+    // The ruby font's host family id and style name (fontId, fontName).
+    void ReadFontNames();
     // Shapes the ruby (once per Prepare; later fits restore that measure) and builds the segments.
     void ShapeAndSegment();
     // Sets the measured ruby without fonts: its advances, segment starts (first entry 0) and
@@ -167,7 +170,8 @@ struct RubyLayout {
     TQ_Globals* settings = nullptr;
     TE::IDrawingStyle* style = nullptr;
     TE::IKentenRubyStyle* rubyStyle = nullptr;
-    uint32_t fontId = 0;                // ruby font's host identifier, for the drawing
+    uint32_t fontId = 0;                // ruby font's host family id, for the drawing
+    VXString fontName;                  // and its style name
     TE::IFont* rubyFont = nullptr;
     TE::IFontInstance* rubyInstance = nullptr;
     TE::IFontInstance* rubyInstanceVertical = nullptr;

@@ -5,6 +5,8 @@
 
 #include "japanese/RubyLayout.h"
 
+#include "ITextAttributes.h"
+#include "InterfacePtr.h"
 #include "ShapedGlyph.h"
 #include "TEDrawingStyle.h"
 #include "TEFont.h"
@@ -120,6 +122,24 @@ void RubyLayout::Prepare(TQ_Globals* globals, int32_t layoutMode, TE::IDrawingSt
     }
 }
 
+// The ruby font as the host names it, for the drawing: the ruby settings' family and style, or
+// the run's own when the settings name no family.
+void RubyLayout::ReadFontNames() {
+    fontId = 0;
+    fontName = VXString();
+    IVXUnknown* host = style ? TE::HostStyleOf(style) : nullptr;
+    if (!host) return;
+    if (InterfacePtr<IRubyAttributes> ruby(host, IID_IRUBYATTRIBUTES); ruby) {
+        fontId = ruby->GetRubyFontFamily();
+        fontName = ruby->GetRubyFontStyle();
+    }
+    if (fontId != 0) return;
+    if (InterfacePtr<IDrawingStyleAttributes> run(host, IID_IDRAWINGSTYLEATTRIBUTES); run) {
+        fontId = run->GetFontFamily();
+        fontName = run->GetFontStyleName();
+    }
+}
+
 void RubyLayout::ReadSettings() {
     TE::IKentenRubyStyle* facet = rubyStyle;
     if (!facet->HasRuby()) {
@@ -145,6 +165,7 @@ void RubyLayout::ReadSettings() {
         if (anyVisible && !anyFullWidth) vertical = 0;
     }
 
+    ReadFontNames();
     rubySize = facet->GetRubySize();
     if (rubySize < 0.0) rubySize = style->GetPointSize() / 2.0;
     rubyFeature = facet->UsesRubyFeature() ? 1 : 0;

@@ -7,6 +7,7 @@
 #include "composer/TQGlobals.h"
 #include "japanese/AkiInformation.h"
 #include "node/ContextRoot.h"
+#include "node/TextAdorner.h"
 #include "node/TextRun.h"
 #include "shaping/TQCharUtils.h"
 #include "shaping/TQGlyphLayout.h"
@@ -258,7 +259,8 @@ void ComposeContext::WriteToWax(double* origin, TE::IWaxBuilder* builder) {
     for (ComposeContext* child : fChildren) child->WriteToWax(origin, builder);
 }
 
-void ComposeContext::AttachAdorner(TextAdorner*, int32_t) {}
+// A context without text to adorn takes the adorner's ownership all the same, and ends it.
+void ComposeContext::AttachAdorner(TextAdorner* adorner, int32_t) { delete adorner; }
 
 void ComposeContext::AdornWaxRun(TE::IWaxRun*) {}
 

@@ -421,12 +421,19 @@ void Context_BaseText::ApplyAdorners(TE::IWaxRun* waxRun, uint32_t lineStart, in
         *runIndex -= 1;
         return;
     }
+    // A wax run may begin inside its first text run (after an inline object, a cluster or a
+    // raised glyph): the characters of that run before it are not in the wax run, and the next
+    // runs' offsets count from where it begins.
+    int32_t firstRunStart = 0;
+    for (int32_t r = 0; r < *runIndex && r < static_cast<int32_t>(fRuns.size()); ++r)
+        firstRunStart += fRuns[static_cast<size_t>(r)].fCharCount;
     int32_t offset = 0;
     for (int32_t r = *runIndex; r < endRun && r < static_cast<int32_t>(fRuns.size()); ++r) {
         auto [first, last] = fAdorners->equal_range(r);
         for (auto it = first; it != last; ++it)
             it->second->AdornWaxRun(waxRun, &fRuns[static_cast<size_t>(r)], lineStart, offset);
         offset += fRuns[static_cast<size_t>(r)].fCharCount;
+        if (r == *runIndex) offset -= std::clamp(static_cast<int32_t>(lineStart) - firstRunStart, 0, offset);
     }
     *runIndex = endRun - 1;
 }

@@ -293,7 +293,7 @@ private:
     // The code point of unit i (the per-glyph character value in a complex-script layout).
     uint32_t UnitChar(int32_t i) const;
     bool IsLoneInlineObject() const;
-    void WriteComplexToWax(double* origin, TE::IWaxBuilder* builder);
+    double WriteUnits(TE::IWaxBuilder* builder, int32_t count, bool hasKenten);
     // Widths, adjustments, flags, quality and type of the stretch [start, end) the rule search found.
     void FinishNodeByRules(BreakNode* node, int32_t start, int32_t end);
     void ApplyBreakTable(BreakNode* node, int32_t* end, uint32_t lastVisible);

@@ -8,6 +8,7 @@
 #include "TEWaxBuilder.h"
 #include "VXAssert.h"
 #include "composer/TQGlobals.h"
+#include "japanese/KentenAdorner.h"
 #include "shaping/TQGlyphLayout.h"
 #include "TextRunPosition.h"
 
@@ -162,47 +163,69 @@ void Context_BaseText::WriteToWax(double* origin, TE::IWaxBuilder* builder) {
     // A leaf without runs has no styled text to write.
     if (fRuns.empty() || TextCount() == 0) return;
     EnsureShaped();
+    auto& glyphs = fLayout->fGlyphs;
     if (fComplexScript) {
-        WriteComplexToWax(origin, builder);
+        const int32_t count = std::min<int32_t>(UnitCount(), static_cast<int32_t>(glyphs.size()) - 1);
+        if (count < 0) return;
+        origin[0] += glyphs[0].GetX();
+        // The shaping engine's per-glyph words go on to the host as they are.
+        const TQ_GlyphLayoutYVData* yv = fLayout->fYVData.get();
+        auto words = [&](const std::vector<float>& v) {
+            return yv && !v.empty() ? reinterpret_cast<const uint32_t*>(v.data()) : nullptr;
+        };
+        builder->SetShapedGlyphs(this, origin[0], glyphs.data(), nullptr, fLastOnLine != 0,
+                                 yv ? words(yv->firstValues) : nullptr, yv ? words(yv->verticalOffsets) : nullptr,
+                                 yv ? words(yv->thirdValues) : nullptr, fLayout->fCurrentMapping, TextCount(), count);
+        origin[0] = WriteUnits(builder, count, false);
         return;
     }
     const int32_t n = TextCount();
     bool hasKenten = false;
     if (fJapanese) {
-        for (const TextRun& run : fRuns) {
-            TE::IKentenRubyStyle* kenten = run.fStyle ? run.fStyle->GetKentenRubyStyle() : nullptr;
+        for (size_t r = 0; r < fRuns.size(); ++r) {
+            TE::IKentenRubyStyle* kenten = fRuns[r].fStyle ? fRuns[r].fStyle->GetKentenRubyStyle() : nullptr;
             if (kenten && !kenten->HasNoKenten()) {
-                // The kenten marks are adorners of their own issue.
-                VX_ASSERT(false, "KentenAdorner::CreateForRun: not built yet");
+                KentenAdorner::CreateForRun(this, static_cast<int32_t>(r));
                 hasKenten = true;
             }
         }
     }
-    auto& glyphs = fLayout->fGlyphs;
     // Every character has its record and the end record follows.
     if (!VX_ASSERT(glyphs.size() > static_cast<size_t>(n), "Context_BaseText::WriteToWax: a layout without its records"))
         return;
     const float* spacing = fJapanese && !fLayout->fSpacing.empty() ? fLayout->fSpacing.data() : nullptr;
     builder->SetGlyphs(this, origin[0], glyphs.data(), spacing, fLastOnLine != 0);
+    origin[0] = WriteUnits(builder, n, hasKenten);
+}
 
-    RunWalk walk(*this, builder, false);
+// Walks the characters (complex-script text: the glyphs) of the leaf into host wax runs and
+// answers the pen x after the last one.
+double Context_BaseText::WriteUnits(TE::IWaxBuilder* builder, int32_t count, bool hasKenten) {
+    const bool complex = fComplexScript != 0;
+    auto& glyphs = fLayout->fGlyphs;
+    RunWalk walk(*this, builder, complex);
     walk.Begin();
     bool newRun = true;
     const TQBreakIndex& index = fLayout->fBreakIndex;
-    for (int32_t i = 0; i < n; ++i) {
-        walk.Reach(i, n, &newRun);
+    TEInputOutputMapping* mapping = fLayout->fCurrentMapping;
+    for (int32_t i = 0; i < count; ++i) {
+        walk.Reach(i, count, &newRun);
         if (newRun) fPosition = i;
-        const uint32_t c = fText[i];
+        const uint32_t c = complex ? UnitChar(i) : static_cast<uint32_t>(fText[i]);
         const int32_t e = index.ExpandedCountAt(i);
         auto step = [&](bool began) {
             newRun = false;
             if (began) fPosition = i;
         };
+        // Kenten marks are placed per wax run: a cluster or a special tab among them starts a
+        // run of its own.
+        auto finishForKenten = [&] {
+            if (!hasKenten) return;
+            builder->FinishRun();
+            fPosition = i;
+        };
         if (e >= 1) {
-            if (hasKenten) {
-                builder->FinishRun();
-                fPosition = i;
-            }
+            finishForKenten();
             TextRunPosition at{&fRuns, walk.CurrentRun(), 0};
             newRun = builder->WriteExpandedCharacter(&at, e, index.ExpansionFlagAt(i) != 0);
             walk.Take(e);
@@ -220,16 +243,16 @@ void Context_BaseText::WriteToWax(double* origin, TE::IWaxBuilder* builder) {
             step(builder->WriteTab());
             break;
         case 0x0008:
-            if (hasKenten) {
-                builder->FinishRun();
-                fPosition = i;
-            }
+            finishForKenten();
             walk.Take(1);
             step(builder->WriteSpecialTab());
             break;
         case 0x2063:
-        case 0xFFFC:
-            if (const TQBreakIndex::Value* object = InlineObjectAt(index, i + 1)) {
+        case 0xFFFC: {
+            // A complex-script glyph finds its object at the character it came from.
+            uint32_t n = 1, character = static_cast<uint32_t>(i);
+            if (complex && mapping) mapping->OutputToInput(static_cast<uint32_t>(i), &n, &character, 0);
+            if (const TQBreakIndex::Value* object = InlineObjectAt(index, static_cast<int32_t>(character) + 1)) {
                 builder->FinishRun();
                 fPosition = i;
                 builder->WriteInlineObject(AsObjectRecord(object));
@@ -240,8 +263,11 @@ void Context_BaseText::WriteToWax(double* origin, TE::IWaxBuilder* builder) {
                 step(builder->WriteGlyph());
             }
             break;
+        }
         default:
-            if (i > 0 && i + fAppendedCount < n && glyphs[static_cast<size_t>(i)].y != glyphs[static_cast<size_t>(i) - 1].y) {
+            if (complex && (c == 0x0004 || c == 0x0018 || c == 0x0019)) builder->MarkSpecialCharacter(true);
+            if (!complex && i > 0 && i + fAppendedCount < count &&
+                glyphs[static_cast<size_t>(i)].y != glyphs[static_cast<size_t>(i) - 1].y) {
                 // A glyph raised or lowered against the one before it starts a run of its own.
                 builder->FinishRun();
                 fPosition = i;
@@ -254,90 +280,8 @@ void Context_BaseText::WriteToWax(double* origin, TE::IWaxBuilder* builder) {
             break;
         }
     }
-    if (newRun) fPosition = n;
-    origin[0] = fAppendedCount != 0 ? builder->FinishRunWithCluster(fAppendedCount) : builder->FinishRun();
-    builder->ClearGlyphs();
-}
-
-void Context_BaseText::WriteComplexToWax(double* origin, TE::IWaxBuilder* builder) {
-    auto& glyphs = fLayout->fGlyphs;
-    const int32_t count = std::min<int32_t>(UnitCount(), static_cast<int32_t>(glyphs.size()) - 1);
-    if (count < 0) return;
-    origin[0] += glyphs[0].GetX();
-    // The shaping engine's per-glyph words go on to the host as they are.
-    const TQ_GlyphLayoutYVData* yv = fLayout->fYVData.get();
-    auto words = [&](const std::vector<float>& v) {
-        return yv && !v.empty() ? reinterpret_cast<const uint32_t*>(v.data()) : nullptr;
-    };
-    builder->SetShapedGlyphs(this, origin[0], glyphs.data(), nullptr, fLastOnLine != 0,
-                             yv ? words(yv->firstValues) : nullptr, yv ? words(yv->verticalOffsets) : nullptr,
-                             yv ? words(yv->thirdValues) : nullptr, fLayout->fCurrentMapping, TextCount(), count);
-
-    RunWalk walk(*this, builder, true);
-    walk.Begin();
-    bool newRun = true;
-    const TQBreakIndex& index = fLayout->fBreakIndex;
-    TEInputOutputMapping* mapping = fLayout->fCurrentMapping;
-    for (int32_t g = 0; g < count; ++g) {
-        walk.Reach(g, count, &newRun);
-        if (newRun) fPosition = g;
-        const uint32_t c = UnitChar(g);
-        const int32_t e = index.ExpandedCountAt(g);
-        auto step = [&](bool began) {
-            newRun = false;
-            if (began) fPosition = g;
-        };
-        if (e >= 1) {
-            TextRunPosition at{&fRuns, walk.CurrentRun(), 0};
-            newRun = builder->WriteExpandedCharacter(&at, e, index.ExpansionFlagAt(g) != 0);
-            walk.Take(e);
-            g += e - 1;
-            continue;
-        }
-        switch (c) {
-        case 0x000D:
-        case 0x000A:
-            walk.Take(1);
-            newRun = builder->WriteLineEnd();
-            break;
-        case 0x0009:
-            walk.Take(1);
-            step(builder->WriteTab());
-            break;
-        case 0x0008:
-            walk.Take(1);
-            step(builder->WriteSpecialTab());
-            break;
-        case 0x2063:
-        case 0xFFFC: {
-            uint32_t n = 1, character = static_cast<uint32_t>(g);
-            if (mapping) mapping->OutputToInput(static_cast<uint32_t>(g), &n, &character, 0);
-            if (const TQBreakIndex::Value* object = InlineObjectAt(index, static_cast<int32_t>(character) + 1)) {
-                builder->FinishRun();
-                fPosition = g;
-                builder->WriteInlineObject(AsObjectRecord(object));
-                walk.Take(1);
-                newRun = true;
-            } else {
-                walk.Take(1);
-                step(builder->WriteGlyph());
-            }
-            break;
-        }
-        case 0x0004:
-        case 0x0018:
-        case 0x0019:
-            builder->MarkSpecialCharacter(true);
-            walk.Take(1);
-            step(builder->WriteGlyph());
-            break;
-        default:
-            walk.Take(1);
-            step(builder->WriteGlyph());
-            break;
-        }
-    }
     if (newRun) fPosition = count;
-    origin[0] = fAppendedCount != 0 ? builder->FinishRunWithCluster(fAppendedCount) : builder->FinishRun();
+    const double x = fAppendedCount != 0 ? builder->FinishRunWithCluster(fAppendedCount) : builder->FinishRun();
     builder->ClearGlyphs();
+    return x;
 }

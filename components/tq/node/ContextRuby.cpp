@@ -9,6 +9,7 @@
 #include "composer/RunMetrics.h"
 #include "composer/TQGlobals.h"
 #include "japanese/CJKGlyphMetrics.h"
+#include "japanese/RubyAdorner.h"
 #include "node/ContextBaseText.h"
 #include "node/ContextRoot.h"
 #include "node/GroupBreakWalk.h"
@@ -313,8 +314,9 @@ bool Context_Ruby::FitLine(double width, int32_t alignment, double* scale, doubl
     }
     const double x0 = GetBaseCharX(0) - fStartAki;
     fLayout.Place(edges, fStartAki, x0, lastExtra, firstBefore, lastAfter);
-    // The ruby drawing (its adorner on the first base leaf) is not made yet: the ruby has its
-    // room and its base spacing on the line, and is not drawn.
+    // The first base leaf draws the ruby as placed now: the adorner keeps its own copy, since
+    // the layout is prepared again at the next fit.
+    if (ComposeContext* first = FirstChild()) first->AttachAdorner(RubyAdorner::Create(fLayout), 0);
     return grade;
 }
 

@@ -257,3 +257,5 @@ void ZNTE_DrawingStyle::SwitchToSymbolFont() {
     if (fHost) fHost->SwitchToSymbolFont();
     DropFontInstances();
 }
+
+IVXUnknown* TE::HostStyleOf(TE::IDrawingStyle* style) { return ZNTE_GetHostInterface(style); }
