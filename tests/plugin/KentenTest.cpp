@@ -231,6 +231,13 @@ TEST_F(Kenten, ASecondRunOfTheSameKentenAppendsToTheWaxRunsData) {
     EXPECT_GE(found[0].record->additions, 1);
     EXPECT_EQ(found[0].record->count, static_cast<int32_t>(found[0].marks->size()));
     EXPECT_GE(found[0].marks->size(), 5u);
+    // New data is told its run, kind and range and font before the font is asked for and the
+    // marks placed; appended marks ask for the font, add their count and are placed.
+    const std::vector<std::string> fill = {"SetWaxRun", "SetKenten", "SetFont", "QueryFont", "SetMarkLength"};
+    const std::vector<std::string> append = {"QueryFont", "AddCharacters", "SetMarkLength"};
+    std::vector<std::string> want = fill;
+    for (int i = 0; i < found[0].record->additions; ++i) want.insert(want.end(), append.begin(), append.end());
+    EXPECT_EQ(found[0].record->calls, want);
     for (const FoundKenten& k : found) {
         int kentenOnRun = 0;
         for (int32_t a = 0; a < k.run->GetAdornmentCount(); ++a)
