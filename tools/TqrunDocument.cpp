@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -58,6 +60,16 @@ void Take(const nlohmann::json& j, const char* key, T* out) {
     if (j.contains(key) && !j[key].is_null()) *out = j[key].get<T>();
 }
 
+using host::attributes::TextAttributes;
+
+// A count the style gives; a negative one leaves the host's default.
+void TakeCount(const nlohmann::json& j, const char* key, std::int16_t* out) {
+    int count = -1;
+    Take(j, key, &count);
+    if (count >= 0) *out = static_cast<std::int16_t>(count);
+}
+
+// 0 left, 1 centre, 2 right, 4 justified with the last line left.
 int AlignmentOf(const nlohmann::json& j) {
     if (j.is_number_integer()) return j.get<int>();
     const std::string name = j.get<std::string>();
@@ -67,18 +79,24 @@ int AlignmentOf(const nlohmann::json& j) {
     return 0;
 }
 
-void ReadMojikumi(const nlohmann::json& m, StyleSpec* style) {
-    Take(m, "table", &style->mojikumiTable);
-    Take(m, "kinsokuTable", &style->kinsokuTable);
-    Take(m, "kinsokuMode", &style->kinsokuMode);
-    Take(m, "hangingMode", &style->hangingMode);
-    Take(m, "akiBefore", &style->akiBefore);
-    Take(m, "akiAfter", &style->akiAfter);
-    Take(m, "tsume", &style->tsume);
-    Take(m, "proportionalTsume", &style->proportionalTsume);
-    Take(m, "proportionalMetrics", &style->proportionalMetrics);
-    Take(m, "numeralRule", &style->numeralRule);
-    Take(m, "inseparableRule", &style->inseparableRule);
+// Japanese composition (the "mojikumi" object of a style): the host's default tables or none,
+// the kinsoku mode (0 push in first, 1 push out first, 2 push out only, 3 strict), the hanging
+// mode (0 none, 1 when needed, 2 always), a fixed aki before and after every character (em; -1
+// lets the table decide), tsume and proportional tsume (0 to 1), the font's proportional
+// metrics, and the numeral and inseparable rules.
+void ReadMojikumi(const nlohmann::json& m, TextAttributes* v) {
+    Take(m, "table", &v->useMojikumiTable);
+    Take(m, "kinsokuTable", &v->useKinsokuTable);
+    Take(m, "kinsokuMode", &v->kinsokuMode);
+    Take(m, "hangingMode", &v->hangingMode);
+    Take(m, "akiBefore", &v->akiBefore);
+    Take(m, "akiAfter", &v->akiAfter);
+    Take(m, "tsume", &v->tsume);
+    v->usesTsume = v->tsume > 0.0;
+    Take(m, "proportionalTsume", &v->proportionalTsume);
+    Take(m, "proportionalMetrics", &v->proportionalMetrics);
+    Take(m, "numeralRule", &v->numeralRule);
+    Take(m, "inseparableRule", &v->inseparableRule);
 }
 
 int TabAlignmentOf(const nlohmann::json& j) {
@@ -90,9 +108,10 @@ int TabAlignmentOf(const nlohmann::json& j) {
     return 0;
 }
 
-// A stop: {"position": 120, "alignment": "decimal", "character": ",", "leader": ". "}.
-TabStopSpec TabStopOf(const nlohmann::json& j) {
-    TabStopSpec stop;
+// A stop: {"position": 120, "alignment": "decimal", "character": ",", "leader": ". "}; the
+// leader is up to 8 characters.
+host::attributes::TabStopValues TabStopOf(const nlohmann::json& j) {
+    host::attributes::TabStopValues stop;
     Take(j, "position", &stop.position);
     if (j.contains("alignment")) stop.alignment = TabAlignmentOf(j["alignment"]);
     if (j.contains("character")) {
@@ -104,21 +123,29 @@ TabStopSpec TabStopOf(const nlohmann::json& j) {
 }
 
 // A rule: {"weight": 1, "offset": 4, "leftIndent": 0, "rightIndent": 0, "color": "#206090",
-// "tint": 100, "stroke": "solid" | "dashed" | "dotted" | "double", "perSegment": false}.
-RuleSpec RuleOf(const nlohmann::json& j) {
-    RuleSpec rule;
+// "tint": 100, "stroke": "solid" | "dashed" | "dotted" | "double", "perSegment": false}; drawn
+// per line across the frame area or per segment across its text, in its own paint.
+host::attributes::RuleValues RuleOf(const nlohmann::json& j) {
+    host::attributes::RuleValues rule;
     rule.on = true;
-    Take(j, "perSegment", &rule.perSegment);
+    bool perSegment = false;
+    Take(j, "perSegment", &perSegment);
+    rule.kind = perSegment ? 2 : 1;
     Take(j, "weight", &rule.weight);
     Take(j, "offset", &rule.offset);
     Take(j, "leftIndent", &rule.leftIndent);
     Take(j, "rightIndent", &rule.rightIndent);
-    Take(j, "tint", &rule.tint);
+    double tint = 100.0;
+    Take(j, "tint", &tint);
+    rule.tint = static_cast<std::uint16_t>(std::clamp(tint, 0.0, 100.0));
+    unsigned rgb = 0x000000;
     if (j.contains("color")) {
         const auto& c = j["color"];
-        if (c.is_number_integer()) rule.color = c.get<unsigned>();
-        else if (c.is_string()) rule.color = static_cast<unsigned>(std::stoul(c.get<std::string>().substr(c.get<std::string>().rfind('#') + 1), nullptr, 16));
+        if (c.is_number_integer()) rgb = c.get<unsigned>();
+        else if (c.is_string()) rgb = static_cast<unsigned>(std::stoul(c.get<std::string>().substr(c.get<std::string>().rfind('#') + 1), nullptr, 16));
     }
+    rule.color = (static_cast<std::uint64_t>(rgb & 0xFFFFFF) << 8) | 0xFF;
+    rule.swatch = 1;  // the rule's own paint
     if (j.contains("stroke")) {
         const auto& t = j["stroke"];
         if (t.is_number_integer()) {
@@ -131,24 +158,85 @@ RuleSpec RuleOf(const nlohmann::json& j) {
     return rule;
 }
 
-// A drop cap: {"characters": N, "lines": N, "options": [names]}; an unknown name is an error.
-void ReadDropCap(const nlohmann::json& j, StyleSpec* style) {
-    Take(j, "characters", &style->dropCapCharacters);
-    Take(j, "lines", &style->dropCapLines);
+// A drop cap: {"characters": N, "lines": N, "options": [names]}; none unless both counts are
+// set; an unknown option is an error.
+void ReadDropCap(const nlohmann::json& j, TextAttributes* v) {
+    int characters = 0, lines = 0;
+    Take(j, "characters", &characters);
+    Take(j, "lines", &lines);
+    v->dropCapCharacters = static_cast<std::int16_t>(characters);
+    v->dropCapLines = static_cast<std::int16_t>(lines);
     static const std::pair<const char*, unsigned> kOptions[] = {
         {"alignLeftEdge", 0x1}, {"fitDescenders", 0x2}, {"gridFit", 0x100}, {"gridRoundUp", 0x200},
         {"gridRoundDown", 0x400}};
+    v->dropCapOptions = 0;
     for (const auto& name : j.value("options", nlohmann::json::array())) {
         const std::string n = name.get<std::string>();
         bool known = false;
         for (const auto& [option, bit] : kOptions) {
             if (n == option) {
-                style->dropCapOptions |= bit;
+                v->dropCapOptions |= bit;
                 known = true;
             }
         }
         if (!known) throw std::runtime_error("unknown drop-cap option '" + n + "'");
     }
+}
+
+}  // namespace
+
+void ReadCharacterStyle(const nlohmann::json& s, TextAttributes* v) {
+    Take(s, "font", &v->fontFamily);
+    Take(s, "fontStyle", &v->fontStyle);
+    Take(s, "size", &v->pointSize);
+}
+
+void ReadParagraphStyle(const nlohmann::json& s, TextAttributes* v) {
+    ReadCharacterStyle(s, v);
+    double leading = 0.0;
+    Take(s, "leading", &leading);
+    if (leading > 0.0) {
+        v->autoLeading = false;
+        v->leading = leading;
+    }
+    if (s.contains("alignment")) v->alignment = AlignmentOf(s["alignment"]);
+    Take(s, "leftIndent", &v->leftIndent);
+    Take(s, "rightIndent", &v->rightIndent);
+    Take(s, "firstLineIndent", &v->firstLineIndent);
+    bool hyphenation = true;
+    Take(s, "hyphenation", &hyphenation);
+    if (!hyphenation) v->hyphenationMode = 0;
+    Take(s, "rightToLeft", &v->rightToLeft);
+    if (s.contains("dropCap")) ReadDropCap(s["dropCap"], v);
+    std::string language;
+    Take(s, "language", &language);
+    if (!language.empty()) v->language = language;
+    TakeCount(s, "afterFirst", &v->afterFirst);
+    TakeCount(s, "beforeLast", &v->beforeLast);
+    TakeCount(s, "minimumWordLength", &v->minimumWordLength);
+    TakeCount(s, "consecutiveHyphenLimit", &v->consecutiveHyphenLimit);
+    double zone = -1.0, interval = 0.0;
+    Take(s, "hyphenationZone", &zone);
+    if (zone >= 0.0) v->hyphenationZone = zone;
+    Take(s, "defaultTabInterval", &interval);
+    if (interval > 0.0) v->defaultTabInterval = interval;
+    for (const auto& t : s.value("tabStops", nlohmann::json::array())) v->tabStops.push_back(TabStopOf(t));
+    if (s.contains("mojikumi")) ReadMojikumi(s["mojikumi"], v);
+    if (s.contains("ruleAbove")) v->ruleAbove = RuleOf(s["ruleAbove"]);
+    if (s.contains("ruleBelow")) v->ruleBelow = RuleOf(s["ruleBelow"]);
+    if (s.contains("grid")) {
+        Take(s["grid"], "on", &v->gridOn);
+        Take(s["grid"], "spacing", &v->gridSpacing);
+    }
+}
+
+namespace {
+
+// A file a document names: a relative name is the document's neighbour.
+std::string BesideDocument(const std::string& document, const std::string& name) {
+    const std::size_t slash = document.rfind('/');
+    if (name.empty() || name[0] == '/' || slash == std::string::npos) return name;
+    return document.substr(0, slash + 1) + name;
 }
 
 }  // namespace
@@ -216,35 +304,7 @@ bool ReadDocument(const std::string& path, DocumentSpec* out, std::string* error
             Take(w, "standoff", &wrap.standoff);
             out->wraps.push_back(wrap);
         }
-        if (j.contains("style")) {
-            const auto& s = j["style"];
-            Take(s, "font", &out->style.font);
-            Take(s, "fontStyle", &out->style.fontStyle);
-            Take(s, "size", &out->style.size);
-            Take(s, "leading", &out->style.leading);
-            if (s.contains("alignment")) out->style.alignment = AlignmentOf(s["alignment"]);
-            Take(s, "leftIndent", &out->style.leftIndent);
-            Take(s, "rightIndent", &out->style.rightIndent);
-            Take(s, "firstLineIndent", &out->style.firstLineIndent);
-            Take(s, "hyphenation", &out->style.hyphenation);
-            Take(s, "rightToLeft", &out->style.rightToLeft);
-            if (s.contains("dropCap")) ReadDropCap(s["dropCap"], &out->style);
-            Take(s, "language", &out->style.language);
-            Take(s, "afterFirst", &out->style.afterFirst);
-            Take(s, "beforeLast", &out->style.beforeLast);
-            Take(s, "minimumWordLength", &out->style.minimumWordLength);
-            Take(s, "consecutiveHyphenLimit", &out->style.consecutiveHyphenLimit);
-            Take(s, "hyphenationZone", &out->style.hyphenationZone);
-            Take(s, "defaultTabInterval", &out->style.defaultTabInterval);
-            for (const auto& t : s.value("tabStops", nlohmann::json::array())) out->style.tabStops.push_back(TabStopOf(t));
-            if (s.contains("mojikumi")) ReadMojikumi(s["mojikumi"], &out->style);
-            if (s.contains("ruleAbove")) out->style.ruleAbove = RuleOf(s["ruleAbove"]);
-            if (s.contains("ruleBelow")) out->style.ruleBelow = RuleOf(s["ruleBelow"]);
-            if (s.contains("grid")) {
-                Take(s["grid"], "on", &out->style.gridOn);
-                Take(s["grid"], "spacing", &out->style.gridSpacing);
-            }
-        }
+        if (j.contains("style")) ReadParagraphStyle(j["style"], &out->style);
         if (j.contains("grid")) {
             const auto& g = j["grid"];
             Take(g, "spacing", &out->grid.spacing);
@@ -290,19 +350,13 @@ bool ReadDocument(const std::string& path, DocumentSpec* out, std::string* error
             Take(g, "xOffset", &graphic.xOffset);
             Take(g, "kind", &graphic.kind);
             Take(g, "image", &graphic.image);
-            // A relative name is the document's neighbour.
-            const std::size_t slash = path.rfind('/');
-            if (!graphic.image.empty() && graphic.image[0] != '/' && slash != std::string::npos)
-                graphic.image = path.substr(0, slash + 1) + graphic.image;
+            graphic.image = BesideDocument(path, graphic.image);
             out->graphics.push_back(graphic);
         }
         int paragraphs = 0;
         Take(j, "paragraphs", &paragraphs);
         if (j.contains("textFile")) {
-            std::string file = j["textFile"].get<std::string>();
-            // A relative name is the document's neighbour.
-            const std::size_t slash = path.rfind('/');
-            if (!file.empty() && file[0] != '/' && slash != std::string::npos) file = path.substr(0, slash + 1) + file;
+            const std::string file = BesideDocument(path, j["textFile"].get<std::string>());
             std::string text;
             if (!ReadFile(file, &text)) {
                 *error = "cannot read the text file '" + file + "'";

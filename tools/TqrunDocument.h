@@ -4,6 +4,7 @@
 // the command line.
 
 #include "TqrunStyles.h"
+#include "attributes/TextAttributes.h"
 
 #include <string>
 #include <vector>
@@ -38,67 +39,6 @@ struct WrapSpec {
     double left = 0.0, top = 0.0, width = 0.0, height = 0.0, standoff = 0.0;
 };
 
-struct TabStopSpec {
-    double position = 0.0;
-    int alignment = 0;         // 0 left, 1 centre, 2 right, 3 on a character
-    char32_t alignChar = U'.';
-    std::u16string leader;     // up to 8 characters, empty for none
-};
-
-// A paragraph rule ("ruleAbove", "ruleBelow" of a style): drawn per line across the frame area
-// or per segment across its text, its weight, offset from the baseline, indents, colour
-// (0xRRGGBB), tint (percent) and stroke type (0 solid, 1 dashed, 2 dotted, 3 double).
-struct RuleSpec {
-    bool on = false;
-    bool perSegment = false;
-    double weight = 1.0;
-    double offset = 0.0;
-    double leftIndent = 0.0, rightIndent = 0.0;
-    unsigned color = 0x000000;
-    double tint = 100.0;
-    int strokeType = 0;
-};
-
-struct StyleSpec {
-    std::string font = "DejaVu Sans";
-    std::string fontStyle = "Book";
-    double size = 12.0;
-    double leading = 0.0;  // 0: the font's automatic leading
-    int alignment = 0;     // 0 left, 1 centre, 2 right, 3 justified (last line left)
-    double leftIndent = 0.0, rightIndent = 0.0, firstLineIndent = 0.0;
-    bool hyphenation = true;
-    bool rightToLeft = false;
-    // A drop cap of the first characters over lines (none unless both are set), and its option
-    // bits by name: "alignLeftEdge", "fitDescenders", "gridFit", "gridRoundUp", "gridRoundDown".
-    int dropCapCharacters = 0, dropCapLines = 0;
-    unsigned dropCapOptions = 0;
-    std::string language;      // empty: the host's default language
-    int afterFirst = -1, beforeLast = -1, minimumWordLength = -1, consecutiveHyphenLimit = -1;  // -1: default
-    double hyphenationZone = -1.0;
-    std::vector<TabStopSpec> tabStops;
-    double defaultTabInterval = 0.0;  // 0: the host's default
-    // Japanese composition (the "mojikumi" object of a style): the host's default tables or
-    // none, the kinsoku mode (0 push in first, 1 push out first, 2 push out only, 3 strict), the
-    // hanging mode (0 none, 1 when needed, 2 always), a fixed aki before and after every
-    // character (em; -1 lets the table decide), tsume and proportional tsume (0 to 1), the
-    // font's proportional metrics, and the numeral and inseparable rules.
-    bool mojikumiTable = true;
-    bool kinsokuTable = true;
-    int kinsokuMode = 0;
-    int hangingMode = 0;
-    double akiBefore = -1.0, akiAfter = -1.0;
-    double tsume = 0.0;
-    double proportionalTsume = 0.0;
-    bool proportionalMetrics = false;
-    bool numeralRule = true;
-    bool inseparableRule = true;
-    // The layout grid of the style ("grid": "on", "spacing": whether its characters take the
-    // document's grid character spacing).
-    bool gridOn = false;
-    bool gridSpacing = true;
-    RuleSpec ruleAbove, ruleBelow;
-};
-
 // The document's layout-grid options ("grid" at the top): whether grid spacing is on, the
 // character spacing it adds (points), the cell size and the line gap.
 struct GridSpec {
@@ -121,7 +61,9 @@ struct GraphicSpec {
 struct DocumentSpec {
     std::vector<FrameSpec> frames;  // one chain, in order; every frame on a page of its own
     std::vector<WrapSpec> wraps;    // on the first frame's page
-    StyleSpec style;
+    // The document's paragraph style ("style"): the attributes its keys name, over the host's
+    // defaults; every paragraph starts from it.
+    host::attributes::TextAttributes style;
     GridSpec grid;
     std::string composer;           // empty: the command line's or the default composer
     std::u16string text;            // paragraphs end with U+000D
@@ -136,6 +78,15 @@ struct DocumentSpec {
 // name is read from the document's folder); at most
 // "paragraphs" of them are kept when given.
 bool ReadDocument(const std::string& path, DocumentSpec* out, std::string* error);
+
+// The keys of a style that name attributes set them in `values`; what is not given stays as it
+// is. A character style's are "font", "fontStyle" and "size"; a paragraph style has those and
+// its composition, hyphenation, tab, rule, drop-cap, mojikumi and grid keys: a leading of 0 is
+// the font's automatic leading, "hyphenation": false turns hyphenation off, and "grid" says
+// whether the text is set on the layout grid and takes the document's grid character spacing.
+// Throws as the JSON reader does on a malformed value, and on an unknown drop-cap option.
+void ReadCharacterStyle(const nlohmann::json& style, host::attributes::TextAttributes* values);
+void ReadParagraphStyle(const nlohmann::json& style, host::attributes::TextAttributes* values);
 
 // Plain text as paragraphs: blank lines end a paragraph, the lines of a paragraph are joined
 // by a space; at most maxParagraphs (0: all).

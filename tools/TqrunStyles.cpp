@@ -1,5 +1,7 @@
 #include "TqrunStyles.h"
 
+#include "TqrunDocument.h"
+
 #include "attributes/AttributeSet.h"
 #include "layout/Document.h"
 #include "text/Story.h"
@@ -26,15 +28,20 @@ int BulletsOf(const nlohmann::json& value) {
     throw std::invalid_argument("bullets must be \"bullet\", \"number\" or \"none\", not \"" + name + "\"");
 }
 
+// A style's keys, read once now so that a malformed one is found with the document.
+StyleKeys KeysOf(const nlohmann::json& style, void (*read)(const nlohmann::json&, host::attributes::TextAttributes*)) {
+    host::attributes::TextAttributes check;
+    read(style, &check);
+    return [style, read](host::attributes::TextAttributes& values) { read(style, &values); };
+}
+
 }  // namespace
 
 void ReadTextFeatures(const nlohmann::json& j, TextFeatures* out) {
     for (const auto& c : j.value("characterStyles", nlohmann::json::array())) {
         CharacterStyleSpec style;
         style.name = c.at("name").get<std::string>();
-        if (c.contains("font")) style.font = c["font"].get<std::string>();
-        if (c.contains("fontStyle")) style.fontStyle = c["fontStyle"].get<std::string>();
-        if (c.contains("size")) style.size = c["size"].get<double>();
+        style.apply = KeysOf(c, ReadCharacterStyle);
         out->characterStyles.push_back(style);
     }
     if (j.contains("style")) {
@@ -46,8 +53,7 @@ void ReadTextFeatures(const nlohmann::json& j, TextFeatures* out) {
         ParagraphStyleSpec spec;
         spec.from = p.value("from", 0);
         spec.count = p.value("count", 1);
-        if (p.contains("leftIndent")) spec.leftIndent = p["leftIndent"].get<double>();
-        if (p.contains("firstLineIndent")) spec.firstLineIndent = p["firstLineIndent"].get<double>();
+        spec.apply = KeysOf(p, ReadParagraphStyle);
         if (p.contains("bullets")) spec.bullets = BulletsOf(p["bullets"]);
         spec.level = p.value("level", 0);
         spec.list = p.value("list", 0u);
@@ -63,11 +69,7 @@ void ApplyTextFeatures(const TextFeatures& features, const host::attributes::Tex
         return;
     std::map<std::string, uint32_t> ids;
     for (const CharacterStyleSpec& c : features.characterStyles) {
-        ids[c.name] = document.AddCharacterStyle({[c](host::attributes::TextAttributes& v) {
-            if (c.font) v.fontFamily = *c.font;
-            if (c.fontStyle) v.fontStyle = *c.fontStyle;
-            if (c.size) v.pointSize = *c.size;
-        }});
+        ids[c.name] = document.AddCharacterStyle({c.apply});
     }
     auto nestedOf = [&](const std::vector<NestedStyleSpec>& list) {
         std::vector<std::pair<uint32_t, uint32_t>> out;
@@ -97,8 +99,7 @@ void ApplyTextFeatures(const TextFeatures& features, const host::attributes::Tex
         host::attributes::TextAttributes own = values;
         for (const ParagraphStyleSpec& spec : features.paragraphs) {
             if (static_cast<int>(k) < spec.from || static_cast<int>(k) >= spec.from + spec.count) continue;
-            if (spec.leftIndent) own.leftIndent = *spec.leftIndent;
-            if (spec.firstLineIndent) own.firstLineIndent = *spec.firstLineIndent;
+            spec.apply(own);
             if (spec.bullets >= 0) own.bulletNumberType = spec.bullets;
             own.numberingLevel = spec.level;
             own.numberingList = spec.list;

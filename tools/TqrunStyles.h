@@ -5,6 +5,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -20,10 +21,12 @@ struct TextAttributes;
 
 namespace tqrun {
 
+// What a style's keys set over the attributes it is applied to.
+using StyleKeys = std::function<void(host::attributes::TextAttributes&)>;
+
 struct CharacterStyleSpec {
     std::string name;
-    std::optional<std::string> font, fontStyle;
-    std::optional<double> size;
+    StyleKeys apply;
 };
 
 // A nested line style: a character style's name for a number of lines; "repeat" goes back by
@@ -33,7 +36,7 @@ using NestedStyleSpec = std::pair<std::string, int>;
 // Paragraphs [from, from + count) set apart: what is given replaces the document's style.
 struct ParagraphStyleSpec {
     int from = 0, count = 1;
-    std::optional<double> leftIndent, firstLineIndent;
+    StyleKeys apply;  // the paragraph style's keys, as the document's style has them
     int bullets = -1;  // 0 none, 1 bullets, 2 numbering; -1 as the document's
     int level = 0;     // the numbering level
     uint32_t list = 0;

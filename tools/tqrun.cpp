@@ -219,64 +219,11 @@ int ComposeDocument(const tqrun::DocumentSpec& spec, const std::string& composer
     for (const tqrun::WrapSpec& w : spec.wraps) {
         firstPage->wraps.push_back({host::Rect{w.top, w.left, w.top + w.height, w.left + w.width}, w.standoff});
     }
-    host::attributes::TextAttributes values;
-    values.fontFamily = spec.style.font;
-    values.fontStyle = spec.style.fontStyle;
-    values.pointSize = spec.style.size;
-    if (spec.style.leading > 0.0) {
-        values.autoLeading = false;
-        values.leading = spec.style.leading;
-    }
-    values.alignment = spec.style.alignment;
-    values.leftIndent = spec.style.leftIndent;
-    values.rightIndent = spec.style.rightIndent;
-    values.firstLineIndent = spec.style.firstLineIndent;
-    values.useMojikumiTable = spec.style.mojikumiTable;
-    values.useKinsokuTable = spec.style.kinsokuTable;
-    values.kinsokuMode = spec.style.kinsokuMode;
-    values.hangingMode = spec.style.hangingMode;
-    values.akiBefore = spec.style.akiBefore;
-    values.akiAfter = spec.style.akiAfter;
-    values.tsume = spec.style.tsume;
-    values.usesTsume = spec.style.tsume > 0.0;
-    values.proportionalTsume = spec.style.proportionalTsume;
-    values.proportionalMetrics = spec.style.proportionalMetrics;
-    values.numeralRule = spec.style.numeralRule;
-    values.inseparableRule = spec.style.inseparableRule;
-    values.gridOn = spec.style.gridOn;
-    values.gridSpacing = spec.style.gridSpacing;
+    const host::attributes::TextAttributes& values = spec.style;
     doc.textOptions.gridSpacing = spec.grid.spacing;
     doc.textOptions.gridCharacterSpacing = spec.grid.characterSpacing;
     doc.textOptions.gridCellSize = spec.grid.cellSize;
     doc.textOptions.gridLineGap = spec.grid.lineGap;
-    if (!spec.style.hyphenation) values.hyphenationMode = 0;
-    if (!spec.style.language.empty()) values.language = spec.style.language;
-    if (spec.style.afterFirst >= 0) values.afterFirst = static_cast<int16_t>(spec.style.afterFirst);
-    if (spec.style.beforeLast >= 0) values.beforeLast = static_cast<int16_t>(spec.style.beforeLast);
-    if (spec.style.minimumWordLength >= 0) values.minimumWordLength = static_cast<int16_t>(spec.style.minimumWordLength);
-    if (spec.style.consecutiveHyphenLimit >= 0)
-        values.consecutiveHyphenLimit = static_cast<int16_t>(spec.style.consecutiveHyphenLimit);
-    if (spec.style.hyphenationZone >= 0.0) values.hyphenationZone = spec.style.hyphenationZone;
-    if (spec.style.defaultTabInterval > 0.0) values.defaultTabInterval = spec.style.defaultTabInterval;
-    for (const tqrun::TabStopSpec& t : spec.style.tabStops)
-        values.tabStops.push_back({t.position, t.alignment, t.alignChar, t.leader});
-    for (const auto& [rule, side] : {std::pair{&spec.style.ruleAbove, &values.ruleAbove},
-                                      std::pair{&spec.style.ruleBelow, &values.ruleBelow}}) {
-        side->on = rule->on;
-        side->kind = rule->perSegment ? 2 : 1;
-        side->weight = rule->weight;
-        side->offset = rule->offset;
-        side->leftIndent = rule->leftIndent;
-        side->rightIndent = rule->rightIndent;
-        side->color = (static_cast<std::uint64_t>(rule->color & 0xFFFFFF) << 8) | 0xFF;
-        side->swatch = 1;  // the rule's own paint
-        side->tint = static_cast<std::uint16_t>(std::clamp(rule->tint, 0.0, 100.0));
-        side->strokeType = rule->strokeType;
-    }
-    values.dropCapCharacters = static_cast<int16_t>(spec.style.dropCapCharacters);
-    values.dropCapLines = static_cast<int16_t>(spec.style.dropCapLines);
-    values.dropCapOptions = spec.style.dropCapOptions;
-    values.rightToLeft = spec.style.rightToLeft;
     auto* attributes = host::attributes::AttributeSet::Create(values, doc.GetDataBase());
     IVXUnknown* run = static_cast<IDrawingStyleAttributes*>(attributes);
     story.SetText(spec.text, run, run);
@@ -417,20 +364,9 @@ std::string FramePath(const std::string& path, std::size_t frame) {
 bool DrawFrames(host::Document& doc, const std::vector<const host::Frame*>& frames, const SamplePicture& picture) {
     bool ok = true;
     for (std::size_t f = 0; f < frames.size(); ++f) {
-        for (const bool png : {true, false}) {
-            const std::string& base = png ? picture.png : picture.pdf;
-            if (base.empty()) continue;
-            const std::string path = FramePath(base, f);
-            const host::RenderResult drawn = png ? host::RenderFramePNG(doc, *frames[f], path)
-                                                 : host::RenderFramePDF(doc, *frames[f], path);
-            if (!drawn.ok) {
-                std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), drawn.error.c_str());
-                ok = false;
-                continue;
-            }
-            std::printf("%s %s: %d x %d, %d lines, %d glyphs\n", png ? "PNG" : "PDF", path.c_str(), drawn.width,
-                        drawn.height, drawn.lines, drawn.glyphs);
-        }
+        const std::string png = picture.png.empty() ? std::string() : FramePath(picture.png, f);
+        const std::string pdf = picture.pdf.empty() ? std::string() : FramePath(picture.pdf, f);
+        ok = WriteFramePictures(doc, *frames[f], png, pdf) && ok;
     }
     return ok;
 }

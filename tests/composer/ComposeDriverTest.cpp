@@ -24,7 +24,6 @@ class ComposeDriver : public AssertionCapture {
 protected:
     void SetUp() override {
         AssertionCapture::SetUp();
-        tqfake::RegisterMasterCacheFactory();
         source.breaks = {{4, 0, 0, 40.0}, {9, 0, 0, 90.0}, {10, BreakType::kParagraphEnd, 0, 100.0}};
         helper.styled.story = UIDRef(nullptr, 5);
         policies.script = &source;
@@ -43,6 +42,7 @@ protected:
     }
 
     host::SessionScope session;
+    tqfake::MasterCacheFactoryScope masterCacheFactory;
     tqtest::StoryResolverScope resolver = tqfake::InstallStoryResolver();
     tqfake::PolicyLog policies;
     tqfake::BreakScript source;

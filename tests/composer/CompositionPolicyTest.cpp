@@ -156,6 +156,21 @@ TEST_F(Policies, AnIndentToHereCharacterHandsItsPositionToTheLinesAfterIt) {
     EXPECT_LT(table->Node(9).fCost, LinePrice::kRejected);
 }
 
+TEST_F(Policies, AnIndentToHereCharacterOnTheFirstLineHandsOnItsPositionFromTheParagraphStart) {
+    // A numbered item: "1." and the character, then text that wraps to the position after them.
+    Build({{50, 5}, {10, 1, BreakType::kIndentToHere}, {40, 5}, {40, 5}, {40, 5}, {40, 5},
+           {40, 5, BreakType::kParagraphEnd}});
+    Ragged();
+    composer.fLeftIndent = 6.0;
+    composer.fFirstLineIndent = 3.0;
+    TotalFit();
+    EXPECT_EQ(table->FindRestartNode(2), 0);
+    const LineRecord* here = table->Node(2).fLineRecord;
+    ASSERT_NE(here, nullptr);
+    EXPECT_DOUBLE_EQ(here->fNextIndentToHere, 60.0 + 6.0 + 3.0);
+    EXPECT_LT(table->Node(7).fCost, LinePrice::kRejected);
+}
+
 TEST_F(Policies, TheGreedyPolicySetsOneLineAndStops) {
     Build({{60, 5}, {60, 5}, {60, 5}, {60, 5}, {20, 2, BreakType::kParagraphEnd}}, 150.0);
     Ragged();

@@ -24,7 +24,6 @@ class MasterCache : public AssertionCapture {
 protected:
     void SetUp() override {
         AssertionCapture::SetUp();
-        tqfake::RegisterMasterCacheFactory();
         cache.reset(QueryMasterCache());
         ASSERT_TRUE(cache);
     }
@@ -36,6 +35,7 @@ protected:
     TQTableMasterCache& Impl() { return *static_cast<TQTableMasterCache*>(cache.get()); }
 
     host::SessionScope session;
+    tqfake::MasterCacheFactoryScope masterCacheFactory;
     TQ_Composer composer;
     InterfacePtr<ITQTableMasterCache> cache;
 };

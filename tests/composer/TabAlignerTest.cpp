@@ -223,6 +223,7 @@ TEST_F(TabAlignment, AnIndentCountsOnceInTheEstimateAndThePlacement) {
 
     composer.fLeftIndent = 0.0;
     line->fIndentToHere = line->fNextIndentToHere = 30.0;
+    line->fIndentBeyondWrap = 1;  // as frame fitting marks a line it starts at the position
     SetText(u"A\tB", 30.0, 270.0);
     EXPECT_NEAR(Estimate(1), 70.0, 1e-4);
     EXPECT_NEAR(Place()[2], 70.0, 1e-4);

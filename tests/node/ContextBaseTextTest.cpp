@@ -772,15 +772,17 @@ TEST_F(FilledLeaf, AdvanceAtTheWindowEndRefillsFromTheOldPosition) {
     EXPECT_EQ(leaf->fText.CodePointCount(), 203 - 149) << "the rest of the paragraph";
 }
 
-TEST_F(LeafTest, WidthOnALineTakesTheOpticalStartEdge) {
+// A request whose edge-alignment table gives 1.5 at the line start for the glyph 'a' (9.0 for
+// any other).
+struct StartEdgeRequest : tqfake::RecomposeHelper {
     struct Edges : tqfake::EdgeAlignment {
         double GetSide1Amount(TE::IDrawingStyle*, double, uint32_t glyph) override { return glyph == 'a' ? 1.5 : 9.0; }
     } edges;
-    struct Helper : tqfake::RecomposeHelper {
-        TE::IEdgeAlignment* GetEdgeAlignment(uint32_t) override { return table; }
-        TE::IEdgeAlignment* table = nullptr;
-    } helper;
-    helper.table = &edges;
+    TE::IEdgeAlignment* GetEdgeAlignment(uint32_t) override { return &edges; }
+};
+
+TEST_F(LeafTest, WidthOnALineTakesTheOpticalStartEdge) {
+    StartEdgeRequest helper;
     composer.fRecomposeHelper = &helper;
     composer.fEdgeAlignmentOff = 0;
     Load(u"\u200Babc");
@@ -798,6 +800,33 @@ TEST_F(LeafTest, WidthOnALineTakesTheOpticalStartEdge) {
     EXPECT_DOUBLE_EQ(leaf->GetWidth(nullptr, nullptr), natural);
     EXPECT_TRUE(TakeAssertions().empty());
     composer.fRecomposeHelper = nullptr;
+}
+
+TEST_F(LeafTest, ABulletMovesWithTheStartEdgeOnlyOnALinePlacedByTheIndents) {
+    StartEdgeRequest helper;
+    composer.fRecomposeHelper = &helper;
+    composer.fEdgeAlignmentOff = 0;
+    composer.fBNType = 1;
+    composer.fAlignment = composer.fLastLineAlignment = 0;
+    LineRecord* line = LineRecord::Create(&composer, 0, 0.0, 0, 1);
+    line->SetSegmentCount(1);
+    line->Segments()[0].width = 100.0;
+    line->Segments()[0].characterCount = 3;
+    // A line with the segment mark has the edge amounts in the bullet's own placement.
+    for (const bool mark : {false, true}) {
+        SCOPED_TRACE(mark);
+        Load(u"abc");
+        line->fSegmentMark = mark ? 1 : 0;
+        composer.fBNTextOffset = 10.0;
+        uint32_t flags = 1u << LineFlags::kSegmentCountShift;
+        double scale = 1.0, shift = 0.0;
+        EXPECT_TRUE(root.ComposeLine(nullptr, line, &flags, 0, &scale, &shift));
+        EXPECT_DOUBLE_EQ(composer.fBNTextOffset, mark ? 10.0 : 11.5);
+        EXPECT_DOUBLE_EQ(shift, 1.5) << "the line start moves by the edge either way";
+    }
+    LineRecord::Release(line);
+    composer.fRecomposeHelper = nullptr;
+    for (const auto& a : TakeAssertions()) ADD_FAILURE() << a.message;
 }
 
 TEST(UTF16Buffer, ResizeGrowsInStepsAndRefusesImpossibleCounts) {

@@ -30,16 +30,17 @@ struct MonoHostStory : tqtest::HostDocumentFixture {
         mono->Release();
         HostDocumentFixture::TearDown();
     }
-    // Sets the story's text in the face, begins a root of a recompose request at the paragraph
-    // start and hands it to use(root, composer).
+    // Sets the story's text in the face (or in `face`, when a test sets one), begins a root of a
+    // recompose request of the composer kind at the paragraph start and hands it to
+    // use(root, composer).
     template <class Use>
-    void WithRoot(const std::u16string& text, Use&& use) {
-        IVXUnknown* style = static_cast<IDrawingStyleAttributes*>(mono);
+    void WithRoot(const std::u16string& text, Use&& use, uint32_t composerKind = 0) {
+        IVXUnknown* style = static_cast<IDrawingStyleAttributes*>(face ? face : mono);
         story.SetText(text, style, style);
         host::ComposeRequest request(doc, *chain, 0);
         ZNTE_RecomposeHelper helper(&request);
         TQ_Composer composer;
-        composer.SetupForRecompose(&helper, 0);
+        composer.SetupForRecompose(&helper, composerKind);
         {
             Context_Root root(&composer);
             root.BeginParagraph(0, static_cast<uint32_t>(helper.GetTextRangeStart()),
@@ -72,4 +73,5 @@ struct MonoHostStory : tqtest::HostDocumentFixture {
     }
 
     host::attributes::AttributeSet* mono = nullptr;
+    host::attributes::AttributeSet* face = nullptr;  // not owned
 };

@@ -334,7 +334,7 @@ TEST_F(EndToEnd, TotalFitWithOneHyphenatableWordAgainstAnExhaustiveSearch) {
 
 TEST_F(EndToEnd, ComposingAgainFromTheStoredTableGivesTheSameLines) {
     tqtest::StoryResolverScope resolver(&ResolveOneStory);
-    tqfake::RegisterMasterCacheFactory();
+    tqfake::MasterCacheFactoryScope masterCacheFactory;
     InterfacePtr<ITQTableMasterCache> cache(QueryMasterCache());
     ASSERT_TRUE(cache);
     cache->Clear();

@@ -251,4 +251,28 @@ TEST_F(HyphenatedColumns, AHungarianWordIsSpelledAsTheHyphenatorSplitsItOnBothLi
     ExpectNoOtherAssertions();
 }
 
+// The paragraph's last word is split like any other where it cannot stand whole: in columns just
+// too narrow for "hosszú" the paragraph ends "hosz-", "szú" beside the wrap. (In wider columns it
+// fits whole; in narrower ones, where no piece of "asszonnyal" fits either, the rest of the
+// paragraph goes below the wrap, where it needs no break.)
+TEST_F(HyphenatedColumns, TheParagraphsLastWordIsSplitWhereItCannotStandWhole) {
+    host::attributes::TextAttributes values = Values("Hungarian", true, 2);
+    values.alignment = 0;
+    SetText(u"az asszonnyal hossz\u00FA\r", values);
+    for (const char* composerName : {"TQ Composer", "TQ Single"}) {
+        for (const double width : {31.0, 34.0}) {
+            SCOPED_TRACE(std::string(composerName) + " " + std::to_string(width));
+            page.wraps.clear();
+            Narrow(width);
+            ASSERT_TRUE(Flow(composerName).complete);
+            const auto& lines = Lines();
+            ASSERT_GE(lines.size(), 2u);
+            EXPECT_EQ(Rebuilt(*lines[lines.size() - 2]), u"hosz-");
+            EXPECT_EQ(Rebuilt(*lines.back()), u"sz\u00FA\r");
+            EXPECT_LT(lines.back()->y, 800.0) << "the last line stands beside the wrap";
+        }
+    }
+    ExpectNoOtherAssertions();
+}
+
 }  // namespace

@@ -51,9 +51,10 @@ struct RebuildRoad : tqtest::HostDocumentFixture {
 
     // The story: one paragraph in DejaVu Sans 12 with the alignment (4: justified, last line
     // left), without ligatures, so that each glyph stands for its character.
-    void SetParagraph(const std::u16string& text, int32_t alignment) {
+    void SetParagraph(const std::u16string& text, int32_t alignment, double leftIndent = 0.0) {
         host::attributes::TextAttributes values;
         values.alignment = alignment;
+        values.leftIndent = leftIndent;
         values.ligatures = false;
         // Unhyphenated (no word is long enough), so that a line's characters are its glyphs and
         // its end is read by count.
@@ -274,3 +275,25 @@ TEST_F(RebuildRoad, AParagraphComposedThroughTheHostAndRebuiltFillsEveryLineButT
 }
 
 }  // namespace
+
+// A line after an indent-to-here character starts at the position the line before hands on; its
+// tab stops are still measured from the column's left edge.
+TEST_F(RebuildRoad, ATabOnALineAfterAnIndentToHereReachesTheStopFromTheColumnEdge) {
+    // The position handed on counts from the column's edge, a left indent included.
+    for (const double leftIndent : {0.0, 10.0}) {
+        SCOPED_TRACE(leftIndent);
+        const std::u16string text = u"ab\u0007cd e\tij\r";
+        SetParagraph(text, 0, leftIndent);
+        host::WaxLine* first = AddLine(0, 6);
+        host::WaxLine* second = AddLine(6, static_cast<uint32_t>(text.size()) - 6);
+        first->indentToHere = second->indentToHere = 20.0;
+        ASSERT_TRUE(Rebuild(*second));
+        const std::vector<PenGlyph> written = Written(*second);
+        ASSERT_EQ(written.size(), 5u);
+        EXPECT_NEAR(written[0].x, 20.0, kWidthTolerance);  // 'e' at the indent-to-here position
+        EXPECT_NEAR(written[2].x, 36.0, kWidthTolerance);  // 'i' at the first default stop
+        attributes->Release();
+        attributes = nullptr;
+    }
+    for (const auto& a : TakeAssertions()) ADD_FAILURE() << a.message;
+}

@@ -167,7 +167,6 @@ class Dispatch : public AssertionCapture {
 protected:
     void SetUp() override {
         AssertionCapture::SetUp();
-        tqfake::RegisterMasterCacheFactory();
         cache.reset(QueryMasterCache());
         ASSERT_TRUE(cache);
     }
@@ -193,6 +192,7 @@ protected:
     TQTableMasterCache& Impl() { return *static_cast<TQTableMasterCache*>(cache.get()); }
 
     host::SessionScope session;
+    tqfake::MasterCacheFactoryScope masterCacheFactory;
     TQ_Composer composer;
     InterfacePtr<ITQTableMasterCache> cache;
 };

@@ -32,14 +32,23 @@ bool ResolveStyledScanner(TE::IComposeScanner* scanner, TE::ICompositionStyle*, 
 
 tqtest::StoryResolverScope InstallStoryResolver() { return tqtest::StoryResolverScope(&ResolveStyledScanner); }
 
-void RegisterMasterCacheFactory() {
+namespace {
+// The plug-in id the tests' own registration stands under.
+constexpr VXPluginID kMasterCachePlugIn = 7;
+}  // namespace
+
+MasterCacheFactoryScope::MasterCacheFactoryScope() {
     if (host::ObjectModel::Instance().FindImplementation(kTQTableMasterCacheImpl)) return;
     InterfacePtr<IFactoryRegistry> registry(GetExecutionContextSession(), IID_IFACTORYREGISTRY);
     if (!registry) return;
     const FactoryRecord record = TQTableMasterCache_Registration();
     const VXFactoryProcs& p = record.fProcs;
-    registry->RegisterImplementation(7, record.fImplementationID, p.create, p.destroy, p.size, p.readWrite,
-                                     p.secondStream, p.reserved);
+    fRegistered = registry->RegisterImplementation(kMasterCachePlugIn, record.fImplementationID, p.create, p.destroy,
+                                                   p.size, p.readWrite, p.secondStream, p.reserved);
+}
+
+MasterCacheFactoryScope::~MasterCacheFactoryScope() {
+    if (fRegistered) host::ObjectModel::Instance().UnregisterPlugIn(kMasterCachePlugIn);
 }
 
 // --- Scripted contexts ---------------------------------------------------------------------------

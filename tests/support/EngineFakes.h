@@ -201,9 +201,20 @@ public:
 
 // Makes the engine see the story of a StyledScanner (TQTableEdit's resolver) while the scope lives.
 [[nodiscard]] tqtest::StoryResolverScope InstallStoryResolver();
-// Registers the module's master-cache factory with the session of the calling thread, so that the
-// session offers the cache (once per process; later calls find it registered).
-void RegisterMasterCacheFactory();
+// The module's master-cache factory registered for a test, so that the session offers the cache;
+// it leaves the registry when the scope ends, also when the test fails, so that a module loaded
+// later in the process registers its own. Where the factory is registered already (the loaded
+// module's, or an outer scope's) the scope leaves it alone.
+class MasterCacheFactoryScope {
+public:
+    MasterCacheFactoryScope();
+    ~MasterCacheFactoryScope();
+    MasterCacheFactoryScope(const MasterCacheFactoryScope&) = delete;
+    MasterCacheFactoryScope& operator=(const MasterCacheFactoryScope&) = delete;
+
+private:
+    bool fRegistered = false;
+};
 
 // A recompose request over one paragraph that logs the queries the mode choice makes.
 class RecordingRecomposeHelper : public RecomposeHelper {

@@ -158,11 +158,14 @@ bool ParagraphComposition::AddBreak(TQ_Composer* composer, int32_t* index) {
             if (i != fRestartIndex) return node.fBreakType < BreakType::kLineEnd;
             width = composer->LineWidth(p, i);
         } else {
+            // On the first line there is nothing to compose again: the position is measured from
+            // the paragraph's start node.
             const int32_t r = table.FindRestartNode(i);
-            if (r <= 0) return node.fBreakType < BreakType::kLineEnd;
-            fWindowStart = r;
-            *index = r;
-            fRestartIndex = i;
+            if (r > 0) {
+                fWindowStart = r;
+                *index = r;
+                fRestartIndex = i;
+            }
             const LineRecord* restart = table.Node(r).fLineRecord;
             const LineRecord* here = node.fLineRecord;
             if (!restart || !here || restart->fLineNumber >= here->fLineNumber) {

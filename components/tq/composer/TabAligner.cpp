@@ -84,6 +84,13 @@ TabGeometry GeometryOf(const TQ_Globals* settings, const LineRecord* line, int32
         g.origin = info.right - end;
     } else {
         g.origin = seg[0].left - info.left + (k != 0 ? seg[k].left : 0.0);
+        // A line read back from the host for a rebuild holds its indents in segment 0's start,
+        // but starts at the indent-to-here position it inherits (frame fitting, which marks the
+        // record, puts that position into the segment itself).
+        if (!line->fSegmentMark && !line->fIndentBeyondWrap && line->fIndentToHere > 0.0 && settings) {
+            const double indents = settings->fLeftIndent + (line->fLineNumber == 1 ? settings->fFirstLineIndent : 0.0);
+            g.origin += line->fIndentToHere - indents;
+        }
     }
     return g;
 }

@@ -8,6 +8,7 @@
 #include "TELanguage.h"
 #include "TEParagraphFacets.h"
 #include "VXAssert.h"
+#include "composer/LineRecord.h"
 #include "composer/TQGlobals.h"
 #include "japanese/MojiIter.h"
 #include "node/ContextRoot.h"
@@ -161,8 +162,10 @@ void Context_BaseText::GetLineEdgeMetrics(double* lead, double* trail, double* t
         }
         if (grid) v += GridLineStartAki();
         if (v != 0.0 && adjustGlyphs) {
-            // A bullet's text moves with the first glyph, once for each time the line is fitted.
-            if (settings->fBNType != 0) settings->fBNTextOffset += v;
+            // A bullet's text moves with the first glyph, once for each time the line is fitted;
+            // a line placed by its segments has the edge in the bullet's own placement already.
+            const LineRecord* line = Root() ? Root()->CurrentLine() : nullptr;
+            if (settings->fBNType != 0 && !(line && line->fSegmentMark)) settings->fBNTextOffset += v;
             *lead = v;
             if (fLayout->fHasTabs) {
                 int32_t k = 0;

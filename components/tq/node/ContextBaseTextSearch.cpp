@@ -115,7 +115,9 @@ bool Context_BaseText::FindBreakByWidth(BreakNode* node, int32_t* start, int32_t
             second = first;
         }
         first = charAtGlyph(g - 1);
-        ok = !TQ_CharUtils::IsBreakProhibited(settings, first, second) && !IsNoBreakRun(RunAtOutput(g - 1, nullptr));
+        // The composer kind's own pair rules, as for the guess itself: the Japanese composer's
+        // kinsoku keeps a line from starting with a mark the standard rules would let it.
+        ok = CanBreakBetween(settings, IsNoBreakRun(RunAtOutput(g - 1, nullptr)), fJapanese, first, second);
     }
     if (!ok) return fallBack();
 
