@@ -2,10 +2,7 @@
 // stand-in host: plain, and with a ruby group every few characters (each one measured with the
 // ruby font, fitted for breaking, spaced and placed on its line).
 
-#include "attributes/AttributeSet.h"
-#include "core/HostAssert.h"
-#include "core/Session.h"
-#include "layout/Document.h"
+#include "JapaneseBenchStory.h"
 #include "layout/TextFlow.h"
 #include "plugin/ParagraphComposerImpl.h"
 
@@ -16,30 +13,16 @@
 
 namespace {
 
-host::attributes::TextAttributes Mincho() {
-    host::attributes::TextAttributes v;
-    v.fontFamily = "IPAMincho";
-    v.fontStyle = "Regular";
-    v.pointSize = 10.0;
-    v.alignment = 4;
-    return v;
-}
+using bench::Mincho;
 
 // 400 characters of kanji and kana; with ruby, two-character words every `every` characters
 // carry a three-kana ruby; with a note, `noteChars` kana (each a break opportunity) after the
 // first 100 characters are a warichu note.
 void ComposeParagraph(benchmark::State& state, int every, int noteChars = 0) {
-    host::SessionScope session;
-    // The wax builder's character alignment is not built yet and says so on every line.
-    host::SetAssertionsPrinted(false);
-    host::Document doc("bench");
-    host::Story& story = doc.NewStory();
-    host::Page& page = doc.NewPage(host::PageSide::kRight);
-    host::Frame& frame = doc.NewFrame(page, host::Rect{50, 50, 5000, 250}, 1, 0.0);
-    doc.AddToChain(story, frame);
-    const std::u16string unit = u"\u65E5\u672C\u8A9E\u306E\u6587\u7AE0\u3092\u7D44\u3080\u3002";
-    std::u16string text;
-    while (text.size() < 400) text += unit;
+    bench::JapaneseStory set(5000);
+    host::Document& doc = set.doc;
+    host::Story& story = set.story;
+    std::u16string text = bench::JapaneseText(400);
     constexpr size_t kNoteStart = 100;
     text.insert(kNoteStart, std::u16string(static_cast<size_t>(noteChars), u'\u3042'));
     text += u'\r';
@@ -69,9 +52,8 @@ void ComposeParagraph(benchmark::State& state, int every, int noteChars = 0) {
         benchmark::DoNotOptimize(result.composedTo);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+    story.SetText(u"", nullptr, nullptr);
     for (auto* a : owned) a->Release();
-    host::TakeAssertions();
-    host::SetAssertionsPrinted(true);
 }
 
 void JapaneseParagraphPlain(benchmark::State& state) { ComposeParagraph(state, 0); }

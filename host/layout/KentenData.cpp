@@ -20,21 +20,25 @@ public:
     using CVXUnknown::CVXUnknown;
 
     void SetKenten(std::int32_t kind, std::int32_t start, std::int32_t count) override {
+        record.calls.emplace_back("SetKenten");
         record.kind = kind;
         record.start = start;
         record.count = count;
     }
     void AddCharacters(std::int32_t count) override {
+        record.calls.emplace_back("AddCharacters");
         record.count += count;
         ++record.additions;
     }
     void SetFont(std::uint32_t family, VXReal size, const VXString& style) override {
+        record.calls.emplace_back("SetFont");
         record.family = family;
         record.size = ToDouble(size);
         record.style = style.UTF8();
         record.fontSet = true;
     }
     IHostFont* QueryFont(IDataBase* database) override {
+        record.calls.emplace_back("QueryFont");
         if (!database || !record.fontSet || record.family == 0) return nullptr;
         // The mark font is found as the ruby font is: the style of the family, by the family's
         // own spelling of it.
@@ -45,8 +49,14 @@ public:
         if (const std::int32_t index = family->FindStyle(style); index >= 0) style = family->GetStyleName(index);
         return family->QueryFont(style, 0, 0.7);
     }
-    void SetWaxRun(IWaxRun* run) override { record.waxRun = run; }
-    void SetMarkLength(VXReal length) override { record.markLength = ToDouble(length); }
+    void SetWaxRun(IWaxRun* run) override {
+        record.calls.emplace_back("SetWaxRun");
+        record.waxRun = run;
+    }
+    void SetMarkLength(VXReal length) override {
+        record.calls.emplace_back("SetMarkLength");
+        record.markLength = ToDouble(length);
+    }
 
     KentenRecord record;
 };

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -27,6 +28,9 @@ struct KentenRecord {
     IWaxRun* waxRun = nullptr;
     double markLength = 0.0;
     bool fontSet = false;
+    // The operations received, in order, by name (SetKenten, AddCharacters, SetFont, QueryFont,
+    // SetWaxRun, SetMarkLength).
+    std::vector<std::string> calls;
 };
 
 // What a kenten data object was told (null for another object).

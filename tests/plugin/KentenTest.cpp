@@ -31,9 +31,9 @@ namespace {
 constexpr double kSize = 12.0;
 constexpr char16_t kSesame = u'\uFE45';
 
-// HarfBuzz's advance of a character in IPAMincho at a size.
-double HarfBuzzAdvance(char32_t c, double size, bool vertical = false) {
-    auto face = host::fonts::FontLibrary::Instance().Find("IPAMincho", "Regular");
+// HarfBuzz's advance of a character in IPAMincho (or another family) at a size.
+double HarfBuzzAdvance(char32_t c, double size, bool vertical = false, const char* family = "IPAMincho") {
+    auto face = host::fonts::FontLibrary::Instance().Find(family, "Regular");
     if (!face) return 0.0;
     hb_blob_t* blob = hb_blob_create_from_file(face->Path().c_str());
     hb_face_t* hbFace = hb_face_create(blob, static_cast<unsigned>(face->Index()));
@@ -77,7 +77,7 @@ protected:
     }
     host::attributes::TextAttributes Values() const {
         host::attributes::TextAttributes v;
-        v.fontFamily = "IPAMincho";
+        v.fontFamily = family;
         v.fontStyle = "Regular";
         v.pointSize = kSize;
         v.autoLeading = false;
@@ -139,6 +139,7 @@ protected:
 
     double textXScale = 1.0;
     double textYScale = 1.0;
+    std::string family = "IPAMincho";
     host::Document doc{"kenten"};
     host::Story& story = doc.NewStory();
     host::Page& page = doc.NewPage(host::PageSide::kRight);
@@ -231,6 +232,13 @@ TEST_F(Kenten, ASecondRunOfTheSameKentenAppendsToTheWaxRunsData) {
     EXPECT_GE(found[0].record->additions, 1);
     EXPECT_EQ(found[0].record->count, static_cast<int32_t>(found[0].marks->size()));
     EXPECT_GE(found[0].marks->size(), 5u);
+    // New data is told its run, kind and range and font before the font is asked for and the
+    // marks placed; appended marks ask for the font, add their count and are placed.
+    const std::vector<std::string> fill = {"SetWaxRun", "SetKenten", "SetFont", "QueryFont", "SetMarkLength"};
+    const std::vector<std::string> append = {"QueryFont", "AddCharacters", "SetMarkLength"};
+    std::vector<std::string> want = fill;
+    for (int i = 0; i < found[0].record->additions; ++i) want.insert(want.end(), append.begin(), append.end());
+    EXPECT_EQ(found[0].record->calls, want);
     for (const FoundKenten& k : found) {
         int kentenOnRun = 0;
         for (int32_t a = 0; a < k.run->GetAdornmentCount(); ++a)
@@ -238,6 +246,26 @@ TEST_F(Kenten, ASecondRunOfTheSameKentenAppendsToTheWaxRunsData) {
         EXPECT_EQ(kentenOnRun, 1);
         EXPECT_EQ(k.marks->size(), host::GlyphsOf(k.run)->size());
     }
+}
+
+TEST_F(Kenten, AppendedMarksInVerticalTextAreCentredByTheVerticalAdvances) {
+    // Proportional kana advance less across than along a vertical line: the marks a second run
+    // appends must be centred by the vertical advances as the first run's are.
+    family = "IPAPMincho";
+    frame.vertical = true;
+    doc.AddToChain(story, frame);
+    Set(kLead + u"\u306E\u3057\u306E\u3057\r", {{2, 2, 1}, {4, 2, 1}});
+    const double mark = HarfBuzzAdvance(kSesame, kSize / 2, true, "IPAPMincho");
+    ASSERT_GT(HarfBuzzAdvance(u'\u3057', kSize, true, "IPAPMincho") - HarfBuzzAdvance(u'\u3057', kSize, false, "IPAPMincho"),
+              0.5);
+    // The four kana are one wax run (the paragraph end another).
+    const std::vector<FoundKenten> found = AllKenten();
+    ASSERT_FALSE(found.empty());
+    ASSERT_EQ(found[0].record->additions, 1);
+    ASSERT_EQ(found[0].marks->size(), 4u);
+    const std::vector<host::WaxGlyph>& base = *host::GlyphsOf(found[0].run);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_NEAR((*found[0].marks)[i].offset, base[i].offset + (base[i].advance - mark) / 2.0, 1e-3) << i;
 }
 
 TEST_F(Kenten, AGraphicUnderCentredKentenGetsOneMarkCentredOnIt) {
