@@ -20,6 +20,8 @@
 #include "layout/WaxLine.h"
 #include "plugin/ParagraphComposerImpl.h"
 
+#include "support/ListingDigest.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -41,14 +43,7 @@ public:
     int16_t minAfter = 1;
 };
 
-uint64_t Digest(const std::string& text) {
-    uint64_t h = 14695981039346656037ull;
-    for (unsigned char c : text) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    return h;
-}
+using tqtest::ListingDigest;
 
 void Append(std::string* out, const char* format, double a, double b = 0.0, double c = 0.0) {
     char buffer[128];
@@ -141,7 +136,7 @@ TEST(WarichuRecorded, TheLineTableOffersTheRecordedCandidatesAndDivisions) {
     };
     for (const TableCase& c : cases) {
         const std::string listing = ComposeTable(c);
-        EXPECT_EQ(Digest(listing), c.digest) << c.name << "\n" << listing;
+        EXPECT_EQ(ListingDigest(listing), c.digest) << c.name << "\n" << listing;
     }
 }
 
@@ -226,7 +221,7 @@ TEST_F(WarichuStories, LinesAndPiecesAreTheRecordedOnes) {
     for (const Case& c : cases) {
         for (int single = 0; single < 2; ++single) {
             const std::string listing = Compose(c.note, c.forcedEvery, c.minBefore, single != 0);
-            EXPECT_EQ(Digest(listing), c.digest[single]) << c.name << (single ? ", single-line" : "") << "\n" << listing;
+            EXPECT_EQ(ListingDigest(listing), c.digest[single]) << c.name << (single ? ", single-line" : "") << "\n" << listing;
         }
     }
 }
