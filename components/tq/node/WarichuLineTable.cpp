@@ -64,15 +64,20 @@ double WarichuLineTable::Width(int32_t a, int32_t b, int32_t e) const {
 int32_t WarichuLineTable::FirstLineEnd(double target) {
     const int32_t c = RecordCount();
     if (fFirstLineMax.empty()) fFirstLineMax.push_back(-INFINITY);  // no line ends at record 0
+    const auto first = fFirstLineMax.begin() + 1;
+    if (fFirstLineMax.back() >= target) {
+        return static_cast<int32_t>(
+            std::partition_point(first, fFirstLineMax.end(), [target](double m) { return !(m >= target); }) -
+            fFirstLineMax.begin());
+    }
+    // Measured on only as far as the target is reached, as a scan would.
     for (int32_t i = static_cast<int32_t>(fFirstLineMax.size()); i < c; ++i) {
         const double w = Width(0, 1, i);
         // A NaN width reaches no target, so it leaves the maximum as it was.
         fFirstLineMax.push_back(w > fFirstLineMax.back() ? w : fFirstLineMax.back());
+        if (w >= target) return i;
     }
-    const auto first = fFirstLineMax.begin() + 1;
-    const auto last = fFirstLineMax.begin() + c;
-    return static_cast<int32_t>(std::partition_point(first, last, [target](double m) { return !(m >= target); }) -
-                                fFirstLineMax.begin());
+    return c;
 }
 
 void WarichuLineTable::SplitEvenly() {
