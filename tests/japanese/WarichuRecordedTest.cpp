@@ -1,7 +1,8 @@
-// Warichu notes of many break opportunities, against results recorded from the straightforward
-// form of the split search (every split rebalanced from scratch): the candidates and the line
-// divisions the line table registers, and the lines and pieces of real stories. Widths are not
-// dyadic, so a faster search that adds or compares in another order shows here.
+// Warichu notes of many break opportunities, against results recorded from a plain scan of every
+// split (each small line measured from its first record on, each character asked of the scanner
+// on its own): the candidates and the line divisions the line table registers, and the lines and
+// pieces of real stories. Widths are not dyadic, so a search that adds or compares in another
+// order shows here.
 //
 // A digest covers each case; on a mismatch the message holds the full listing.
 
