@@ -19,6 +19,11 @@ constexpr int32_t kLanguageNameReserve = 160;
 // the whole paragraph per line made composing quadratic in the paragraph's length. The resolver
 // answers from its inputs alone, so equal inputs reuse the answer bit for bit; an edited
 // paragraph presents other classes, languages or direction and is resolved again.
+//
+// Gathering the classes still reads the whole paragraph per line. A paragraph of a story the
+// module watches is therefore also known by where it stands and the text revision it was read
+// at: while no edit has been heard of since, its text and styles are those it was resolved from,
+// and its levels are taken without reading it again.
 class ResolvedParagraph {
 public:
     using Resolver = bool (*)(uint8_t, const int16_t*, uint8_t*, int16_t*, int32_t, const uint16_t*);
@@ -54,10 +59,36 @@ public:
         fValid = true;
     }
 
-    void Forget() { fValid = false; }
+    // Where a paragraph of a watched story stands and what it was resolved with.
+    struct Place {
+        UIDRef story;
+        uint32_t start = 0;
+        uint32_t length = 0;
+        uint64_t revision = 0;
+        uint8_t rightToLeft = 0;
+        Resolver resolver = nullptr;
+        bool (*characterClass)(uint32_t, TE::ILanguage*, uint16_t*) = nullptr;
+        bool operator==(const Place&) const = default;
+    };
+    // Copies the stored levels when they were resolved for this place.
+    bool ReuseAt(const Place& place, uint8_t* levels, int16_t* resolverOut) const {
+        if (!fValid || !fPlaced || !(place == fPlace)) return false;
+        std::copy(fLevels.begin(), fLevels.end(), levels);
+        std::copy(fResolverOut.begin(), fResolverOut.end(), resolverOut);
+        return true;
+    }
+    // The stored levels are those of this place (or of no known place).
+    void SetPlace(const Place* place) {
+        fPlaced = place != nullptr && fValid;
+        if (fPlaced) fPlace = *place;
+    }
+
+    void Forget() { fValid = fPlaced = false; }
 
 private:
     bool fValid = false;
+    bool fPlaced = false;
+    Place fPlace;
     Resolver fResolver = nullptr;
     uint8_t fRightToLeft = 0;
     std::vector<int16_t> fClasses;
@@ -380,6 +411,18 @@ void TQ_Globals::ResolveBidiLevels(TE::IComposeScanner* scanner, uint32_t paragr
         return;
     }
 
+    // The revision is read before the text: an edit heard of while the text is read makes what
+    // was read count for the old revision, never for the new one.
+    ResolvedParagraph& last = tResolvedParagraph;
+    const TQTableEdit::StoryBinding story = TQTableEdit::ResolveStory(scanner, fCompositionStyle);
+    const bool watched = !story.story.IsNull() && story.strandUID != 0;
+    const ResolvedParagraph::Place place{story.story,   paragraphStart, n, TQTableEdit::TextRevision(), fRightToLeft,
+                                         services.resolveDirections, services.characterClass};
+    if (watched && last.ReuseAt(place, fBidiLevels.Data(), fBidiResolverOut.Data())) {
+        fBidiStart = static_cast<int32_t>(paragraphStart);
+        return;
+    }
+
     uint32_t k = 0;
     while (k < n) {
         TE::IDrawingStyle* style = nullptr;
@@ -429,7 +472,6 @@ void TQ_Globals::ResolveBidiLevels(TE::IComposeScanner* scanner, uint32_t paragr
     // Chunks that ended before the paragraph did leave no levels for the rest of it.
     if (k < n) return;
     const int32_t length = static_cast<int32_t>(n);
-    ResolvedParagraph& last = tResolvedParagraph;
     if (!last.Reuse(services.resolveDirections, fRightToLeft, fBidiClasses.Data(), fBidiLanguages.Data(), length,
                     fBidiLevels.Data(), fBidiResolverOut.Data())) {
         if (!services.resolveDirections(fRightToLeft, fBidiClasses.Data(), fBidiLevels.Data(), fBidiResolverOut.Data(),
@@ -440,5 +482,6 @@ void TQ_Globals::ResolveBidiLevels(TE::IComposeScanner* scanner, uint32_t paragr
         last.Store(services.resolveDirections, fRightToLeft, fBidiClasses.Data(), fBidiLanguages.Data(), length,
                    fBidiLevels.Data(), fBidiResolverOut.Data());
     }
+    last.SetPlace(watched ? &place : nullptr);
     fBidiStart = static_cast<int32_t>(paragraphStart);
 }

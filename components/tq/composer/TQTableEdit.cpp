@@ -8,7 +8,11 @@
 
 namespace {
 std::atomic<TQTableEdit::StoryResolver> gResolver{nullptr};
-}
+std::atomic<uint64_t> gTextRevision{0};
+}  // namespace
+
+uint64_t TQTableEdit::TextRevision() { return gTextRevision.load(std::memory_order_acquire); }
+void TQTableEdit::NoteTextEdit() { gTextRevision.fetch_add(1, std::memory_order_acq_rel); }
 
 TQTableEdit::StoryResolver TQTableEdit::SetStoryResolver(StoryResolver resolver) { return gResolver.exchange(resolver); }
 

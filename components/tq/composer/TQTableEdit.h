@@ -38,6 +38,12 @@ StoryBinding ResolveStory(TE::IComposeScanner* scanner, TE::ICompositionStyle* p
 // story, its document or the preference is not there.
 bool ReadDocumentPreference(TE::IComposeScanner* scanner, TE::ICompositionStyle* paragraphStyle);
 
+// The revision of the text of every story the module watches: it moves on with each edit its
+// strands hear of (text, attributes, a story replaced or read, a document closed), on any thread.
+// What was read of a watched story at one revision holds while the revision stays.
+uint64_t TextRevision();
+void NoteTextEdit();
+
 // Binds the key to the scanner's story. The table keeps its nodes only when the story was
 // already the key's, its start index is the compose start, the style does not block reuse and the
 // composer kind is neither 1 nor 3; otherwise its nodes go, its start index becomes the compose

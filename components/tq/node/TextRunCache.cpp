@@ -152,6 +152,24 @@ uint32_t TextRunCache::CharAt(uint32_t position, bool ignoreLimits) {
     return ApplyCharFilters(position, fIterator->Current());
 }
 
+uint32_t TextRunCache::FindChar(uint32_t from, uint32_t end, uint32_t target) {
+    if (!fScanner || from >= end) return end;
+    TE::ITextIterator* it = fScanner->GetTextIterator(static_cast<int32_t>(from));
+    uint32_t p = from;
+    // A position counts UTF-16 units, so a character beyond the basic plane steps over two (its
+    // low half, asked alone, is a lone surrogate, never the target).
+    for (; p < end && it && !it->AtEnd(); it->Increment()) {
+        const uint32_t c = it->Current();
+        if (ApplyCharFilters(p, c) == target) return p;
+        p += c > 0xFFFF ? 2 : 1;
+    }
+    // Past the chunk the text goes on in the next one.
+    for (; p < end; ++p) {
+        if (CharAt(p, true) == target) return p;
+    }
+    return end;
+}
+
 // Positions are compared as signed values, so that "before the first character" is a position and
 // not a wrap to the end of the text.
 uint32_t TextRunCache::PrevVisibleChar(uint32_t position, bool inclusive, bool skipIgnorables, uint32_t* skipped,
@@ -394,23 +412,21 @@ void TextRunCache::PostProcessRun(std::vector<TextRun>& runs, int32_t index, uin
 
     // A CR inside warichu text ends the warichu: the text from it on is set as ordinary text.
     if (warichu && count > 1) {
-        for (uint32_t p = position; p < position + static_cast<uint32_t>(count); ++p) {
-            if (CharAt(p, true) != kCarriageReturn) continue;
-            uint32_t r = 0;
-            uint32_t offset = 0;
-            if (Locate(runs, index, position, p, &r, &offset) && (runs[r].fFlags & TextRun::kWarichu)) {
-                if (offset > 0) {
-                    TextRun::SplitAt(runs, static_cast<int32_t>(r), offset);
-                    ++r;
-                }
-                TE::IDrawingStyle* clone = runs[r].fStyle->Clone();
-                if (clone) {
-                    if (TE::IWarichuStyle* facet = clone->GetWarichuStyle()) facet->GetWarichuValue(false);
-                    runs[r].SetStyle(clone);
-                }
-                runs[r].fFlags &= ~TextRun::kWarichu;
+        const uint32_t end = position + static_cast<uint32_t>(count);
+        const uint32_t p = FindChar(position, end, kCarriageReturn);
+        uint32_t r = 0;
+        uint32_t offset = 0;
+        if (p < end && Locate(runs, index, position, p, &r, &offset) && (runs[r].fFlags & TextRun::kWarichu)) {
+            if (offset > 0) {
+                TextRun::SplitAt(runs, static_cast<int32_t>(r), offset);
+                ++r;
             }
-            break;
+            TE::IDrawingStyle* clone = runs[r].fStyle->Clone();
+            if (clone) {
+                if (TE::IWarichuStyle* facet = clone->GetWarichuStyle()) facet->GetWarichuValue(false);
+                runs[r].SetStyle(clone);
+            }
+            runs[r].fFlags &= ~TextRun::kWarichu;
         }
     }
 }

@@ -80,6 +80,10 @@ public:
     // The code point at the position through the character filters; 0 at the end of the text,
     // without a scanner, or outside the limits unless `ignoreLimits`.
     uint32_t CharAt(uint32_t position, bool ignoreLimits);
+    // The first position in [from, end) whose character (as CharAt answers it, limits ignored) is
+    // `target`; `end` when none is. One iterator walks the stretch: asking for each position
+    // anew costs a host chunk per character, and a long run made that quadratic.
+    uint32_t FindChar(uint32_t from, uint32_t end, uint32_t target);
     // The run holding the position; *offsetInRun (when given) receives the position's offset in
     // it. Where there is no text the answer is a run with a null style and no characters, and the
     // offset is 0. The run lives in the cache: the next call that reads the cache may move it.

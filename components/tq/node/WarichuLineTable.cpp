@@ -37,6 +37,7 @@ void WarichuLineTable::Add(const BreakNode& candidate) {
     const bool merge = fRecords.size() > 1 && (b.fFlags & BreakFlag::kNoBreakBefore) &&
                        (last.fFlags & BreakFlag::kNoBreakHere);
     if (merge) {
+        if (fFirstLineMax.size() >= fRecords.size()) fFirstLineMax.resize(fRecords.size() - 1);
         AddRunning(&last, b);
         last.fBreakType = b.fBreakType;
         last.fBreakQuality = b.fBreakQuality;
@@ -60,6 +61,25 @@ double WarichuLineTable::Width(int32_t a, int32_t b, int32_t e) const {
     return TQ_Composer::EndOfLineAdjustment(fRecords, a, b, e, false);
 }
 
+int32_t WarichuLineTable::FirstLineEnd(double target) {
+    const int32_t c = RecordCount();
+    if (fFirstLineMax.empty()) fFirstLineMax.push_back(-INFINITY);  // no line ends at record 0
+    const auto first = fFirstLineMax.begin() + 1;
+    if (fFirstLineMax.back() >= target) {
+        return static_cast<int32_t>(
+            std::partition_point(first, fFirstLineMax.end(), [target](double m) { return !(m >= target); }) -
+            fFirstLineMax.begin());
+    }
+    // Measured on only as far as the target is reached, as a scan would.
+    for (int32_t i = static_cast<int32_t>(fFirstLineMax.size()); i < c; ++i) {
+        const double w = Width(0, 1, i);
+        // A NaN width reaches no target, so it leaves the maximum as it was.
+        fFirstLineMax.push_back(w > fFirstLineMax.back() ? w : fFirstLineMax.back());
+        if (w >= target) return i;
+    }
+    return c;
+}
+
 void WarichuLineTable::SplitEvenly() {
     const int32_t c = RecordCount();
     const int32_t lines = fLineCount;
@@ -69,9 +89,14 @@ void WarichuLineTable::SplitEvenly() {
     for (int32_t k = 0; k + 1 < lines; ++k) {
         int32_t i = end + 1;
         double width = 0.0;
-        for (; i < c; ++i) {
-            width = Width(end, end + 1, i);
-            if (width >= target) break;
+        if (k == 0) {
+            i = FirstLineEnd(target);
+            if (i < c) width = Width(0, 1, i);
+        } else {
+            for (; i < c; ++i) {
+                width = Width(end, end + 1, i);
+                if (width >= target) break;
+            }
         }
         if (i >= c) {
             // The records ran out: this line and every later one end with the note.
@@ -116,37 +141,41 @@ void WarichuLineTable::BalanceLines() {
     int32_t widest = GetWidestLine(fLineEnds, &best);
     const int32_t lines = fLineCount;
     // Every round takes a strictly narrower arrangement, of which there are finitely many.
+    std::vector<int32_t> ends;
     for (;;) {
         const double before = best;
-        std::vector<int32_t> bestEnds = fLineEnds;
+        fBestEnds = fLineEnds;
         int32_t bestWidest = widest;
-        auto consider = [&](std::vector<int32_t> ends) {
+        // Measuring raises line ends below their predecessors: it does so on a copy, as the
+        // next step goes on from the arrangement as it was moved.
+        auto consider = [&] {
+            fTrialEnds = ends;
             double w = 0.0;
-            const int32_t index = GetWidestLine(ends, &w);
+            const int32_t index = GetWidestLine(fTrialEnds, &w);
             if (w < best) {
                 best = w;
-                bestEnds = ends;
+                fBestEnds.swap(fTrialEnds);
                 bestWidest = index;
             }
         };
         if (widest > 0) {
-            std::vector<int32_t> ends = fLineEnds;
+            ends = fLineEnds;
             for (int32_t j = widest - 1; j >= 0; --j) {
                 if (ends[static_cast<std::size_t>(j)] >= c - 1) break;
                 ++ends[static_cast<std::size_t>(j)];
-                consider(ends);
+                consider();
             }
         }
         if (widest < lines - 1) {
-            std::vector<int32_t> ends = fLineEnds;
+            ends = fLineEnds;
             for (int32_t j = widest; j <= lines - 2; ++j) {
                 if (ends[static_cast<std::size_t>(j)] <= 1) break;
                 --ends[static_cast<std::size_t>(j)];
-                consider(ends);
+                consider();
             }
         }
         if (best == before) break;
-        fLineEnds = bestEnds;
+        fLineEnds.swap(fBestEnds);
         widest = bestWidest;
     }
 
@@ -166,6 +195,7 @@ void WarichuLineTable::BalanceLines() {
 BreakNode WarichuLineTable::PopBack() {
     BreakNode record = fRecords.back();
     fRecords.pop_back();
+    if (fFirstLineMax.size() > fRecords.size()) fFirstLineMax.resize(fRecords.size());
     const BreakNode& previous = fRecords.back();
     record.fOffset = static_cast<int16_t>(record.fOffset - previous.fOffset);
     record.fWidth -= previous.fWidth;
@@ -177,6 +207,7 @@ BreakNode WarichuLineTable::PopBack() {
 }
 
 void WarichuLineTable::PushFront(const BreakNode& record) {
+    fFirstLineMax.clear();
     fRecords.insert(fRecords.begin() + 1, record);
     for (std::size_t i = 2; i < fRecords.size(); ++i) AddRunning(&fRecords[i], record);
     if (IsForced(record)) ++fForcedCount;
@@ -197,13 +228,15 @@ std::vector<uint32_t> WarichuLineTable::LineCounts() const {
 }
 
 int32_t WarichuLineTable::FewestCharacters() const {
-    const std::vector<uint32_t> counts = LineCounts();
     int32_t fewest = 0x7FFFFFFF;
-    for (std::size_t k = 0; k < counts.size(); ++k) {
-        int32_t n = static_cast<int32_t>(counts[k]);
-        const int32_t end = std::clamp(fLineEnds[k], 0, RecordCount() - 1);
-        if (end > 0 && EndsLine(fRecords[static_cast<std::size_t>(end)])) --n;
+    int32_t from = 0;
+    for (int32_t end : fLineEnds) {
+        const int32_t to = std::clamp(end, from, RecordCount() - 1);
+        int32_t n = fRecords[static_cast<std::size_t>(to)].fOffset - fRecords[static_cast<std::size_t>(from)].fOffset;
+        const int32_t last = std::clamp(end, 0, RecordCount() - 1);
+        if (last > 0 && EndsLine(fRecords[static_cast<std::size_t>(last)])) --n;
         fewest = std::min(fewest, n);
+        from = to;
     }
     return fewest;
 }

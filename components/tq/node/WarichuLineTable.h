@@ -65,4 +65,15 @@ private:
     // The fewest characters on a small line; a line ended by a line-end character counts it not.
     int32_t FewestCharacters() const;
     void Register(TQTable* breakTable) const;
+    // The first record i (from 1) whose first small line W(0, 1, i) reaches the target; the
+    // record count when none does.
+    int32_t FirstLineEnd(double target);
+
+    // The widest first small line up to each record: a first line depends only on the records up
+    // to its end, so while the records before an index stay, so does the running maximum, and the
+    // first line to reach a width is found by bisection. Splitting a note pops records from its
+    // end one at a time and asks again each time.
+    std::vector<double> fFirstLineMax;
+    // Scratch line ends of the balancing, kept to spare an allocation per arrangement tried.
+    std::vector<int32_t> fTrialEnds, fBestEnds;
 };

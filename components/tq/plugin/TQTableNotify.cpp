@@ -5,6 +5,7 @@
 #include "composer/BreakNode.h"
 #include "composer/TQComposer.h"
 #include "composer/TQTable.h"
+#include "composer/TQTableEdit.h"
 #include "composer/TQTableMasterCache.h"
 
 #include <algorithm>
@@ -217,6 +218,7 @@ void TQTableEdit::ApplyToTable(TQTable& table, const UIDRef& reference, uint32_t
 }
 
 void TQTableEdit::Notify(const UIDRef& reference, uint32_t operation, int32_t position, int32_t length) {
+    NoteTextEdit();
     InterfacePtr<ITQTableMasterCache> cache(QueryMasterCache());
     const bool mainThread = ZNThreading::IsMainThreadDomain();
     switch (operation) {
