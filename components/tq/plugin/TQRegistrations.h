@@ -1,7 +1,6 @@
 #pragma once
 // The registration record of each implementation the module offers the host. Each class's own
-// source defines its function; a class that is not built yet defines it in pending/. Building a
-// class replaces its pending file with, in the class's source,
+// source defines its function, for example
 //   FactoryRecord TQTableMasterCache_Registration() {
 //       return TQFactory<TQTableMasterCache>::Record(kTQTableMasterCacheImpl);
 //   }

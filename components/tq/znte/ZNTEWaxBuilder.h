@@ -12,10 +12,10 @@
 //
 // The rebuild helper owns the builder and binds it to its request and to the rebuild composer.
 // Under the Japanese composer each glyph is centred in its em cell and each closed run is shifted
-// across the line by its CJK character alignment (ZNTEWaxBuilderJapanese.cpp).
-//
-// Not built yet, each asserting "<operation>: not built yet" where it is reached: the host's
-// paragraph adornments (shades and boxes).
+// across the line by its CJK character alignment (ZNTEWaxBuilderJapanese.cpp). Finishing a
+// segment or a line hangs its adornments on the host's runs: paragraph rules
+// (ZNTEWaxBuilderAdornments.cpp), the bullet or number text (ZNTEWaxBuilderRunAdornments.cpp) and
+// the host's shades and boxes (ZNTEWaxBuilderUtilsAdornments.cpp).
 
 #include "IWaxRun.h"
 #include "InterfacePtr.h"
