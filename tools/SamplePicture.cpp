@@ -57,7 +57,7 @@ int WriteSamplePicture(const SamplePicture& picture) {
     const host::FlowResult flow = host::FlowStory(document, story, composer.get());
     std::printf("%s sample set by %s: %d requests, %d lines rebuilt, %s\n", picture.sample.c_str(),
                 name.c_str(), flow.requests, flow.rebuilds,
-                flow.complete ? "all text set" : "text not set (see the README: what it does not do yet)");
+                flow.complete ? "all text set" : "text not set (see the README: what it does not do)");
     return WriteFramePictures(document, frame, picture.png, picture.pdf) ? 0 : 1;
 }
 
