@@ -2,8 +2,9 @@
 
 namespace host {
 
-RebuildRequest::RebuildRequest(Document& document, TextChain& chain, WaxLine& line)
-    : fLine(line), fText(document, chain, line.textStart), fParcels(this, document, line.parcelKey) {
+RebuildRequest::RebuildRequest(Document& document, TextChain& chain, WaxLine& line,
+                               const ComposeSettings& settings)
+    : fLine(line), fText(document, chain, line.textStart, settings), fParcels(this, document, line.parcelKey) {
     // The line before carries the indent-to-here on to this one.
     for (size_t i = 1; i < chain.lines.size(); ++i)
         if (chain.lines[i].get() == &line) fAdjacent = chain.lines[i - 1].get();

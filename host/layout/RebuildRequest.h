@@ -13,8 +13,9 @@ namespace host {
 
 class RebuildRequest final : public ::IRebuildRequest {
 public:
-    // `line` is one of the chain's lines.
-    RebuildRequest(Document& document, TextChain& chain, WaxLine& line);
+    // `line` is one of the chain's lines; `settings` are the host's options it was composed with
+    // (the start option decides a character-tab line when it is set again).
+    RebuildRequest(Document& document, TextChain& chain, WaxLine& line, const ComposeSettings& settings = {});
     // A preview: `scratch` receives the runs of the chain's line `existing` (the adjacent line),
     // whose text and geometry the composer reads.
     RebuildRequest(Document& document, TextChain& chain, WaxLine& scratch, WaxLine& existing);

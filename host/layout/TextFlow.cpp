@@ -50,7 +50,7 @@ FlowResult FlowStory(Document& document, Story& story, IParagraphComposer* compo
         ReplaceLines(*chain, added);
         // The new lines get their runs before anything draws them.
         for (const WaxLineRef& line : added) {
-            RebuildRequest rebuild(document, *chain, *line);
+            RebuildRequest rebuild(document, *chain, *line, settings);
             composer->Rebuild(&rebuild);
             ++result.rebuilds;
         }

@@ -46,7 +46,8 @@ protected:
     }
 
     // One line of DejaVu Sans 10, without ligatures, set ragged by the paragraph composer.
-    const host::WaxLine* Compose(const std::u16string& text, const host::attributes::TabStopValues& stop) {
+    const host::WaxLine* Compose(const std::u16string& text, const host::attributes::TabStopValues& stop,
+                                 bool startOption = false) {
         doc.AddToChain(story, frame);
         host::attributes::TextAttributes v;
         v.fontFamily = "DejaVu Sans";
@@ -58,7 +59,9 @@ protected:
         IVXUnknown* run = static_cast<IDrawingStyleAttributes*>(style);
         story.SetText(text, run, run);
         InterfacePtr<IParagraphComposer> composer(host::CreateComposer("TQ Composer"));
-        EXPECT_TRUE(host::FlowStory(doc, story, composer.get()).complete);
+        host::ComposeSettings settings;
+        settings.startOption = startOption;
+        EXPECT_TRUE(host::FlowStory(doc, story, composer.get(), settings).complete);
         const auto& lines = doc.GetChain(story)->lines;
         return lines.size() == 1 ? lines[0].get() : nullptr;
     }
@@ -152,6 +155,20 @@ TEST_F(TabStops, ATwoCharacterLeaderFillsTheTabUpToTheStop) {
     ASSERT_LT(after + 2, pen.x.size());
     EXPECT_NEAR(pen.x[1] + width, pen.x[after], kTolerance) << "the leader run is as wide as the tab";
     EXPECT_NEAR(pen.x.back(), 150.0, kTolerance) << "the text ends at the right stop";
+    for (const auto& a : TakeAssertions()) ADD_FAILURE() << a.message;
+}
+
+// With the host's start option, a first line without a tab whose paragraph's first stop aligns
+// on a character stands as a whole on that stop; without the option it starts at the edge.
+TEST_F(TabStops, ACharacterTabLineStandsOnTheFirstStopsCharacter) {
+    const std::u16string text = u"12.5\r";
+    const host::WaxLine* line = Compose(text, Stop(100, 3), true);
+    ASSERT_TRUE(line);
+    EXPECT_NEAR(PenOf(*line).x[2], 100.0, kTolerance) << "the point stands at the stop";
+    doc.GetChain(story)->lines.clear();
+    line = Compose(text, Stop(100, 3), false);
+    ASSERT_TRUE(line);
+    EXPECT_NEAR(PenOf(*line).x[0], 0.0, kTolerance) << "without the option the line starts at the edge";
     for (const auto& a : TakeAssertions()) ADD_FAILURE() << a.message;
 }
 

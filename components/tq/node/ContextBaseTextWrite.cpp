@@ -39,8 +39,9 @@ void Context_BaseText::Position(LineRecord* lineRecord, double x) {
     // The shaping engine has placed the tabs of complex-script text.
     if (settings && settings->fComposerKind == 3) return;
     EnsureShaped();
-    if (fLayout->fHasTabs || fLayout->fHasIndentToHere)
-        TabAligner::ApplyTabsInContext(fLayout.get(), x, &fText, lineRecord, this);
+    // Asked even without a tab: a paragraph's first line can align as a whole on its first
+    // stop's character, which only the aligner can tell.
+    TabAligner::ApplyTabsInContext(fLayout.get(), x, &fText, lineRecord, this);
     MeasureShapedWidth();
 }
 
