@@ -131,12 +131,15 @@ TEST_F(Utilities, CalculatedTextAssertsAndGivesNothingWhereItCannot) {
 
     EXPECT_EQ(utils.NewCalculatedText(UIDRef(document.GetDataBase(), 999), &page24, nullptr, 0), nullptr);
     EXPECT_EQ(utils.NewCalculatedText(frameRef, &unknown, nullptr, 0), nullptr);
-    PageNumberStyle kind5(5);
+    PageNumberStyle kind5(5), kindMinus1(-1);
     EXPECT_EQ(utils.NewCalculatedText(frameRef, &page24, &kind5, 0), nullptr);
+    // A kind the style does state but no page text knows is not taken for an unstated one.
+    EXPECT_EQ(utils.NewCalculatedText(frameRef, &page24, &kindMinus1, 0), nullptr);
     EXPECT_EQ(utils.NewCalculatedText(nullptr, 0, &page24, nullptr), nullptr);
     EXPECT_EQ(Messages(), (std::vector<std::string>{
                               "forFrame.ExistsInDB() @267",
                               "CompositionUtils::NewCalculatedText: Unknown TE::kTextChar. @304",
+                              "kTextChar_PageNumber::kDataPosition not defined for this method signature. @290",
                               "kTextChar_PageNumber::kDataPosition not defined for this method signature. @290",
                               "model != nil @207",
                           }));

@@ -14,6 +14,7 @@
 
 #include <unicode/uchar.h>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -32,10 +33,12 @@ bool FrameExists(const UIDRef& frame) {
     return object != nullptr;
 }
 
-// The page-number kind a style asks for; -1 without a style or when it does not say.
-int32_t PageNumberKind(IVXUnknown* style) {
+// The page-number kind a style asks for; none without a style or when it does not say (every
+// value it says counts, so an unknown one is not mistaken for silence).
+std::optional<int32_t> PageNumberKind(IVXUnknown* style) {
     InterfacePtr<IPageNumberKind> kind(style, IID_IPAGENUMBERKIND);
-    return kind ? kind->GetPageNumberKind() : -1;
+    if (!kind) return std::nullopt;
+    return kind->GetPageNumberKind();
 }
 
 // The story's owned items at the position (at most the one anchored there).
@@ -88,14 +91,14 @@ WideString* CompositionUtils::NewCalculatedText(const UIDRef& frame, const uint3
                                                         position);
         }
         case kTextChar_PageNumber: {
-            const int32_t kind = style ? PageNumberKind(style) : 0;
+            const std::optional<int32_t> kind = PageNumberKind(style);
             if (kind == 3) {
                 InterfacePtr<ITextModel> story(QueryFrameStory(frame));
                 if (!story) return nullptr;
                 return CompositionUtilsText::TextVariableText(style, OwnedItemsAt(story.get(), position),
                                                               story.get(), position);
             }
-            if (kind > 3 || kind < -1) {
+            if (kind && (*kind < 0 || *kind > 3)) {
                 VX_ASSERT_AT(false, "kTextChar_PageNumber::kDataPosition not defined for this method signature.",
                              kSource, kPageNumberKindLine);
                 return nullptr;
