@@ -1,6 +1,7 @@
 #include "layout/ComposeRequest.h"
 
 #include "VXInterfaceIDs.h"
+#include "attributes/AttributeSet.h"
 #include "fonts/KerningServices.h"
 #include "hyphenation/HostLanguages.h"
 #include "layout/LineSpace.h"
@@ -193,9 +194,18 @@ IEdgeAlignmentService* ComposeRequest::GetEdgeAlignment(uint32_t tableId) {
     return fEdges.get();
 }
 
+const hyphenation::LanguageInfo& ComposeRequest::ParagraphLanguage() const {
+    // Paragraph runs start on paragraph boundaries: the run at the paragraph's start is its style.
+    const attributes::AttributeSet* style =
+        attributes::AttributeSet::From(fStory.GetParagraphRun(fParagraph.start).attributes);
+    const hyphenation::LanguageInfo* info = style ? hyphenation::FindLanguage(style->Values().language) : nullptr;
+    return info ? *info : hyphenation::DefaultLanguage();
+}
+
 IHyphenator* ComposeRequest::GetHyphenator(IHostLanguage* language) {
-    const hyphenation::LanguageInfo* info =
-        language ? hyphenation::InfoOf(language) : &hyphenation::DefaultLanguage();
+    // The default hyphenator speaks the paragraph's language: a German paragraph hyphenated with
+    // the default language's patterns would break its words where German never does.
+    const hyphenation::LanguageInfo* info = language ? hyphenation::InfoOf(language) : &ParagraphLanguage();
     if (!info) return nullptr;
     for (auto& [key, hyphenator] : fHyphenators)
         if (key == info) return hyphenator.get();

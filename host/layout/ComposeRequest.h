@@ -6,6 +6,7 @@
 #include "IComposeRequest.h"
 #include "ILanguageServices.h"
 #include "InterfacePtr.h"
+#include "hyphenation/Languages.h"
 #include "layout/Document.h"
 #include "layout/LineFitter.h"
 #include "text/ComposeScanner.h"
@@ -114,6 +115,10 @@ public:
     void SetCancel(bool cancel) { fCancel = cancel; }
 
 private:
+    // The hyphenation language of the paragraph being composed: its paragraph attributes'
+    // language, or the default language when they name none the host knows.
+    const hyphenation::LanguageInfo& ParagraphLanguage() const;
+
     Document& fDocument;
     TextChain& fChain;
     Story& fStory;

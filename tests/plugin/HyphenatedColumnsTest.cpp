@@ -23,6 +23,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -37,6 +38,14 @@ const char16_t kGerman[] =
     u"Die Silbentrennung verbessert die Gleichm\u00E4\u00DFigkeit der Wortabst\u00E4nde im Blocksatz "
     u"schmaler Spalten, besonders bei zusammengesetzten Hauptw\u00F6rtern wie "
     u"Rechtsschutzversicherungsgesellschaften oder Kraftfahrzeughaftpflichtversicherung.\r";
+// The German sample document's first paragraph: hyphenated with another language's patterns it
+// broke "gle-ichmäßige".
+const char16_t kGermanSample[] =
+    u"Die Silbentrennung bricht lange W\u00F6rter am Zeilenende, damit der Blocksatz auch in schmalen "
+    u"Spalten gleichm\u00E4\u00DFige Wortabst\u00E4nde beh\u00E4lt. Zusammengesetzte Hauptw\u00F6rter wie "
+    u"Donaudampfschifffahrtsgesellschaft, Rechtsschutzversicherungsgesellschaften oder "
+    u"Kraftfahrzeughaftpflichtversicherung zeigen, warum die deutsche Sprache ohne Trennung kaum in "
+    u"enge Satzspiegel passt.\r";
 
 struct Column {
     const char* language;
@@ -57,7 +66,10 @@ protected:
 
     // DejaVu Sans 10 on a leading of 12, justified (the last line left), in the language; the
     // minimums before and after an added hyphen.
-    host::attributes::TextAttributes Values(const char* language, bool hyphenate, int16_t minimum = 3) {
+    // Mode 2 hyphenates each language through its own patterns, mode 1 through the request's
+    // default hyphenator.
+    host::attributes::TextAttributes Values(const char* language, bool hyphenate, int16_t minimum = 3,
+                                            int32_t mode = 2) {
         host::attributes::TextAttributes v;
         v.fontFamily = "DejaVu Sans";
         v.pointSize = 10.0;
@@ -65,7 +77,7 @@ protected:
         v.leading = 12.0;
         v.alignment = 4;
         v.language = language;
-        v.hyphenationMode = hyphenate ? 2 : 0;
+        v.hyphenationMode = hyphenate ? mode : 0;
         v.afterFirst = minimum;
         v.beforeLast = minimum;
         return v;
@@ -122,6 +134,29 @@ protected:
         }
         return out;
     }
+    // Every line that ends inside a word ends at a point of the language's patterns (their own
+    // points, without the paragraph's minimums), at least `afterFirst` letters into the word and
+    // `beforeLast` before its end, is marked hyphenated and is drawn with the hyphen.
+    void ExpectBreaksAtPointsOf(const char* language, int afterFirst, int beforeLast) {
+        const auto* info = host::hyphenation::FindLanguage(language);
+        ASSERT_TRUE(info);
+        auto patterns = host::hyphenation::Hyphenator::ForLanguage(*info);
+        ASSERT_TRUE(patterns);
+        const std::vector<InnerBreak> breaks = InnerBreaks();
+        EXPECT_GE(breaks.size(), 2u) << "the narrow column hyphenates";
+        for (const InnerBreak& b : breaks) {
+            const std::string word(b.word.begin(), b.word.end());
+            std::set<int> points;
+            for (const auto& p : patterns->Hyphenate(b.word, 1, 1)) points.insert(p.position);
+            EXPECT_TRUE(points.count(b.position)) << word << " at " << b.position;
+            EXPECT_GE(b.position, afterFirst) << word;
+            EXPECT_GE(static_cast<int>(b.word.size()) - b.position, beforeLast) << word;
+            EXPECT_TRUE(b.line->hyphenated) << word;
+            const std::u16string rebuilt = Rebuilt(*b.line);
+            ASSERT_FALSE(rebuilt.empty());
+            EXPECT_EQ(rebuilt.back(), u'-') << word << " [" << std::string(rebuilt.begin(), rebuilt.end()) << "]";
+        }
+    }
     void ExpectNoOtherAssertions() {
         for (const auto& a : TakeAssertions()) ADD_FAILURE() << a.message << " " << a.file << ":" << a.line;
     }
@@ -134,32 +169,38 @@ protected:
     host::attributes::AttributeSet* style = nullptr;
 };
 
-TEST_F(HyphenatedColumns, EveryAddedHyphenStandsAtAPatternPointWithinTheMinimums) {
+// Through the language's own patterns (mode 2) and through the request's default hyphenator
+// (mode 1), which speaks the language of the paragraph it composes.
+TEST_F(HyphenatedColumns, EveryAddedHyphenStandsAtAPatternPointOfTheParagraphsLanguageWithinTheMinimums) {
     for (const Column& column : {Column{"English: USA", kEnglish}, Column{"German: 2006 Reform", kGerman}}) {
-        const auto* language = host::hyphenation::FindLanguage(column.language);
-        ASSERT_TRUE(language);
-        // The patterns' own points, without the paragraph's minimums.
-        auto patterns = host::hyphenation::Hyphenator::ForLanguage(*language);
-        ASSERT_TRUE(patterns);
-        for (const char* composerName : {"TQ Composer", "TQ Single"}) {
-            SCOPED_TRACE(std::string(column.language) + " " + composerName);
-            SetText(column.text, Values(column.language, true));
+        for (const auto& [composerName, mode] : {std::pair{"TQ Composer", 2}, std::pair{"TQ Single", 2},
+                                                 std::pair{"TQ Composer", 1}, std::pair{"TQ Single", 1}}) {
+            SCOPED_TRACE(std::string(column.language) + " " + composerName + " mode " + std::to_string(mode));
+            SetText(column.text, Values(column.language, true, 3, mode));
             ASSERT_TRUE(Flow(composerName).complete);
-            const std::vector<InnerBreak> breaks = InnerBreaks();
-            EXPECT_GE(breaks.size(), 2u) << "the narrow column hyphenates";
-            for (const InnerBreak& b : breaks) {
-                const std::string word(b.word.begin(), b.word.end());
-                std::set<int> points;
-                for (const auto& p : patterns->Hyphenate(b.word, 1, 1)) points.insert(p.position);
-                EXPECT_TRUE(points.count(b.position)) << word << " at " << b.position;
-                EXPECT_GE(b.position, 3) << word;
-                EXPECT_GE(static_cast<int>(b.word.size()) - b.position, 3) << word;
-                EXPECT_TRUE(b.line->hyphenated) << word;
-                const std::u16string rebuilt = Rebuilt(*b.line);
-                ASSERT_FALSE(rebuilt.empty());
-                EXPECT_EQ(rebuilt.back(), u'-') << word << " [" << std::string(rebuilt.begin(), rebuilt.end()) << "]";
-            }
+            ExpectBreaksAtPointsOf(column.language, 3, 3);
         }
+    }
+    ExpectNoOtherAssertions();
+}
+
+// The German sample document's first paragraph in the sample's settings (DejaVu Serif 9 on 11 in
+// 140 points, scaled here to the 110-point column), through the default hyphenator.
+TEST_F(HyphenatedColumns, TheGermanSampleBreaksOnlyAtGermanPointsThroughTheDefaultHyphenator) {
+    constexpr double kScale = 110.0 / 140.0;
+    host::attributes::TextAttributes values = Values("German: 2006 Reform", true, 2, 1);
+    values.fontFamily = "DejaVu Serif";
+    values.pointSize = 9.0 * kScale;
+    values.leading = 11.0 * kScale;
+    values.hyphenationZone = 36.0 * kScale;
+    values.beforeLast = 3;
+    values.minimumWordLength = 6;
+    values.consecutiveHyphenLimit = 2;
+    SetText(kGermanSample, values);
+    for (const char* composerName : {"TQ Composer", "TQ Single"}) {
+        SCOPED_TRACE(composerName);
+        ASSERT_TRUE(Flow(composerName).complete);
+        ExpectBreaksAtPointsOf("German: 2006 Reform", 2, 3);
     }
     ExpectNoOtherAssertions();
 }
@@ -255,13 +296,16 @@ TEST_F(HyphenatedColumns, AHungarianWordIsSpelledAsTheHyphenatorSplitsItOnBothLi
 // too narrow for "hosszú" the paragraph ends "hosz-", "szú" beside the wrap. (In wider columns it
 // fits whole; in narrower ones, where no piece of "asszonnyal" fits either, the rest of the
 // paragraph goes below the wrap, where it needs no break.)
+// A Hungarian paragraph gets its points from the request's default hyphenator (mode 1) as from
+// its own language's (mode 2).
 TEST_F(HyphenatedColumns, TheParagraphsLastWordIsSplitWhereItCannotStandWhole) {
-    host::attributes::TextAttributes values = Values("Hungarian", true, 2);
-    values.alignment = 0;
-    SetText(u"az asszonnyal hossz\u00FA\r", values);
-    for (const char* composerName : {"TQ Composer", "TQ Single"}) {
+    for (const auto& [composerName, mode] : {std::pair{"TQ Composer", 2}, std::pair{"TQ Single", 2},
+                                             std::pair{"TQ Composer", 1}, std::pair{"TQ Single", 1}}) {
+        host::attributes::TextAttributes values = Values("Hungarian", true, 2, mode);
+        values.alignment = 0;
+        SetText(u"az asszonnyal hossz\u00FA\r", values);
         for (const double width : {31.0, 34.0}) {
-            SCOPED_TRACE(std::string(composerName) + " " + std::to_string(width));
+            SCOPED_TRACE(std::string(composerName) + " mode " + std::to_string(mode) + " " + std::to_string(width));
             page.wraps.clear();
             Narrow(width);
             ASSERT_TRUE(Flow(composerName).complete);
