@@ -55,9 +55,11 @@ protected:
         v.ligatures = false;
         v.hyphenationMode = 0;
         v.tabStops = {stop};
+        host::attributes::AttributeSet* previous = style;
         style = host::attributes::AttributeSet::Create(v, doc.GetDataBase());
         IVXUnknown* run = static_cast<IDrawingStyleAttributes*>(style);
         story.SetText(text, run, run);
+        if (previous) previous->Release();
         InterfacePtr<IParagraphComposer> composer(host::CreateComposer("TQ Composer"));
         host::ComposeSettings settings;
         settings.startOption = startOption;
