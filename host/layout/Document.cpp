@@ -195,6 +195,12 @@ const CalculatedObject* Document::FindCalculatedObject(VXUID uid) const {
     return nullptr;
 }
 
+VXUID Document::FindFootnoteOfStory(VXUID story) const {
+    for (const CalculatedObject& object : fCalculatedObjects)
+        if (story != kInvalidUID && object.textStory == story) return object.uid;
+    return kInvalidUID;
+}
+
 TextChain* Document::GetChain(const Story& story) {
     for (auto& chain : fChains)
         if (chain->story == &story) return chain.get();

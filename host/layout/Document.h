@@ -60,6 +60,8 @@ struct CalculatedObject {
     VXUID uid = kInvalidUID;
     std::u16string first;
     std::u16string second;
+    // The story holding a footnote's own text (none for a text variable, or a footnote without).
+    VXUID textStory = kInvalidUID;
 };
 
 // A paragraph style: the style it is based on (an index into the document's paragraph styles,
@@ -123,6 +125,8 @@ public:
     // 3) with its text in the story before pos.
     CalculatedObject& NewTextVariable(Story& story, int32_t pos, std::u16string text, std::u16string second = {});
     const CalculatedObject* FindCalculatedObject(VXUID uid) const;
+    // The footnote whose own text the story holds; kInvalidUID when it is no footnote's.
+    VXUID FindFootnoteOfStory(VXUID story) const;
     // An old drop cap at pos (no character is inserted: its characters are the paragraph's).
     LegacyDropCap& NewLegacyDropCap(Story& story, int32_t pos, uint32_t parcelKey, const Rect& bounds);
     const LegacyDropCap* FindLegacyDropCap(VXUID uid) const;

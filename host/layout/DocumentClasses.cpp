@@ -210,6 +210,17 @@ public:
     }
 };
 
+// The footnotes' utilities: the footnote whose own text a story holds.
+class FootnoteUtils final : public CVXUnknown<IFootnoteUtils> {
+public:
+    using CVXUnknown::CVXUnknown;
+    VXUID GetFootnoteOfStory(ITextModel* model) override {
+        VXUID story = kInvalidUID;
+        Document* document = model ? DocumentOfObject(model, &story) : nullptr;
+        return document && document->FindStory(story) ? document->FindFootnoteOfStory(story) : kInvalidUID;
+    }
+};
+
 // Keeps the bullet and number texts of a story's paragraphs current: the numbers follow their
 // lists and levels as paragraphs come and go. The updates are counted too.
 class BulletNumberUtils final : public CVXUnknown<IBulletNumberUtils> {
@@ -329,6 +340,8 @@ HostImplementation<PageUtils> kPageUtilsImpl{kHostPageUtilsImpl, "HostPageUtils"
 HostImplementation<TextDisplayUtils> kTextDisplayUtilsImpl{kHostTextDisplayUtilsImpl, "HostTextDisplayUtils"};
 InterfaceAddition kPageUtils{kUtilsBoss, IID_IPAGEUTILS, kHostPageUtilsImpl};
 InterfaceAddition kTextDisplay{kUtilsBoss, IID_ITEXTDISPLAYUTILS, kHostTextDisplayUtilsImpl};
+HostImplementation<FootnoteUtils> kFootnoteUtilsImpl{kHostFootnoteUtilsImpl, "HostFootnoteUtils"};
+InterfaceAddition kFootnoteUtils{kUtilsBoss, IID_IFOOTNOTEUTILS, kHostFootnoteUtilsImpl};
 ClassDefinition kFootnoteClass{kFootnoteBoss, "kFootnoteBoss",
                                {{IID_ICALCULATEDTEXTOBJECT, kHostCalculatedTextObjectImpl}}};
 ClassDefinition kTextVariableClass{kTextVariableBoss, "kTextVariableBoss",

@@ -30,6 +30,7 @@ inline constexpr VXImplementationID kHostStyleManagerImpl = 0x7D010B;
 inline constexpr VXImplementationID kHostCalculatedTextObjectImpl = 0x7D010C;
 inline constexpr VXImplementationID kHostPageUtilsImpl = 0x7D010D;
 inline constexpr VXImplementationID kHostTextDisplayUtilsImpl = 0x7D010E;
+inline constexpr VXImplementationID kHostFootnoteUtilsImpl = 0x7D2B01;
 inline constexpr VXImplementationID kHostOwnedItemStrandImpl = 0x7D010F;
 inline constexpr VXImplementationID kHostLegacyDropCapGeometryImpl = 0x7D0110;
 inline constexpr VXImplementationID kHostLegacyDropCapDeleteImpl = 0x7D0111;

@@ -19,6 +19,7 @@ inline constexpr VXInterfaceID IID_ICALCULATEDTEXTOBJECT = 706;   // a footnote 
 inline constexpr VXInterfaceID IID_IPAGEUTILS = 650;              // utilities: a page's texts, a story's owned items
 inline constexpr VXInterfaceID IID_ITEXTDISPLAYUTILS = 0x2006;    // utilities: display form, translations
 inline constexpr VXInterfaceID IID_IPAGENUMBERATTRIBUTES = 0x2071; // a run's page-number kind
+inline constexpr VXInterfaceID IID_IFOOTNOTEUTILS = 0xCA46;       // utilities: the footnote a story is the text of
 
 // Owned-item kinds of calculated characters.
 inline constexpr uint32_t kOwnedFootnoteKind = 591;
@@ -65,6 +66,18 @@ public:
 
 protected:
     ~ITextDisplayUtils() = default;
+};
+
+// The footnotes' utilities: which footnote a story holds the text of (a footnote's own text
+// shows its number where it quotes the reference).
+class IFootnoteUtils : public IVXUnknown {
+public:
+    static constexpr VXInterfaceID kDefaultIID = IID_IFOOTNOTEUTILS;
+    // The uid of the footnote whose text the story is; kInvalidUID for any other story.
+    virtual VXUID GetFootnoteOfStory(ITextModel* story) = 0;
+
+protected:
+    ~IFootnoteUtils() = default;
 };
 
 // The page-number kind of a run's style at a story position.

@@ -193,6 +193,43 @@ TEST_F(UtilitiesOfTheLoadedModule, AnswerOnTheUtilitiesBoss) {
     EXPECT_TRUE(TakeAssertions().empty());
 }
 
+// A footnote's own text shows its footnote's number, found through the host's footnote
+// utilities where the story lists no reference at the position; other stories show the host's
+// text for no footnote.
+TEST_F(UtilitiesOfTheLoadedModule, FootnoteNumberOfAFootnotesOwnText) {
+    host::Document doc;
+    host::Page& page = doc.NewPage(host::PageSide::kRight);
+    host::Story& body = doc.NewStory();
+    body.SetText(u"Body.\r", nullptr, nullptr);
+    host::CalculatedObject& note = doc.NewFootnote(body, 4, u"7", u"vii");
+    host::Story& noteText = doc.NewStory();
+    noteText.SetText(u"\u0004 The note.\r", nullptr, nullptr);
+    host::Frame& bodyFrame = doc.NewFrame(page, host::Rect{0, 0, 100, 100});
+    host::Frame& noteFrame = doc.NewFrame(page, host::Rect{0, 200, 100, 250});
+    doc.AddToChain(body, bodyFrame);
+    doc.AddToChain(noteText, noteFrame);
+    note.textStory = noteText.GetUID();
+    host::attributes::TextAttributes values;
+    InterfacePtr<IDrawingStyleAttributes> style(host::attributes::AttributeSet::Create(values, doc.GetDataBase()));
+    auto text = [](WideString* s) {
+        std::unique_ptr<WideString> owned(s);
+        return owned ? owned->ToUTF8() : std::string("(null)");
+    };
+    const uint32_t four = kTextChar_FootnoteNumber;
+    IDataBase* db = doc.GetDataBase();
+    InterfacePtr<ITextModel> noteModel(static_cast<ITextModel*>(db->Instantiate(noteText.GetUID(), IID_ITEXTMODEL)));
+    InterfacePtr<ITextModel> bodyModel(static_cast<ITextModel*>(db->Instantiate(body.GetUID(), IID_ITEXTMODEL)));
+    ASSERT_TRUE(noteModel && bodyModel);
+
+    EXPECT_EQ(text(utils->NewCalculatedText(UIDRef(db, noteFrame.GetUID()), &four, style.get(), 0)), "7");
+    EXPECT_EQ(text(utils->NewCalculatedText(noteModel.get(), 0, &four, style.get())), "7");
+    // The reference itself is listed in its story.
+    EXPECT_EQ(text(utils->NewCalculatedText(bodyModel.get(), 4, &four, style.get())), "7");
+    EXPECT_EQ(text(utils->NewCalculatedText(bodyModel.get(), 0, &four, style.get())), "#");
+    EXPECT_EQ(text(utils->NewCalculatedText(UIDRef(db, bodyFrame.GetUID()), &four, style.get(), 0)), "#");
+    EXPECT_TRUE(TakeAssertions().empty());
+}
+
 namespace {
 
 // Whether the font's substitution or positioning features hold the tag for Latin text, as

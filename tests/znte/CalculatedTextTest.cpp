@@ -150,6 +150,28 @@ TEST_F(CalculatedTextOverHost, FootnoteReferences) {
     EXPECT_EQ(CalculatedText::Build(rebuild, 4, &key, 3, style, 12.0), 0.0);
 }
 
+// A reference the request does not list: the frame's story may be a footnote's own text, which
+// shows its footnote's number; any other story has no footnote to show.
+TEST_F(CalculatedTextOverHost, FootnoteNumberOfAFramesFootnoteText) {
+    host::CalculatedObject& note = doc.NewFootnote(story, 3, u"7", u"vii");
+    host::Story& noteText = doc.NewStory();
+    noteText.SetText(u"\u0004 The note.\r", nullptr, nullptr);
+    host::Frame& noteFrame = doc.NewFrame(page, host::Rect{100, 400, 200, 450});
+    doc.AddToChain(noteText, noteFrame);
+    note.textStory = noteText.GetUID();
+    TextAttributes v;
+    AttributeSet* style = Attributes(v);
+    const uint32_t inNote = noteFrame.GetUID(), inBody = frame.GetUID();
+    EXPECT_EQ(Text(CalculatedText::NewText(context, 4, 0, &inNote, style, true, false)), u"7");
+    EXPECT_EQ(Text(CalculatedText::NewText(context, 4, 0, &inBody, style, true, false)), u"#");
+    const uint32_t none = 0;
+    EXPECT_EQ(Text(CalculatedText::NewText(context, 4, 0, &none, style, true, false)), u"#");
+    request.parcelKey = noteFrame.GetParcels()[0].key;
+    request.frameUID = noteFrame.GetUID();
+    const uint32_t key = request.parcelKey;
+    EXPECT_NEAR(CalculatedText::Build(context, 4, &key, 0, style, 12.0), Width(u"7", style), kTolerance);
+}
+
 // The fourth footnote setting is recorded in the table being composed; without a composer or a
 // table there is nothing to record it in.
 TEST_F(CalculatedTextOverHost, FootnoteSettingFourMarksTheCurrentTableWhenThereIsOne) {

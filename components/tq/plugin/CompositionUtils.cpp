@@ -11,6 +11,7 @@
 #include "plugin/TQFactory.h"
 #include "plugin/TQRegistrations.h"
 #include "shaping/TQCharUtils.h"
+#include "znte/ZNTECalculatedText.h"
 
 #include <unicode/uchar.h>
 
@@ -56,15 +57,6 @@ UIDRef FrameOf(ITextModel* story, uint32_t position) {
     return uid == kInvalidUID ? UIDRef() : UIDRef(GetDataBase(story), uid);
 }
 
-// The story of a frame's text, with a reference.
-ITextModel* QueryFrameStory(const UIDRef& frame) {
-    InterfacePtr<IFrameText> text(frame.GetDataBase()->Instantiate(frame.GetUID(), IID_IFRAMETEXT));
-    if (!text) return nullptr;
-    const VXUID story = text->GetStoryUID();
-    return story == kInvalidUID ? nullptr
-                                : static_cast<ITextModel*>(frame.GetDataBase()->Instantiate(story, IID_ITEXTMODEL));
-}
-
 // Characters of a string one code point each.
 std::u32string CodePoints(const WideString& text) {
     std::u32string out;
@@ -85,7 +77,7 @@ WideString* CompositionUtils::NewCalculatedText(const UIDRef& frame, const uint3
     const uint32_t character = textChar ? *textChar : 0;
     switch (character) {
         case kTextChar_FootnoteNumber: {
-            InterfacePtr<ITextModel> story(QueryFrameStory(frame));
+            InterfacePtr<ITextModel> story(CalculatedText::QueryFrameStory(frame));
             if (!story) return nullptr;
             return CompositionUtilsText::FootnoteTextAt(style, OwnedItemsAt(story.get(), position), story.get(),
                                                         position);
@@ -93,7 +85,7 @@ WideString* CompositionUtils::NewCalculatedText(const UIDRef& frame, const uint3
         case kTextChar_PageNumber: {
             const std::optional<int32_t> kind = PageNumberKind(style);
             if (kind == 3) {
-                InterfacePtr<ITextModel> story(QueryFrameStory(frame));
+                InterfacePtr<ITextModel> story(CalculatedText::QueryFrameStory(frame));
                 if (!story) return nullptr;
                 return CompositionUtilsText::TextVariableText(style, OwnedItemsAt(story.get(), position),
                                                               story.get(), position);

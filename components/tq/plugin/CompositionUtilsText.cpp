@@ -36,15 +36,19 @@ WideString* CompositionUtilsText::NewText(uint32_t textChar, int32_t position, c
 WideString* CompositionUtilsText::FootnoteTextAt(IVXUnknown* style, const std::vector<OwnedItemInfo>& items,
                                                  ITextModel* story, uint32_t position) {
     IDataBase* database = GetDataBase(story);
+    InterfacePtr<ICalculatedTextObject> footnote;
+    bool listed = false;
     for (const OwnedItemInfo& item : items) {
         if (item.fPosition != static_cast<int32_t>(position) ||
             (item.fKind != kOwnedFootnoteKind && item.fKind != kOwnedFootnoteKindB) || !database)
             continue;
-        InterfacePtr<ICalculatedTextObject> footnote(
-            static_cast<ICalculatedTextObject*>(database->Instantiate(item.fUID, IID_ICALCULATEDTEXTOBJECT)));
-        return CalculatedText::FootnoteObjectText(DrawingStyle(style), footnote.get(), 0, false, false);
+        footnote.reset(static_cast<ICalculatedTextObject*>(database->Instantiate(item.fUID, IID_ICALCULATEDTEXTOBJECT)));
+        listed = true;
+        break;
     }
-    return CalculatedText::FootnoteObjectText(DrawingStyle(style), nullptr, 0, false, false);
+    // No reference at the position: the story may be a footnote's own text, showing its number.
+    if (!listed) footnote.reset(CalculatedText::QueryFootnoteOfStory(story, database));
+    return CalculatedText::FootnoteObjectText(DrawingStyle(style), footnote.get(), 0, false, false);
 }
 
 WideString* CompositionUtilsText::TextVariableText(IVXUnknown* style, const std::vector<OwnedItemInfo>& items,

@@ -1,6 +1,7 @@
 #include "znte/ZNTECalculatedText.h"
 
 #include "ICalculatedText.h"
+#include "ICompositionUtils.h"
 #include "IDataBase.h"
 #include "ITextAttributes.h"
 #include "InterfacePtr.h"
@@ -146,9 +147,24 @@ double Build(const CalculatedTextContext& context, uint32_t code, const uint32_t
     }
 }
 
+ITextModel* QueryFrameStory(const UIDRef& frame) {
+    IDataBase* database = frame.GetDataBase();
+    if (!database || frame.GetUID() == kInvalidUID) return nullptr;
+    InterfacePtr<IFrameText> text(static_cast<IFrameText*>(database->Instantiate(frame.GetUID(), IID_IFRAMETEXT)));
+    const VXUID story = text ? text->GetStoryUID() : kInvalidUID;
+    return story == kInvalidUID ? nullptr : static_cast<ITextModel*>(database->Instantiate(story, IID_ITEXTMODEL));
+}
+
+ICalculatedTextObject* QueryFootnoteOfStory(ITextModel* story, IDataBase* database) {
+    if (!story || !database) return nullptr;
+    InterfacePtr<IFootnoteUtils> footnotes(QueryUtils<IFootnoteUtils>(IID_IFOOTNOTEUTILS));
+    const VXUID id = footnotes ? footnotes->GetFootnoteOfStory(story) : kInvalidUID;
+    return id == kInvalidUID ? nullptr
+                             : static_cast<ICalculatedTextObject*>(database->Instantiate(id, IID_ICALCULATEDTEXTOBJECT));
+}
+
 WideString* FootnoteNumberText(const CalculatedTextContext& context, uint32_t position, IDrawingStyleAttributes* style,
                                bool a, const UIDRef& frame, bool b) {
-    (void)frame;
     bool secondForm = false;
     TQ_Globals* settings = context.settings;
     if (a && settings && settings->fFootnoteHandler) {
@@ -170,6 +186,12 @@ WideString* FootnoteNumberText(const CalculatedTextContext& context, uint32_t po
         // Ruby over a footnote reference leaves the number out.
         InterfacePtr<IRubyAttributes> ruby(static_cast<IRubyAttributes*>(style->QueryInterface(IID_IRUBYATTRIBUTES)));
         placeholder = ruby && ruby->GetHasRuby();
+    }
+    if (!footnote && frame.GetDataBase()) {
+        // Not a reference the request lists: the frame may show a footnote's own text, whose
+        // number is its footnote's.
+        InterfacePtr<ITextModel> story(QueryFrameStory(frame));
+        footnote = QueryFootnoteOfStory(story.get(), DataBaseOf(style));
     }
     WideString* text = FootnoteObjectText(style, footnote, footnote ? 1 : 0, secondForm, placeholder);
     if (footnote) footnote->Release();

@@ -11,6 +11,8 @@
 
 class IDrawingStyleAttributes;
 class ICalculatedTextObject;
+class IDataBase;
+class ITextModel;
 class TQ_Composer;
 class TQ_Globals;
 class WideString;
@@ -53,5 +55,10 @@ WideString* PageNumberText(const CalculatedTextContext& context, bool second, co
 double MeasureText(const CalculatedTextContext& context, TQ_Globals* settings, const WideString& text,
                    uint32_t position, IDrawingStyleAttributes* style);
 void DeleteText(WideString* text);
+// The story a frame shows, with a reference; null when the frame shows none.
+ITextModel* QueryFrameStory(const UIDRef& frame);
+// The footnote whose own text the story holds (the host's footnote utilities), with a reference
+// and in the database; null when the story is no footnote's.
+ICalculatedTextObject* QueryFootnoteOfStory(ITextModel* story, IDataBase* database);
 
 }  // namespace CalculatedText
