@@ -208,6 +208,20 @@ public:
         if (k == "Text Variable") return WideString(std::u16string_view(u"<Text Variable>"));
         return WideString(std::u16string(k.begin(), k.end()));
     }
+    // By what the text shows: Arabic digits join a run as digits; Roman numerals, letters and
+    // other printable ASCII join as characters that are not digits; a space or any wider
+    // character (a text variable's words, a CJK section marker) keeps the whole text out. The
+    // zero-width placeholder of a footnote under ruby counts for nothing.
+    uint32_t GetTextFlags(const WideString& text, IVXUnknown*) override {
+        uint32_t flags = 0;
+        for (size_t i = 0; i < text.UnitCount(); ++i) {
+            const char16_t u = text.UnitAt(i);
+            if (u == 0xFEFF || (u >= u'0' && u <= u'9')) continue;
+            if (u > 0x20 && u < 0x7F) flags |= kCalculatedTextNotADigit;
+            else return kCalculatedTextCannotJoin;
+        }
+        return flags;
+    }
 };
 
 // The footnotes' utilities: the footnote whose own text a story holds.

@@ -32,6 +32,11 @@ inline constexpr int32_t kPageNumberUpperRoman = 1;
 inline constexpr int32_t kPageNumberLowerRoman = 2;
 inline constexpr int32_t kPageNumberTextVariable = 3;
 
+// How a calculated text may stand among half-width characters (an automatic tate-chu-yoko
+// group): flags of the host's, or-ed.
+inline constexpr uint32_t kCalculatedTextNotADigit = 2;   // joins, but not as digits
+inline constexpr uint32_t kCalculatedTextCannotJoin = 4;  // never joins
+
 // A footnote or a text variable: its text in the first or second form for a run's style.
 class ICalculatedTextObject : public IVXUnknown {
 public:
@@ -63,6 +68,8 @@ public:
     static constexpr VXInterfaceID kDefaultIID = IID_ITEXTDISPLAYUTILS;
     virtual WideString GetDisplayText(const WideString& text, IVXUnknown* style) = 0;
     virtual WideString GetTranslatedString(const char* key) = 0;
+    // The kCalculatedText* flags of a calculated text as displayed in the style.
+    virtual uint32_t GetTextFlags(const WideString& text, IVXUnknown* style) = 0;
 
 protected:
     ~ITextDisplayUtils() = default;

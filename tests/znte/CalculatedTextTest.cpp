@@ -233,4 +233,33 @@ TEST_F(CalculatedTextOverHost, TextOptionsAndTheGlyphLayoutUseTheBuilders) {
     EXPECT_EQ(layout.fGlyphs.size(), 6u);
 }
 
+// The bridge hands the engine the host's flags for each text as they came: digits join a
+// half-width run as digits, Roman numerals as other characters, words not at all.
+TEST_F(CalculatedTextOverHost, TheBridgeCarriesTheHostsFlagsOfEachText) {
+    const host::CalculatedObject& variable = doc.NewTextVariable(story, 5, u"Chapter One");
+    Own(variable.uid, 5, kOwnedTextVariableKind);
+    host::ComposeRequest hostRequest(doc, *chain, 0);
+    ZNTE_CalculatedTextUtils utils(&hostRequest, nullptr);
+    utils.SetContext(&composer, nullptr);
+    struct Case {
+        uint32_t code;
+        int32_t kind;
+        uint32_t position;
+        std::u16string_view text;
+        uint32_t flags;
+    };
+    for (Case c : {Case{24, kPageNumberArabic, 0, u"3", 0}, Case{24, kPageNumberUpperRoman, 0, u"III", 2},
+                   Case{25, kPageNumberArabic, 0, u"Part B", 4}, Case{24, kPageNumberTextVariable, 5, u"Chapter One", 4},
+                   Case{7, kPageNumberArabic, 0, u"", 0}}) {
+        TextAttributes v;
+        v.pageNumberKind = c.kind;
+        ZNTE_DrawingStyle style(Attributes(v), true);
+        TE::CalculatedTextResult result;
+        result.styleFlags = 0xFF;
+        utils.NewCalculatedText(result, c.code, request.parcelKey, c.position, &style, false, false);
+        EXPECT_EQ(result.text, TE::UTF16String(c.text)) << c.code << " kind " << c.kind;
+        EXPECT_EQ(result.styleFlags, c.flags) << c.code << " kind " << c.kind;
+    }
+}
+
 }  // namespace

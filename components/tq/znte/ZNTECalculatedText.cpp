@@ -94,8 +94,10 @@ namespace CalculatedText {
 
 void DeleteText(WideString* text) { delete text; }
 
-WideString* NewText(const CalculatedTextContext& context, uint32_t code, uint32_t position, const uint32_t* data,
-                    IDrawingStyleAttributes* style, bool a, bool b) {
+namespace {
+
+WideString* BuildText(const CalculatedTextContext& context, uint32_t code, uint32_t position, const uint32_t* data,
+                      IDrawingStyleAttributes* style, bool a, bool b) {
     const UIDRef frame(DataBaseOf(style), data ? *data : kInvalidUID);
     switch (code) {
         case kFootnoteReference:
@@ -112,6 +114,19 @@ WideString* NewText(const CalculatedTextContext& context, uint32_t code, uint32_
         default:
             return nullptr;
     }
+}
+
+}  // namespace
+
+WideString* NewText(const CalculatedTextContext& context, uint32_t code, uint32_t position, const uint32_t* data,
+                    IDrawingStyleAttributes* style, bool a, bool b, uint32_t* flags) {
+    WideString* text = BuildText(context, code, position, data, style, a, b);
+    if (flags) {
+        // Whether the text may join a run of half-width characters is the host's to say.
+        InterfacePtr<ITextDisplayUtils> display(QueryUtils<ITextDisplayUtils>(IID_ITEXTDISPLAYUTILS));
+        *flags = text && display ? display->GetTextFlags(*text, style) : 0;
+    }
+    return text;
 }
 
 double Build(const CalculatedTextContext& context, uint32_t code, const uint32_t* data, uint32_t position,

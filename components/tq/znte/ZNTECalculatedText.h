@@ -41,8 +41,9 @@ inline constexpr uint32_t kSecondPageText = 25;
 double Build(const CalculatedTextContext& context, uint32_t code, const uint32_t* data, uint32_t position,
              IDrawingStyleAttributes* style, double size);
 // The character's text (`data` holds the frame's uid); null for a code that computes nothing.
+// `flags`, when given, receives the host's kCalculatedText* flags of the text (0 without one).
 WideString* NewText(const CalculatedTextContext& context, uint32_t code, uint32_t position, const uint32_t* data,
-                    IDrawingStyleAttributes* style, bool a, bool b);
+                    IDrawingStyleAttributes* style, bool a, bool b, uint32_t* flags = nullptr);
 WideString* FootnoteNumberText(const CalculatedTextContext& context, uint32_t position, IDrawingStyleAttributes* style,
                                bool a, const UIDRef& frame, bool b);
 WideString* FootnoteObjectText(IDrawingStyleAttributes* style, ICalculatedTextObject* footnote, int32_t formValue,

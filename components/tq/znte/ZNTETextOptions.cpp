@@ -180,13 +180,14 @@ TE::CalculatedTextResult& ZNTE_CalculatedTextUtils::NewCalculatedText(
         fLastParcelUID = uid;
     }
     const uint32_t frame = fLastParcelUID;
+    uint32_t flags = 0;
     WideString* text = CalculatedText::NewText(Context(), character, static_cast<uint32_t>(position), &frame,
-                                               ZNTE_HostStyleOf(style), a, b);
+                                               ZNTE_HostStyleOf(style), a, b, &flags);
     out.text = TE::UTF16String();
     out.text.Reserve(160);
     if (text) ZNTEConvert_String(*text, out.text);
     CalculatedText::DeleteText(text);
-    out.styleFlags = ZNTEConvert_StyleFlags(0);
+    out.styleFlags = ZNTEConvert_StyleFlags(flags);
     out.flag = false;
     return out;
 }
