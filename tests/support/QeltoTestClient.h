@@ -4,6 +4,7 @@
 // as "ss") and inline objects are the special characters it knows.
 
 #include "QeltoStyleClientControl.h"
+#include "shaping/TQQeltoStyleClientControl.h"
 #include "fonts/FontFace.h"
 
 #include <memory>
@@ -19,7 +20,7 @@ struct Style {
     int colour = 0;         // differs between runs that still shape together
 };
 
-class TestClient final : public QeltoStyleClientControl {
+class TestClient final : public QeltoClientReservedAnswers {
 public:
     float pairKern = 0.0f;
     int pairQuestions = 0;
@@ -31,7 +32,6 @@ public:
         *x = *y = S(h).size;
         return S(h).face.get();
     }
-    uint32_t Reserved1(const void*) override { return 0; }
     uint16_t GetLanguage(const void* h) override { return S(h).language; }
     uint32_t GetFeatureCount(const void*) override { return 1; }
     void GetFeature(const void*, uint32_t, uint32_t* tag, uint32_t* value) override {
@@ -53,7 +53,6 @@ public:
     bool AreLigaturesEnabled(const void*) override { return true; }
     bool AreKashidasEnabled(const void*) override { return true; }
     uint32_t GetCapitalization(const void*) override { return 0; }
-    uint32_t Reserved6(const void*) override { return 0; }
     uint32_t ClassifySpecialChar(const void*, uint32_t c, uint32_t*, float*) override {
         switch (c) {
             case 0x00AD: return kQeltoCharInvisible;
@@ -70,15 +69,6 @@ public:
     }
     float GetInlineObjectWidth(const void*, uint32_t) override { return objectWidth; }
     bool MustShapeApart(uint32_t, const void* a, const void* b) override { return S(a).face != S(b).face; }
-    uint32_t Reserved11(const void*) override { return 0; }
-    uint32_t Reserved12(const void*) override { return 0; }
-    uint32_t Reserved13(const void*) override { return 0; }
-    void Reserved14(const void*) override {}
-    bool CompareRectsResult(const void*, uint32_t, float, float, float, float, float, float, float, float, bool, bool,
-                            uint8_t, uint8_t) override {
-        return false;
-    }
-    uint32_t Reserved15(const void*) override { return 0; }
 
 private:
     static const Style& S(const void* h) { return *static_cast<const Style*>(h); }
